@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "agenda/core/RoruzaDocument.h"
+
+namespace agenda {
+
+// How a pack into an archive ended.
+struct PackOutcome {
+    enum class Kind {
+        Done,          // packed (or there was no text file to pack)
+        Raised,        // the archive engine failed: the window shows "Não foi possível gravar os dados."
+        Reported,      // the archive component's own message, shown as it is
+    };
+    Kind kind = Kind::Done;
+    std::string message;   // engine detail for Raised, the text to show for Reported
+    bool ok() const { return kind == Kind::Done; }
+};
+
+// Packs a text file into an archive (created when missing; the entry of the same bare name is
+// replaced, the others kept) and deletes the text file in every case.
+PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
+
+// How a save ended. On any failure the document stays modified and keeps its old file stamp.
+struct SaveOutcome {
+    enum class Kind { Saved, BufferError, PackRaised, PackReported };
+    Kind kind = Kind::Saved;
+    std::string message;  // the system's file error for BufferError, see PackOutcome otherwise
+    bool ok() const { return kind == Kind::Saved; }
+};
+
+// Writes the buffer into `workDir`, packs it into doc.fileName (relative names are taken from
+// workDir), records the file stamp and clears the modified flag on success.
+SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
+
+// What a load found; the window turns it into messages and the password question.
+struct LoadOutcome {
+    bool fileExists = false;
+    // Set when the archive's entry list could not be read: the text to show; the load and the
+    // command that started it stop, the document is left empty, the watch stays stopped.
+    std::optional<std::string> archiveError;
+    bool extractFailed = false;   // "Não foi possível abrir agenda." (the load went on)
+    std::string extractDetail;
+    bool bufferFound = false;     // false: the archive had no buffer; document left empty
+    bool headerInvalid = false;   // "Formato do arquivo inválido."
+    std::vector<int> skippedLines;
+    // True when the document now holds a password that the user must give (asked by the
+    // window, compared with passwordMatches, then finishLoad or the document reset).
+    bool needsPassword() const;
+    const RoruzaDocument* doc = nullptr;
+};
+
+// Load steps up to the password: empties the document (list, password, stamp; the legend is
+// the caller's to clear), removes a buffer left over from an interrupted run, extracts the
+// archive into workDir, reads and deletes the buffer and sorts the list. The file stamp is
+// recorded here too, so a reload by the watch never repeats for the same change.
+LoadOutcome loadAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir);
+
+// Exact, case-sensitive comparison of what was typed with the stored password.
+bool passwordMatches(const RoruzaDocument& doc, const std::string& typed);
+
+// The agenda file's path with relative names taken from workDir.
+std::filesystem::path resolvedPath(const RoruzaDocument& doc, const std::filesystem::path& workDir);
+
+// The modification time of the agenda file, or nothing when it does not exist.
+std::optional<std::filesystem::file_time_type> fileModificationTime(const std::filesystem::path& file);
+
+// For the file watch: true when the file exists and its modification time differs from the
+// document's stamp; the new time is put in `newStamp`.
+bool fileChangedSinceStamp(const RoruzaDocument& doc, const std::filesystem::path& workDir,
+                           std::filesystem::file_time_type* newStamp = nullptr);
+
+}  // namespace agenda
