@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace archive {
+
+// The archive component's own error. `Reported` errors carry a message meant to be shown as it
+// is ("Error - no files to zip", the List texts); `Raised` errors are engine failures for which
+// the caller shows a message of its own (a pack that could not write, an extraction that failed).
+class ArchiveError : public std::runtime_error {
+public:
+    enum class Kind { Raised, Reported };
+    ArchiveError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+    bool reported() const { return m_kind == Kind::Reported; }
+
+private:
+    Kind m_kind;
+};
+
+// One entry as its local header (or, where the local header defers them, the central
+// directory) describes it.
+struct ZipEntry {
+    std::uint16_t version = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t time = 0;   // MS-DOS time
+    std::uint16_t date = 0;   // MS-DOS date
+    std::uint32_t crc32 = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::string name;         // as stored (may hold folder names)
+    std::string bareName() const;  // the part after the last '/' or '\\'
+};
+
+// Limits of what Extract writes, so a hostile archive cannot fill the disk.
+constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
+constexpr std::uint64_t kMaxTotalBytes = 512ull * 1024 * 1024;
+
+// Adds each file as an entry named by its bare file name (deflate, level 9), replacing an entry
+// of that name and keeping the others; creates the archive when missing. On any failure the
+// archive on disk is left exactly as it was. Throws ArchiveError.
+void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
+
+// Extracts the named entries (matched by bare name), or all when `names` is empty, into
+// `targetDir` under their bare names; never overwrites an existing file, never writes outside
+// `targetDir`. A file left half-written by a failure is removed. Throws ArchiveError.
+void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+             const std::vector<std::string>& names = {});
+
+// The entry list read by our own walk over the local headers. Throws ArchiveError (Reported)
+// with the walker's texts.
+std::vector<ZipEntry> List(const std::filesystem::path& archive);
+// The same walk over bytes in memory (the file variant is a thin wrapper over it).
+std::vector<ZipEntry> listEntries(std::span<const std::byte> bytes);
+
+}  // namespace archive

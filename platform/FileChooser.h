@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The file and directory choosers. An empty result means the user cancelled.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // `filter` in Qt's form, e.g. "Agenda (*.za);;Todos (*)".
+    virtual QString openFile(const QString& caption, const QString& directory, const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& directory, const QString& filter,
+                             const QString& defaultSuffix = QString()) = 0;
+    virtual QString directory(const QString& caption, const QString& directory) = 0;
+};
+
+}  // namespace platform

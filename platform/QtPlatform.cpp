@@ -1,0 +1,103 @@
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon iconFor(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Error: return QMessageBox::Critical;
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString defaultCaption(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Warning: return QStringLiteral("Aviso");
+    case MessageKind::Error: return QStringLiteral("Erro");
+    case MessageKind::Information: return QStringLiteral("Informação");
+    case MessageKind::Confirmation: return QStringLiteral("Confirmação");
+    }
+    return QString();
+}
+
+}  // namespace
+
+Answer QtMessageService::show(MessageKind kind, const QString& text, MessageButtons buttons,
+                              const QString& caption) {
+    QMessageBox box(iconFor(kind), caption.isEmpty() ? defaultCaption(kind) : caption, text,
+                    QMessageBox::NoButton, m_parent ? m_parent.data() : QApplication::activeWindow());
+    switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == MessageButtons::Ok ? Answer::Ok
+                    : buttons == MessageButtons::OkCancel ? Answer::Cancel
+                    : Answer::No;
+    }
+}
+
+QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter) {
+    return QFileDialog::getOpenFileName(m_parent, caption, directory, filter);
+}
+
+QString QtFileChooser::saveFile(const QString& caption, const QString& directory, const QString& filter,
+                                const QString& defaultSuffix) {
+    QFileDialog dialog(m_parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString QtFileChooser::directory(const QString& caption, const QString& directory) {
+    return QFileDialog::getExistingDirectory(m_parent, caption, directory);
+}
+
+std::optional<QFont> QtFontChooser::chooseFont(const QFont& initial, const QString& caption) {
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), caption);
+    if (!ok) return std::nullopt;
+    return font;
+}
+
+common::Moment SystemClock::now() const {
+    const QDateTime t = QDateTime::currentDateTime();
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    const auto day = common::encodeDate(d.year(), d.month(), d.day());
+    const auto time = common::encodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec());
+    return common::combine(day.value_or(0), time.value_or(0));
+}
+
+QtPlatform::QtPlatform() {
+    m_services.messages = &m_messages;
+    m_services.files = &m_files;
+    m_services.fonts = &m_fonts;
+    m_services.clock = &m_clock;
+}
+
+void QtPlatform::setParent(QWidget* parent) {
+    m_messages.setParent(parent);
+    m_files.setParent(parent);
+}
+
+}  // namespace platform
