@@ -6,7 +6,7 @@ namespace common {
 namespace {
 
 // Days from 0001-01-01 to the given date, by the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(int y, int m, int d) {
+constexpr std::int64_t daysFromCivil(int y, int m, int d) {
     y -= m <= 2 ? 1 : 0;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -28,7 +28,8 @@ CivilDate civilFromDays(std::int64_t z) {
     return {y, m, d};
 }
 
-const std::int64_t kEpoch = daysFromCivil(1899, 12, 30);
+// constexpr, so that other files may encode dates in their static initialisers.
+constexpr std::int64_t kEpoch = daysFromCivil(1899, 12, 30);
 
 // Splits a moment into a whole day number and milliseconds into that day, rounding to the
 // nearest millisecond and carrying into the next day when the rounding reaches midnight.
