@@ -25,4 +25,5 @@ function(almanaquia_qt_test name)
   set_tests_properties(${name} PROPERTIES LABELS ui
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;TZ=America/Sao_Paulo;LC_ALL=C.UTF-8")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
+  file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

@@ -34,8 +34,11 @@ QString defaultCaption(MessageKind kind) {
 
 Answer QtMessageService::show(MessageKind kind, const QString& text, MessageButtons buttons,
                               const QString& caption) {
+    // A message raised from a modal dialog (which may stay on top) must open over that dialog.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over) over = m_parent ? m_parent.data() : QApplication::activeWindow();
     QMessageBox box(iconFor(kind), caption.isEmpty() ? defaultCaption(kind) : caption, text,
-                    QMessageBox::NoButton, m_parent ? m_parent.data() : QApplication::activeWindow());
+                    QMessageBox::NoButton, over);
     switch (buttons) {
     case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QValidator>
+#include <optional>
+
+#include "platform/PasswordPrompt.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What a password field takes: at most 10 characters, letters turned into upper case as they
+// are typed, no format characters ("{", "}", "[", "]", ";", which delimit the buffer's fields and
+// would cut the password short when the file is read back), no control characters (the buffer
+// is line-oriented) and nothing that Windows-1252 cannot hold. Pasted text goes through the same
+// filter, so a field never holds a character the file could not keep.
+class TSenhaValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    static constexpr int kMaxLength = 10;
+    State validate(QString& input, int& pos) const override;
+    static bool isAccepted(QChar c);
+    static QChar toUpper(QChar c);   // upper case only when Windows-1252 holds it
+};
+
+// Makes a line edit a password field of both dialogs: the filter above, every character
+// shown as "#", and Enter moving the focus on instead of accepting the dialog.
+void preparaCampoSenha(QLineEdit* edit);
+
+// The password prompt shown when a protected file is opened. It has no cancel button: however
+// it is closed, the text of the field is the answer.
+class TFormSenha : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormSenha(QWidget* parent = nullptr);
+    void setCaption(const QString& caption);   // window title
+    // Empties the field, shows modally; returns the text of the field however the dialog was closed.
+    QString execute();
+
+    static QString defaultCaption() { return QStringLiteral("Informe a senha do arquivo"); }
+
+    QLabel* LbSenha;
+    QLineEdit* EditSenha;
+    QPushButton* ButOK;
+
+public slots:
+    void ButOKClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// The prompt as the agenda window asks for it through the platform seam.
+class TFormSenhaPrompt : public platform::PasswordPrompt {
+public:
+    explicit TFormSenhaPrompt(QWidget* parent = nullptr);
+    ~TFormSenhaPrompt() override;
+    TFormSenhaPrompt(const TFormSenhaPrompt&) = delete;
+    TFormSenhaPrompt& operator=(const TFormSenhaPrompt&) = delete;
+
+    // Always has a value: the prompt cannot be cancelled. An empty caption keeps the default.
+    std::optional<QString> askPassword(const QString& caption) override;
+    TFormSenha* dialog() const { return m_dialog; }
+
+private:
+    QPointer<TFormSenha> m_dialog;   // owned here, unless a parent window deleted it first
+};

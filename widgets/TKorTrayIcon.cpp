@@ -1,0 +1,88 @@
+#include "widgets/TKorTrayIcon.h"
+
+#include <QMenu>
+
+namespace widgets {
+
+TKorTrayIcon::TKorTrayIcon(QObject* parent) : QObject(parent), m_icon(std::make_unique<QSystemTrayIcon>()) {
+    m_timer.setInterval(kFrameIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &TKorTrayIcon::TimerTrayIconTimer);
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick) emit doubleClicked();
+    });
+    connect(m_icon.get(), &QSystemTrayIcon::messageClicked, this, &TKorTrayIcon::messageClicked);
+}
+
+TKorTrayIcon::~TKorTrayIcon() = default;
+
+void TKorTrayIcon::setFrames(const std::array<QIcon, kFrameCount>& frames, const QIcon& disabled) {
+    m_frames = frames;
+    m_disabled = disabled;
+    setState(m_state);
+}
+
+void TKorTrayIcon::setHint(const QString& hint) { m_icon->setToolTip(hint); }
+
+void TKorTrayIcon::setMenu(QMenu* menu) {
+    m_menu = menu;
+    m_icon->setContextMenu(menu);
+}
+
+void TKorTrayIcon::detachMenu() { m_icon->setContextMenu(nullptr); }
+
+void TKorTrayIcon::attachMenu() { m_icon->setContextMenu(m_menu); }
+
+bool TKorTrayIcon::activate() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    m_icon->show();
+    return true;
+}
+
+bool TKorTrayIcon::isActive() const { return m_icon->isVisible(); }
+
+void TKorTrayIcon::hide() {
+    m_timer.stop();
+    m_icon->hide();
+}
+
+int TKorTrayIcon::frameOfStep(int step) {
+    const int s = ((step % kAnimationSteps) + kAnimationSteps) % kAnimationSteps;
+    return s < kFrameCount ? s : kAnimationSteps - 1 - s;
+}
+
+void TKorTrayIcon::setState(State s) {
+    m_state = s;
+    switch (s) {
+    case State::tsEnabled:
+        m_timer.stop();
+        showFrame(0);
+        break;
+    case State::tsDisabled:
+        m_timer.stop();
+        m_icon->setIcon(m_disabled.isNull() ? m_frames[0] : m_disabled);
+        break;
+    case State::tsAnimated:
+        if (!m_timer.isActive()) {
+            m_step = 0;
+            showFrame(0);
+            m_timer.start();
+        }
+        break;
+    }
+}
+
+void TKorTrayIcon::showMessage(const QString& title, const QString& text, int msecs) {
+    m_icon->showMessage(title, text, m_frames[0], msecs);
+}
+
+void TKorTrayIcon::TimerTrayIconTimer() {
+    m_step = (m_step + 1) % kAnimationSteps;
+    showFrame(frameOfStep(m_step));
+}
+
+void TKorTrayIcon::showFrame(int frame) {
+    if (frame >= 0 && frame < kFrameCount && !m_frames[static_cast<std::size_t>(frame)].isNull())
+        m_icon->setIcon(m_frames[static_cast<std::size_t>(frame)]);
+}
+
+}  // namespace widgets

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+class QMenu;
+
+namespace widgets {
+
+// The notification-area icon with its three states. While animated it cycles through the
+// frames 0..5..0 every 100 ms; the timer runs only then, so an idle program stays idle.
+class TKorTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    enum class State { tsEnabled, tsDisabled, tsAnimated };
+    static constexpr int kFrameCount = 6;
+    static constexpr int kAnimationSteps = 11;
+    static constexpr int kFrameIntervalMs = 100;
+
+    explicit TKorTrayIcon(QObject* parent = nullptr);
+    ~TKorTrayIcon() override;
+
+    // frames[0] is also the still icon.
+    void setFrames(const std::array<QIcon, kFrameCount>& frames, const QIcon& disabled);
+    void setHint(const QString& hint);
+    void setMenu(QMenu* menu);
+    // The menu is detached while a modal dialog runs, so it cannot be used meanwhile.
+    void detachMenu();
+    void attachMenu();
+
+    // Shows the icon; false when the desktop has no notification area.
+    bool activate();
+    bool isActive() const;
+    void hide();
+
+    State state() const { return m_state; }
+    void setState(State s);
+    int animationStep() const { return m_step; }
+    // The frame shown at each animation step: 0 1 2 3 4 5 4 3 2 1 0.
+    static int frameOfStep(int step);
+
+    void showMessage(const QString& title, const QString& text, int msecs = 15000);
+    QSystemTrayIcon* systemIcon() const { return m_icon.get(); }
+
+signals:
+    void doubleClicked();
+    void messageClicked();
+
+private slots:
+    void TimerTrayIconTimer();
+
+private:
+    void showFrame(int frame);
+
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    QPointer<QMenu> m_menu;
+    std::array<QIcon, kFrameCount> m_frames;
+    QIcon m_disabled;
+    QTimer m_timer;
+    State m_state = State::tsEnabled;
+    int m_step = 0;
+};
+
+}  // namespace widgets
