@@ -8,7 +8,7 @@ function(almanaquia_core_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   include(GoogleTest)
-  gtest_discover_tests(${name} PROPERTIES LABELS core ENVIRONMENT "TZ=America/Sao_Paulo"
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." PROPERTIES LABELS core ENVIRONMENT "TZ=America/Sao_Paulo"
                        DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,0 +1,144 @@
+#include <benchmark/benchmark.h>
+
+#include "common/Moment.h"
+#include "moon/core/Astronomy.h"
+
+#ifdef MOON_BENCHMARK_UI
+#include <memory>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "moon/ui/TFormMoon.h"
+#include "moon/ui/TMoon.h"
+#endif
+
+namespace {
+
+using namespace moon;
+
+const common::Moment kStart = *common::encodeDate(2026, 12, 7) + 0.104;
+
+// Moments a little apart so no call sees the same argument twice.
+common::Moment nextMoment(common::Moment& t)
+{
+    t += 0.0137;
+    return t;
+}
+
+void BM_MoonPosition(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    TCelestialPosition p;
+    for (auto _ : state) {
+        MoonPosition(p, nextMoment(t));
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_MoonPosition);
+
+void BM_SunPosition(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    TCelestialPosition p;
+    for (auto _ : state) {
+        SunPosition(p, nextMoment(t));
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_SunPosition);
+
+void BM_MoonIllumination(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MoonIllumination(nextMoment(t)));
+}
+BENCHMARK(BM_MoonIllumination);
+
+void BM_PhaseTime(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PhaseTime(mpFull, nextMoment(t)));
+}
+BENCHMARK(BM_PhaseTime);
+
+void BM_LastPhase(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LastPhase(mpNew, nextMoment(t)));
+}
+BENCHMARK(BM_LastPhase);
+
+void BM_NextPhase(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NextPhase(mpLastQuarter, nextMoment(t)));
+}
+BENCHMARK(BM_NextPhase);
+
+void BM_LunationNumber(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LunationNumber(nextMoment(t)));
+}
+BENCHMARK(BM_LunationNumber);
+
+#ifdef MOON_BENCHMARK_UI
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "moon_benchmark";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// One whole tick of the moon window's 100 ms clock, with its phase searches; the clock moves
+// 100 ms a tick, so the icon is rebuilt as seldom as it is in use.
+void BM_MoonWindowTick(benchmark::State& state)
+{
+    application();
+    auto clock = std::make_shared<common::Moment>(kStart);
+    TFormMoon form([clock] { return *clock; }, [] { return 180; });
+    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
+    for (auto _ : state) {
+        *clock += 0.1 / 86400;
+        form.TimerTimer();
+    }
+}
+BENCHMARK(BM_MoonWindowTick)->Unit(benchmark::kMicrosecond);
+
+// A tick that also redraws the moon and rebuilds the application icon.
+void BM_MoonWindowTickWithIcon(benchmark::State& state)
+{
+    application();
+    auto clock = std::make_shared<common::Moment>(kStart);
+    TFormMoon form([clock] { return *clock; }, [] { return 180; });
+    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
+    for (auto _ : state) {
+        *clock += 0.5;  // half a day: the lit percentage changes every tick
+        form.TimerTimer();
+    }
+}
+BENCHMARK(BM_MoonWindowTickWithIcon)->Unit(benchmark::kMicrosecond);
+
+void BM_TMoonSetDateAndIcon(benchmark::State& state)
+{
+    application();
+    TMoon moonImage;
+    common::Moment t = kStart;
+    for (auto _ : state) {
+        moonImage.SetDate(nextMoment(t));
+        benchmark::DoNotOptimize(moonImage.GetIcon());
+    }
+}
+BENCHMARK(BM_TMoonSetDateAndIcon)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
