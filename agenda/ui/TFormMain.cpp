@@ -1,0 +1,662 @@
+// Construction of the agenda window: commands, layout, status bar; showing and closing.
+#include "agenda/ui/TFormMain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "agenda/ui/KeyFilter.h"
+#include "agenda/ui/TFormAgendaAtiv.h"
+#include "agenda/ui/TLegendPanel.h"
+#include "resources/Icons.h"
+#include "widgets/TKorCalendar.h"
+
+namespace {
+
+QAction* makeAction(QObject* parent, const char* name, const char* caption,
+                    const char* hint = nullptr, const QKeySequence& shortcut = {}) {
+    auto* a = new QAction(QString::fromUtf8(caption), parent);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setIcon(resources::commandIcon(a->objectName()));
+    if (hint) {
+        a->setToolTip(QString::fromUtf8(hint));
+        a->setStatusTip(QString::fromUtf8(hint));
+    }
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    return a;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, int pointSize = 0, bool bold = false) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (pointSize > 0 || bold) {
+        QFont f = l->font();
+        if (pointSize > 0) f.setPointSize(pointSize);
+        f.setBold(bold);
+        l->setFont(f);
+    }
+    return l;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
+                     std::filesystem::path workDir, QWidget* parent)
+    : QMainWindow(parent),
+      m_doc(doc),
+      m_services(services),
+      m_workDir(std::move(workDir)),
+      m_libraryDir(m_workDir / "AgBiblioteca") {
+    setObjectName("FormMain");
+    setMinimumSize(640, 480);
+    resize(800, 560);
+    m_treeFont = QFont(QString::fromStdString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildCentral();
+    buildStatusBar();
+
+    m_formAtiv = new TFormAgendaAtiv(m_doc, m_services.messages, this);
+    execAtivDialog = [](TFormAgendaAtiv& dialog) { dialog.exec(); };
+
+    m_legend = new TLegendPanel(m_doc.legend, this);
+    m_legend->hide();
+    m_legend->move(220, 90);
+    // The legend is saved in the file: an edit must ask to be saved like any other change.
+    connect(m_legend, &TLegendPanel::labelsChanged, this, [this] {
+        pushLegendHints();
+        Modificado(true);
+    });
+    connect(m_legend, &TLegendPanel::daysChanged, this, [this] {
+        Modificado(true);
+        VerificaAtividades();
+    });
+    connect(m_legend->ButFechar, &QToolButton::clicked, this,
+            [this] { Menu_LegendadePrioridades->setChecked(false); });
+
+    ImgChave = new QLabel(this);
+    ImgChave->setObjectName("ImgChave");
+    ImgChave->setPixmap(resources::protectionKey());
+    ImgChave->setToolTip(QString::fromUtf8("Arquivo PROTEGIDO"));
+    ImgChave->setAccessibleName(QString::fromUtf8("Arquivo PROTEGIDO"));
+    ImgChave->setCursor(Qt::SizeAllCursor);
+    ImgChave->adjustSize();
+    ImgChave->move(12, 100);
+    ImgChave->installEventFilter(this);
+    ImgChave->hide();
+
+    TimerNet = new QTimer(this);
+    TimerNet->setObjectName("TimerNet");
+    connect(TimerNet, &QTimer::timeout, this, &TFormMain::TimerNetTimer);
+
+    m_keyFilter = new TFormatKeyFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TFormMain::onFocusChanged);
+
+    Modificado(m_doc.modified);
+    setCaption();
+    pushLegendHints();
+    atualizaStatus();
+}
+
+TFormMain::~TFormMain() {
+    // Children are destroyed after this body; a focus change among them must not reach a
+    // half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TFormMain::buildActions() {
+    Menu_Novo = makeAction(this, "Menu_Novo", "Novo", "Novo arquivo");
+    Menu_Abrir = makeAction(this, "Menu_Abrir", "Abrir", "Abrir arquivo");
+    Menu_Salvar = makeAction(this, "Menu_Salvar", "Salvar", "Salvar arquivo");
+    Menu_SalvarComo = makeAction(this, "Menu_SalvarComo", "Salvar Como", "Salvar como");
+    Menu_Importar = makeAction(this, "Menu_Importar", "Importar (.ama) ...");
+    Menu_ProtegerArquivo = makeAction(this, "Menu_ProtegerArquivo", "Proteger Arquivo");
+    Menu_DesprotegerArquivo = makeAction(this, "Menu_DesprotegerArquivo", "Desproteger Arquivo");
+    Menu_ConfImpressora = makeAction(this, "Menu_ConfImpressora", "Conf. Impressora", "Conf. impressora");
+    Menu_Imprimir = makeAction(this, "Menu_Imprimir", "Imprimir Atividades...", "Imprimir");
+    Menu_Fechar = makeAction(this, "Menu_Fechar", "Fechar", "Fechar janela");
+
+    Menu_Inserir = makeAction(this, "Menu_Inserir", "Inserir Atividade", "Inserir atividade",
+                              QKeySequence(Qt::CTRL | Qt::Key_I));
+    Menu_Alterar = makeAction(this, "Menu_Alterar", "Altera  Atividade", "Alterar atividade",
+                              QKeySequence(Qt::CTRL | Qt::Key_A));
+    Menu_Deletar = makeAction(this, "Menu_Deletar", "Remover  Atividade(s)", "Remover atividade",
+                              QKeySequence(Qt::CTRL | Qt::Key_R));
+    Menu_InserirPeriodica = makeAction(this, "Menu_InserirPeriodica", "Inserir Atividade Periódica",
+                                       "Inserir atividade periódica");
+    Menu_RemoverLote = makeAction(this, "Menu_RemoverLote", "Remover Lote de Atividades",
+                                  "Remover lote de atividades");
+
+    Menu_IrDataAtual = makeAction(this, "Menu_IrDataAtual", "Ir para Data Atual");
+    Menu_Catalogo = makeAction(this, "Menu_Catalogo", "Catálogo de Endereços", "Catálogo de endereços");
+    Menu_FasesLua = makeAction(this, "Menu_FasesLua", "Fases da Lua");
+    Menu_AtividadesGerais = makeAction(this, "Menu_AtividadesGerais", "Atividades Gerais");
+    Menu_AtividadesPeriodo = makeAction(this, "Menu_AtividadesPeriodo", "Atividades por Período");
+
+    Menu_TrocarFonte = makeAction(this, "Menu_TrocarFonte", "Trocar Fonte ...");
+    Menu_ConfiguracoesGerais = makeAction(this, "Menu_ConfiguracoesGerais", "Configurações Gerais ...");
+    Menu_SempreExpandida = makeAction(this, "Menu_SempreExpandida", "Árvore Expandida", "Árvore expandida");
+    Menu_SempreFechada = makeAction(this, "Menu_SempreFechada", "Árvore Fechada", "Árvore fechada");
+    Menu_SempreExpandida->setCheckable(true);
+    Menu_SempreFechada->setCheckable(true);
+    Menu_SempreFechada->setChecked(true);
+    Menu_ArquivoPadrao = makeAction(this, "Menu_ArquivoPadrao", "Marcar Arquivo Padrão...");
+    Menu_SemArquivoPadrao = makeAction(this, "Menu_SemArquivoPadrao", "Sem Arquivo Padrão");
+    Menu_LegendadePrioridades = makeAction(this, "Menu_LegendadePrioridades", "Legenda de Prioridades");
+    Menu_LegendadePrioridades->setCheckable(true);
+
+    Menu_Manual = makeAction(this, "Menu_Manual", "Manual", "Ajuda", QKeySequence(Qt::Key_F1));
+    Menu_Creditos = makeAction(this, "Menu_Creditos", "Creditos", nullptr,
+                               QKeySequence(Qt::CTRL | Qt::Key_F1));
+
+    // Their windows come with later work; they stay visible so the menus keep their shape.
+    for (QAction* a : {Menu_Importar, Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
+                       Menu_RemoverLote, Menu_Catalogo, Menu_AtividadesGerais,
+                       Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
+                       Menu_Manual, Menu_Creditos})
+        a->setEnabled(false);
+
+    m_popGroup = new QActionGroup(this);
+    m_popGroup->setExclusive(true);
+    for (int i = 0; i < agenda::kPriorityCount; ++i) {
+        const auto key = agenda::priorityFileKey(i);
+        const auto caption = agenda::priorityCaption(i);
+        Pop[i] = new QAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this);
+        Pop[i]->setObjectName("pop_" + QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())).toLower());
+        Pop[i]->setCheckable(true);
+        Pop[i]->setIcon(resources::treeIcon(agenda::kFirstPriority + i));
+        m_popGroup->addAction(Pop[i]);
+        connect(Pop[i], &QAction::triggered, this, [this, i] { ModificaPrioridade(agenda::kFirstPriority + i); });
+    }
+
+    connect(Menu_Novo, &QAction::triggered, this, &TFormMain::Menu_NovoClick);
+    connect(Menu_Abrir, &QAction::triggered, this, &TFormMain::Menu_AbrirClick);
+    connect(Menu_Salvar, &QAction::triggered, this, &TFormMain::Menu_SalvarClick);
+    connect(Menu_SalvarComo, &QAction::triggered, this, &TFormMain::Menu_SalvarComoClick);
+    connect(Menu_ProtegerArquivo, &QAction::triggered, this, &TFormMain::Menu_ProtegerArquivoClick);
+    connect(Menu_DesprotegerArquivo, &QAction::triggered, this, &TFormMain::Menu_DesprotegerArquivoClick);
+    connect(Menu_Fechar, &QAction::triggered, this, &QWidget::close);
+    connect(Menu_Inserir, &QAction::triggered, this, &TFormMain::Menu_InserirClick);
+    connect(Menu_Alterar, &QAction::triggered, this, &TFormMain::Menu_AlterarClick);
+    connect(Menu_Deletar, &QAction::triggered, this, &TFormMain::Menu_DeletarClick);
+    connect(Menu_IrDataAtual, &QAction::triggered, this, &TFormMain::Menu_IrDataAtualClick);
+    connect(Menu_TrocarFonte, &QAction::triggered, this, &TFormMain::Menu_TrocarFonteClick);
+    connect(Menu_SempreExpandida, &QAction::triggered, this, &TFormMain::Menu_SempreExpandidaClick);
+    connect(Menu_SempreFechada, &QAction::triggered, this, &TFormMain::Menu_SempreFechadaClick);
+    connect(Menu_ArquivoPadrao, &QAction::triggered, this, &TFormMain::Menu_ArquivoPadraoClick);
+    connect(Menu_SemArquivoPadrao, &QAction::triggered, this, &TFormMain::Menu_SemArquivoPadraoClick);
+    connect(Menu_LegendadePrioridades, &QAction::triggered, this, &TFormMain::Menu_LegendadePrioridadesClick);
+    connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
+    connect(Menu_Creditos, &QAction::triggered, this, [this] { if (onOpenCredits) onOpenCredits(); });
+    connect(Menu_FasesLua, &QAction::triggered, this, [this] { if (onOpenMoon) onOpenMoon(); });
+}
+
+void TFormMain::buildMenus() {
+    QMenu* arquivos = menuBar()->addMenu(QString::fromUtf8("Arquivos"));
+    arquivos->setObjectName("MenuArquivos");
+    arquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Salvar, Menu_SalvarComo});
+    arquivos->addSeparator();
+    arquivos->addAction(Menu_Importar);
+    arquivos->addSeparator();
+    arquivos->addActions({Menu_ProtegerArquivo, Menu_DesprotegerArquivo});
+    arquivos->addSeparator();
+    arquivos->addActions({Menu_ConfImpressora, Menu_Imprimir});
+    arquivos->addSeparator();
+    arquivos->addAction(Menu_Fechar);
+
+    QMenu* editar = menuBar()->addMenu(QString::fromUtf8("Editar"));
+    editar->setObjectName("MenuEditar");
+    editar->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar});
+    editar->addSeparator();
+    editar->addActions({Menu_InserirPeriodica, Menu_RemoverLote});
+
+    QMenu* visualizar = menuBar()->addMenu(QString::fromUtf8("Visualizar"));
+    visualizar->setObjectName("MenuVisualizar");
+    visualizar->addAction(Menu_IrDataAtual);
+    visualizar->addSeparator();
+    visualizar->addAction(Menu_Catalogo);
+    visualizar->addSeparator();
+    visualizar->addActions({Menu_FasesLua, Menu_AtividadesGerais, Menu_AtividadesPeriodo});
+
+    QMenu* config = menuBar()->addMenu(QString::fromUtf8("Configurações"));
+    config->setObjectName("MenuConfiguracoes");
+    config->addActions({Menu_TrocarFonte, Menu_ConfiguracoesGerais});
+    config->addSeparator();
+    config->addActions({Menu_SempreExpandida, Menu_SempreFechada});
+    config->addSeparator();
+    config->addActions({Menu_ArquivoPadrao, Menu_SemArquivoPadrao});
+    config->addSeparator();
+    config->addAction(Menu_LegendadePrioridades);
+
+    QMenu* help = menuBar()->addMenu(QString::fromUtf8("?"));
+    help->setObjectName("MenuAjuda");
+    help->addActions({Menu_Manual, Menu_Creditos});
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    PopupMenu->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar, Menu_InserirPeriodica,
+                           Menu_RemoverLote});
+    PopupMenu->addSeparator();
+    for (QAction* a : Pop) PopupMenu->addAction(a);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(Menu_LegendadePrioridades);
+}
+
+void TFormMain::buildToolBar() {
+    ToolBar = addToolBar(QString::fromUtf8("Ferramentas"));
+    ToolBar->setObjectName("ToolBar");
+    ToolBar->addActions({Menu_Novo, Menu_Abrir, Menu_Salvar, Menu_SalvarComo});
+    ToolBar->addSeparator();
+    ToolBar->addActions({Menu_ConfImpressora, Menu_Imprimir});
+    ToolBar->addSeparator();
+    ToolBar->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar, Menu_InserirPeriodica,
+                         Menu_RemoverLote});
+    ToolBar->addSeparator();
+    ToolBar->addAction(Menu_Catalogo);
+    ToolBar->addSeparator();
+    ToolBar->addActions({Menu_SempreExpandida, Menu_SempreFechada});
+    ToolBar->addSeparator();
+    ToolBar->addActions({Menu_Manual, Menu_Fechar});
+}
+
+QWidget* TFormMain::buildDateBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName("PanelDataBar");
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+
+    ImgModificado = makeLabel(bar, "ImgModificado");
+    ImgModificado->setFixedSize(14, 14);
+    ImgModificado->setAlignment(Qt::AlignCenter);
+    layout->addWidget(ImgModificado);
+
+    PanelDataAtual = new QPushButton(bar);
+    PanelDataAtual->setObjectName("PanelDataAtual");
+    PanelDataAtual->setFlat(true);
+    PanelDataAtual->setToolTip(QString::fromUtf8("Clique aqui para Data atual"));
+    connect(PanelDataAtual, &QPushButton::clicked, this, &TFormMain::PanelDataAtualClick);
+    layout->addWidget(PanelDataAtual);
+
+    auto* lbMostrar = new QLabel(QString::fromUtf8("Mostrar os"), bar);
+    lbMostrar->setObjectName("LbMostrar");
+    SpinEdit = new QSpinBox(bar);
+    SpinEdit->setObjectName("SpinEdit");
+    SpinEdit->setRange(-100, 100);
+    SpinEdit->setValue(10);
+    lbMostrar->setBuddy(SpinEdit);
+    SpinEdit->setAccessibleName(QString::fromUtf8(
+        "Mostrar os dias (com atividades) anteriores (-) e posteriores (+) à data atual"));
+    auto* lbDias = new QLabel(QString::fromUtf8(
+        "dias (com atividades) anteriores (-) e posteriores (+) à data atual"), bar);
+    lbDias->setObjectName("LbMostrarDias");
+    connect(SpinEdit, &QSpinBox::valueChanged, this, &TFormMain::SpinEditChange);
+
+    ComboBox = new QComboBox(bar);
+    ComboBox->setObjectName("ComboBox");
+    ComboBox->setEditable(true);
+    ComboBox->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox->setMinimumContentsLength(10);
+    ComboBox->setAccessibleName(QString::fromUtf8("Datas com atividades"));
+    lbDias->setBuddy(ComboBox);
+    connect(ComboBox, &QComboBox::textActivated, this, &TFormMain::ComboBoxChange);
+
+    LbMensagem = makeLabel(bar, "LbMensagem");
+    LbAnos = makeLabel(bar, "LbAnos");
+    LbDias = makeLabel(bar, "LbDias");
+
+    layout->addWidget(lbMostrar);
+    layout->addWidget(SpinEdit);
+    layout->addWidget(lbDias);
+    layout->addWidget(ComboBox);
+    layout->addStretch();
+    auto* distance = new QVBoxLayout;
+    distance->setSpacing(0);
+    distance->addWidget(LbMensagem);
+    distance->addWidget(LbAnos);
+    distance->addWidget(LbDias);
+    layout->addLayout(distance);
+    return bar;
+}
+
+QWidget* TFormMain::buildCalendarPanel() {
+    PanelCalendario = new QWidget(this);
+    PanelCalendario->setObjectName("PanelCalendario");
+    PanelCalendario->setMinimumWidth(180);
+
+    const auto makeGrid = [this](const char* name, const char* accessible) {
+        auto* c = new widgets::TKorCalendar(PanelCalendario);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setAccessibleName(QString::fromUtf8(accessible));
+        c->setWeekendColor(QColor(0x80, 0x00, 0x00));  // clMaroon
+        c->setMinimumSize(170, 120);
+        return c;
+    };
+    CalendarNext = makeGrid("CalendarNext", "Mês seguinte");
+    CalendarAtual = makeGrid("CalendarAtual", "Mês selecionado");
+    CalendarPrev = makeGrid("CalendarPrev", "Mês anterior");
+    CalendarNext->setSelectable(false);
+    CalendarPrev->setSelectable(false);
+    CalendarAtual->setSelectable(true);
+    connect(CalendarAtual, &widgets::TKorCalendar::changed, this, &TFormMain::CalendarAtualChange);
+
+    // A large label over its grey shadow, offset by two pixels.
+    const auto shadowPair = [this](const char* front, const char* shadow, QLabel*& f, QLabel*& s) {
+        auto* holder = new QWidget(PanelCalendario);
+        auto* grid = new QGridLayout(holder);
+        grid->setContentsMargins(0, 0, 0, 0);
+        s = makeLabel(holder, shadow, 22, true);
+        f = makeLabel(holder, front, 22, true);
+        s->setStyleSheet("color: grey;");
+        f->setStyleSheet("color: navy; background: transparent;");
+        s->setContentsMargins(2, 2, 0, 0);
+        f->setContentsMargins(0, 0, 2, 2);
+        s->setAccessibleName(QString());
+        grid->addWidget(s, 0, 0);
+        grid->addWidget(f, 0, 0);
+        return holder;
+    };
+
+    const auto arrow = [this](const char* name, const char* accessible) {
+        auto* l = makeLabel(PanelCalendario, name);
+        QPixmap pm = resources::arrowButton();
+        l->setPixmap(pm);
+        l->setMinimumSize(std::max(12, pm.width()), std::max(24, pm.height()));
+        l->setAccessibleName(QString::fromUtf8(accessible));
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        return l;
+    };
+    ImgButMes = arrow("ImgButMes", "Mês: metade de cima avança, metade de baixo volta");
+    ImgButAno = arrow("ImgButAno", "Ano: metade de cima avança, metade de baixo volta");
+
+    LbMesNext = makeLabel(PanelCalendario, "LbMesNext", 0, true);
+    LbAnoNext = makeLabel(PanelCalendario, "LbAnoNext", 0, true);
+    LbMesPrev = makeLabel(PanelCalendario, "LbMesPrev", 0, true);
+    LbAnoPrev = makeLabel(PanelCalendario, "LbAnoPrev", 0, true);
+
+    auto* nextHead = new QHBoxLayout;
+    nextHead->addWidget(LbMesNext);
+    nextHead->addWidget(LbAnoNext);
+    nextHead->addStretch();
+    auto* prevHead = new QHBoxLayout;
+    prevHead->addWidget(LbMesPrev);
+    prevHead->addWidget(LbAnoPrev);
+    prevHead->addStretch();
+
+    auto* big = new QHBoxLayout;
+    big->addWidget(shadowPair("LbDia", "LbDiaSombra", LbDia, LbDiaSombra));
+    big->addWidget(shadowPair("LbMes", "LbMesSombra", LbMes, LbMesSombra));
+    big->addWidget(ImgButMes);
+    big->addWidget(shadowPair("LbAno", "LbAnoSombra", LbAno, LbAnoSombra));
+    big->addWidget(ImgButAno);
+    big->addStretch();
+
+    auto* grids = new QVBoxLayout;
+    grids->addLayout(nextHead);
+    grids->addWidget(CalendarNext);
+    grids->addLayout(big);
+    grids->addWidget(CalendarAtual);
+    grids->addLayout(prevHead);
+    grids->addWidget(CalendarPrev);
+    grids->addStretch();
+
+    ImgFoto = makeLabel(PanelCalendario, "ImgFoto");
+    ImgFoto->setAlignment(Qt::AlignCenter);
+    ImgFoto->setAccessibleName(QString::fromUtf8("Figura do mês"));
+
+    auto* layout = new QHBoxLayout(PanelCalendario);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(grids);
+    layout->addWidget(ImgFoto, 1);
+    return PanelCalendario;
+}
+
+void TFormMain::buildCentral() {
+    auto* central = new QWidget(this);
+    central->setObjectName("PanelCentral");
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildDateBar());
+
+    Splitter = new QSplitter(Qt::Horizontal, central);
+    Splitter->setObjectName("Splitter");
+    Splitter->setChildrenCollapsible(false);
+    Splitter->addWidget(buildCalendarPanel());
+
+    auto* page = new QWidget(Splitter);
+    page->setObjectName("PanelArvore");
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    ImgEspiral = makeLabel(page, "ImgEspiral");
+    ImgEspiral->setAlignment(Qt::AlignTop);
+    TreeView = new TDayTree(this, page);
+    TreeView->setObjectName("TreeView");
+    TreeView->setAccessibleName(QString::fromUtf8("Atividades do dia"));
+    TreeView->setFont(m_treeFont);
+    auto* corners = new QVBoxLayout;
+    ImgOrelhaTop = makeLabel(page, "ImgOrelhaTop");
+    ImgOrelhaBot = makeLabel(page, "ImgOrelhaBot");
+    corners->addWidget(ImgOrelhaTop);
+    corners->addStretch();
+    corners->addWidget(ImgOrelhaBot);
+    pageLayout->addWidget(ImgEspiral);
+    pageLayout->addWidget(TreeView, 1);
+    pageLayout->addLayout(corners);
+    Splitter->addWidget(page);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({180, 600});
+
+    layout->addWidget(Splitter, 1);
+    setCentralWidget(central);
+
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu->popup(TreeView->viewport()->mapToGlobal(p)); });
+}
+
+void TFormMain::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    LbTotal = makeLabel(bar, "LbTotal");
+    LbTotal->setAccessibleName(QString::fromUtf8("Total de atividades agendadas"));
+    LbAtualizado = makeLabel(bar, "LbAtualizado");
+    LbAtualizado->setAccessibleName(QString::fromUtf8("Arquivo atualizado em"));
+    bar->addWidget(LbTotal, 1);
+    bar->addWidget(LbAtualizado, 1);
+
+    NetIndicator = new QWidget(bar);
+    NetIndicator->setObjectName("NetIndicator");
+    NetIndicator->setAccessibleName(QString::fromUtf8("Monitoramento do arquivo"));
+    auto* bars = new QHBoxLayout(NetIndicator);
+    bars->setContentsMargins(2, 0, 2, 0);
+    bars->setSpacing(1);
+    for (int i = 0; i < 13; ++i) {
+        auto* f = new QFrame(NetIndicator);
+        f->setObjectName(QStringLiteral("NetBar%1").arg(i + 1));
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Raised);
+        f->setLineWidth(1);
+        f->setFixedSize(4, 3 + i);
+        bars->addWidget(f, 0, Qt::AlignBottom);
+        NetBars[i] = f;
+    }
+    NetIndicator->hide();
+    bar->addPermanentWidget(NetIndicator);
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFormMain::FormShow() {
+    Menu_FasesLua->setEnabled(bool(onOpenMoon));
+    Menu_Manual->setEnabled(bool(onOpenHelp));
+    Menu_Creditos->setEnabled(bool(onOpenCredits));
+
+    if (!m_listCreated) {
+        m_listCreated = true;
+        trayState(false);
+        m_doc.password.clear();
+        atualizaIndicadorSenha();
+        AbreINI();
+        std::error_code ec;
+        if (!m_doc.fileName.empty() &&
+            std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+            if (CarregaAgenda()) {
+                VerificaAtividades();
+                AtualizaCombo();
+                AtualizaCalendar();
+                AtualizaArvore();
+            }
+        } else {
+            m_doc.fileName = agenda::kNewDocumentName;
+        }
+        m_doc.refreshPending = true;
+        TreeViewExit();
+    }
+    if (m_settings.agenda.arvoreAberta)
+        Menu_SempreExpandidaClick();
+    else
+        Menu_SempreFechadaClick();
+    atualizaStatus();
+    if (m_doc.fileName.empty()) m_doc.fileName = agenda::kNewDocumentName;
+    setCaption();
+    loadPicture(ImgEspiral, "espiral.bmp");
+    loadPicture(ImgOrelhaTop, "orelha_top.bmp");
+    loadPicture(ImgOrelhaBot, "orelha_bot.bmp");
+    const common::Moment today = m_services.clock->today();
+    CalendarSetaData(today - 1);
+    CalendarSetaData(today);
+    stopWatch();
+    startWatch();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    bool saved = true;
+    if (m_doc.modified &&
+        m_services.messages->show(platform::MessageKind::Warning,
+                                  QString::fromUtf8("O arquivo foi alterado. Salvar as alterações ?"),
+                                  platform::MessageButtons::YesNo) == platform::Answer::Yes)
+        saved = SalvaArquivo();
+    // A failed save keeps the red dot, so the next close or replacement asks again.
+    if (saved) Modificado(false);
+    hide();
+    emit closedByUser();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ImgButMes || watched == ImgButAno) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                const int y = e->position().toPoint().y();
+                if (watched == ImgButMes)
+                    ImgButMesMouseDown(y);
+                else
+                    ImgButAnoMouseDown(y);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched == ImgChave) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton) return false;
+            m_keyDragging = true;
+            m_keyDragOffset = e->globalPosition().toPoint() - ImgChave->pos();
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (!m_keyDragging) return false;
+            ImgChave->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_keyDragOffset);
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_keyDragging = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::setCaption() {
+#ifdef ALMANAQUIA_VERSION
+    const QString version = QString::fromUtf8(ALMANAQUIA_VERSION);
+#else
+    const QString version = QStringLiteral("Not Avaliable");
+#endif
+    setWindowTitle("Almanaquia " + version + " - " + QString::fromStdString(m_doc.fileName));
+}
+
+void TFormMain::Modificado(bool flag) {
+    m_doc.modified = flag;
+    ImgModificado->setPixmap(resources::statusDot(flag));
+    ImgModificado->setAccessibleName(QString::fromUtf8(flag ? "Arquivo alterado" : "Arquivo salvo"));
+    ImgModificado->setToolTip(ImgModificado->accessibleName());
+}
+
+void TFormMain::atualizaStatus() {
+    LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
+    LbAtualizado->setText(QString::fromStdString(m_doc.lastUpdateText));
+}
+
+void TFormMain::trayState(bool animated) {
+    if (setTrayState) setTrayState(animated);
+}
+
+bool TFormMain::VerificaAtividades() {
+    trayState(false);
+    const bool found = reminderScan && reminderScan();
+    if (found) trayState(true);
+    return found;
+}
+
+void TFormMain::TreeViewExit() {
+    if (!m_doc.refreshPending && !m_doc.modified) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_doc.sort();
+    AtualizaCombo();
+    AtualizaCalendar();
+    AtualizaArvore();
+    m_doc.refreshPending = false;
+    QGuiApplication::restoreOverrideCursor();
+    VerificaAtividades();
+}
+
+void TFormMain::onFocusChanged(QWidget* old, QWidget* now) {
+    // Leaving the tree (not for its own in-place editor, not for a dialog or a pop-up) is
+    // what runs the refresh routine.
+    const auto inTree = [this](QWidget* w) { return w && (w == TreeView || TreeView->isAncestorOf(w)); };
+    if (!inTree(old) || !now || inTree(now) || now->window() != this) return;
+    if (TreeView->isEditing()) return;
+    TreeViewExit();
+}

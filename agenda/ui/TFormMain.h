@@ -1,0 +1,237 @@
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <QTreeWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "agenda/core/RoruzaDocument.h"
+#include "agenda/core/RoruzaSettings.h"
+#include "agenda/core/RoruzaStorage.h"
+#include "common/Moment.h"
+#include "platform/Platform.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class TFormAgendaAtiv;
+class TFormatKeyFilter;
+class TLegendPanel;
+class TFormMain;
+namespace widgets { class TKorCalendar; }
+
+// The day tree. Drags carry only the source node (the form remembers it); drops reach the
+// form's handlers instead of moving items, since the tree is rebuilt from the document.
+class TDayTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kMimeType = "application/x-almanaquia-tree-node";
+    explicit TDayTree(TFormMain* form, QWidget* parent);
+    QTreeWidgetItem* itemForIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+    bool isEditing() const { return state() == EditingState; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+
+private:
+    TFormMain* m_form;
+};
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // What a day-tree node stands for (stored in the item's data).
+    enum NodeKind { DayNode = 0, TimeNode = 1, ActivityNode = 2 };
+    static constexpr int KindRole = Qt::UserRole;
+    static constexpr int PositionRole = Qt::UserRole + 1;
+
+    TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
+              std::filesystem::path workDir, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // Hooks that later windows fill in; empty functions mean "not there yet".
+    std::function<bool()> reminderScan;              // runs the reminder check; true when anything is due
+    std::function<void(bool animated)> setTrayState; // still (false) or animated (true) notification icon
+    std::function<void()> onOpenHelp, onOpenCredits, onOpenMoon;  // "Manual", "Creditos", "Fases da Lua"
+    // Runs the activity dialog modally; tests replace it to fill and close the dialog.
+    std::function<void(TFormAgendaAtiv&)> execAtivDialog;
+    // The archive operation a save packs with; empty means the archive component itself.
+    agenda::PackFunction packFunction;
+
+    // The load of the file named by the document (with the password check). False when the
+    // archive could not be read: the command that asked for the load stops there.
+    bool CarregaAgenda();
+    bool SalvaArquivo();    // the save; false when it failed
+    void TreeViewExit();    // the refresh routine
+    void Modificado(bool flag);
+    void CalendarSetaData(common::Moment date);
+
+    // Settings: the start-up reader (applies the values it read) and the writer.
+    void AbreINI();
+    bool SalvaIni();
+
+    // Views.
+    void AtualizaArvore();
+    void AtualizaCalendar();
+    void AtualizaCombo();
+    void AtualizaLabelsDIAMESANO();
+    void CarregaFotosdoCalendario();
+    static QString KorDescMes(int month);
+    QString markText() const { return m_markText; }
+    common::Moment selectedDate() const;
+    void setCaption();
+
+    TFormAgendaAtiv* formAgendaAtiv() const { return m_formAtiv; }
+    TLegendPanel* legendPanel() const { return m_legend; }
+    QFont treeFont() const { return m_treeFont; }
+    const agenda::RoruzaDocument& document() const { return m_doc; }
+
+    // Tree-event handlers, public so the tree (and tests) can reach them.
+    void TreeViewMouseDown(QTreeWidgetItem* item);
+    bool TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const;
+    void TreeViewEndDrag(QTreeWidgetItem* target);
+    bool TreeViewEditing(QTreeWidgetItem* item) const;
+    // Applies an in-place edit; returns the label the node shows afterwards.
+    QString TreeViewEdited(QTreeWidgetItem* item, const QString& typed);
+
+    // Controls, by their fixed names.
+    QAction *Menu_Novo = nullptr, *Menu_Abrir = nullptr, *Menu_Salvar = nullptr,
+            *Menu_SalvarComo = nullptr, *Menu_Importar = nullptr, *Menu_ProtegerArquivo = nullptr,
+            *Menu_DesprotegerArquivo = nullptr, *Menu_ConfImpressora = nullptr,
+            *Menu_Imprimir = nullptr, *Menu_Fechar = nullptr;
+    QAction *Menu_Inserir = nullptr, *Menu_Alterar = nullptr, *Menu_Deletar = nullptr,
+            *Menu_InserirPeriodica = nullptr, *Menu_RemoverLote = nullptr;
+    QAction *Menu_IrDataAtual = nullptr, *Menu_Catalogo = nullptr, *Menu_FasesLua = nullptr,
+            *Menu_AtividadesGerais = nullptr, *Menu_AtividadesPeriodo = nullptr;
+    QAction *Menu_TrocarFonte = nullptr, *Menu_ConfiguracoesGerais = nullptr,
+            *Menu_SempreExpandida = nullptr, *Menu_SempreFechada = nullptr,
+            *Menu_ArquivoPadrao = nullptr, *Menu_SemArquivoPadrao = nullptr,
+            *Menu_LegendadePrioridades = nullptr;
+    QAction *Menu_Manual = nullptr, *Menu_Creditos = nullptr;
+    std::array<QAction*, agenda::kPriorityCount> Pop{};   // pop_branca ... pop_preta
+    QMenu* PopupMenu = nullptr;
+    QToolBar* ToolBar = nullptr;
+
+    TDayTree* TreeView = nullptr;
+    widgets::TKorCalendar *CalendarAtual = nullptr, *CalendarPrev = nullptr, *CalendarNext = nullptr;
+    QLabel *LbDia = nullptr, *LbDiaSombra = nullptr, *LbMes = nullptr, *LbMesSombra = nullptr,
+           *LbAno = nullptr, *LbAnoSombra = nullptr;
+    QLabel *LbMesPrev = nullptr, *LbAnoPrev = nullptr, *LbMesNext = nullptr, *LbAnoNext = nullptr;
+    QLabel *ImgButMes = nullptr, *ImgButAno = nullptr, *ImgFoto = nullptr;
+    QLabel *ImgEspiral = nullptr, *ImgOrelhaTop = nullptr, *ImgOrelhaBot = nullptr;
+    QPushButton* PanelDataAtual = nullptr;   // "     Data Atual: " + today; a click selects today
+    QSpinBox* SpinEdit = nullptr;
+    QComboBox* ComboBox = nullptr;
+    QLabel *LbMensagem = nullptr, *LbAnos = nullptr, *LbDias = nullptr;
+    QLabel* ImgModificado = nullptr;         // the red/green dot
+    QLabel *LbTotal = nullptr, *LbAtualizado = nullptr;
+    QWidget* NetIndicator = nullptr;
+    std::array<QFrame*, 13> NetBars{};
+    QLabel* ImgChave = nullptr;              // the protection indicator
+    QTimer* TimerNet = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* PanelCalendario = nullptr;
+
+signals:
+    void closedByUser();
+    void legendLabelsChanged(const QStringList& labels);
+
+public slots:
+    void Menu_NovoClick();
+    void Menu_AbrirClick();
+    void Menu_SalvarClick();
+    void Menu_SalvarComoClick();
+    void Menu_ProtegerArquivoClick();
+    void Menu_DesprotegerArquivoClick();
+    void Menu_ArquivoPadraoClick();
+    void Menu_SemArquivoPadraoClick();
+    void Menu_InserirClick();
+    void Menu_AlterarClick();
+    void Menu_DeletarClick();
+    void Menu_IrDataAtualClick();
+    void Menu_TrocarFonteClick();
+    void Menu_SempreExpandidaClick();
+    void Menu_SempreFechadaClick();
+    void Menu_LegendadePrioridadesClick();
+    void ModificaPrioridade(int code);
+    void TimerNetTimer();
+    void CalendarAtualChange();
+    void ImgButMesMouseDown(int y);
+    void ImgButAnoMouseDown(int y);
+    void ComboBoxChange(const QString& text);
+    void SpinEditChange();
+    void PanelDataAtualClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildCentral();
+    QWidget* buildCalendarPanel();
+    QWidget* buildDateBar();
+    void buildStatusBar();
+    void FormShow();
+
+    bool VerificaAtividades();       // reminder scan + notification icon
+    void trayState(bool animated);
+    void aposAbrir();                // what follows a load by Open and by the watch
+    void resetToNewDocument();       // the wrong-password path of the load
+    void atualizaIndicadorSenha();
+    void atualizaStatus();
+    void startWatch();
+    void stopWatch();
+    void stepMonth(int delta);
+    void stepYear(int delta);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    QString askPasswordOnLoad();
+    QStringList legendLabels() const;
+    void pushLegendHints();
+    void loadPicture(QLabel* target, const char* fileName);
+
+    QTreeWidgetItem* selectedNode() const;
+    static int nodeKind(const QTreeWidgetItem* item);
+    static int nodePosition(const QTreeWidgetItem* item);
+    bool onSelectedDate(const agenda::Activity& a) const;
+
+    agenda::RoruzaDocument& m_doc;
+    platform::Platform m_services;
+    std::filesystem::path m_workDir;
+    std::filesystem::path m_libraryDir;
+    agenda::Settings m_settings;
+    QFont m_treeFont;
+    TFormAgendaAtiv* m_formAtiv = nullptr;
+    TLegendPanel* m_legend = nullptr;
+    TFormatKeyFilter* m_keyFilter = nullptr;
+    std::unique_ptr<platform::PasswordPrompt> m_ownPrompt;
+    QActionGroup* m_popGroup = nullptr;
+    bool m_listCreated = false;
+    int m_netBar = 0;                 // 1..13, the bar flipped last
+    int m_dragSource = -1;            // list position of the node under the left button
+    QString m_markText;
+    std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for
+    QPoint m_keyDragOffset;
+    bool m_keyDragging = false;
+};

@@ -1,0 +1,276 @@
+// The agenda window's file side: load, save, the file commands, the default file, the file
+// watch and the passwords.
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "common/DateText.h"
+#include "agenda/ui/TFormAgendaAtiv.h"
+#include "agenda/ui/TFormMain.h"
+#include "agenda/ui/TFormSenha.h"
+#include "agenda/ui/TFormTrocaSenha.h"
+#include "agenda/ui/TLegendPanel.h"
+
+using platform::Answer;
+using platform::MessageButtons;
+using platform::MessageKind;
+
+namespace {
+
+const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
+const char* const kAgendaFilter = "Arquivos Almanaquia 2  (*.za);;Todos os arquivos (*)";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QString TFormMain::askPasswordOnLoad() {
+    const QString caption = QString::fromUtf8("Senha para o Arquivo de Roruza");
+    platform::PasswordPrompt* prompt = m_services.passwords;
+    if (!prompt) {
+        if (!m_ownPrompt) m_ownPrompt = std::make_unique<TFormSenhaPrompt>(this);
+        prompt = m_ownPrompt.get();
+    }
+    // However the prompt was closed, what its field held is what is compared.
+    return prompt->askPassword(caption).value_or(QString());
+}
+
+bool TFormMain::CarregaAgenda() {
+    // Whoever loads first (the launcher at start-up, or the first showing) creates the list.
+    m_listCreated = true;
+    stopWatch();
+    TreeView->clear();
+    trayState(false);
+    m_doc.password.clear();
+    atualizaIndicadorSenha();
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const agenda::LoadOutcome outcome = agenda::loadAgenda(m_doc, m_workDir);
+    QGuiApplication::restoreOverrideCursor();
+    setCaption();
+    m_legend->loadFromLegend();
+    pushLegendHints();
+    atualizaStatus();
+
+    if (outcome.archiveError) {
+        m_services.messages->error(q(*outcome.archiveError));
+        return false;
+    }
+    if (outcome.extractFailed) {
+        m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
+        hide();
+    }
+    if (outcome.bufferError) m_services.messages->error(q(*outcome.bufferError));
+    if (outcome.headerInvalid)
+        m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
+    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); !note.empty())
+        m_services.messages->warning(q(note));
+
+    if (outcome.needsPassword()) {
+        atualizaIndicadorSenha();
+        const QString typed = askPasswordOnLoad();
+        if (!agenda::passwordMatches(m_doc, typed.toStdString())) {
+            m_services.messages->information(q(agenda::wrongPasswordMessage(m_doc.fileName)));
+            resetToNewDocument();
+        }
+    }
+    startWatch();
+    return true;
+}
+
+void TFormMain::resetToNewDocument() {
+    m_doc.resetToNew();
+    atualizaIndicadorSenha();
+    setCaption();
+    m_legend->loadFromLegend();
+    pushLegendHints();
+    atualizaStatus();
+    m_doc.refreshPending = true;
+    TreeViewExit();
+    CalendarSetaData(m_services.clock->today());
+}
+
+bool TFormMain::SalvaArquivo() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const common::Moment today = m_services.clock->today();
+    const agenda::SaveOutcome outcome = packFunction
+                                            ? agenda::saveAgenda(m_doc, m_workDir, today, packFunction)
+                                            : agenda::saveAgenda(m_doc, m_workDir, today);
+    QGuiApplication::restoreOverrideCursor();
+    switch (outcome.kind) {
+    case agenda::SaveOutcome::Kind::Saved:
+        Modificado(false);
+        return true;
+    case agenda::SaveOutcome::Kind::BufferError:
+        m_services.messages->error(q(outcome.message));
+        break;
+    case agenda::SaveOutcome::Kind::PackRaised:
+        m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
+        hide();
+        break;
+    case agenda::SaveOutcome::Kind::PackReported:
+        m_services.messages->warning(q(outcome.message));
+        break;
+    }
+    // The file on disk does not hold what is in memory.
+    Modificado(true);
+    return false;
+}
+
+void TFormMain::aposAbrir() {
+    VerificaAtividades();
+    AtualizaCombo();
+    AtualizaCalendar();
+    AtualizaArvore();
+    const common::Moment today = m_services.clock->today();
+    ComboBox->setEditText(q(common::dateText(today)));
+    const int total = Splitter->width();
+    Splitter->setSizes({180, std::max(1, total - 180)});
+    CalendarSetaData(today);
+}
+
+void TFormMain::Menu_NovoClick() {
+    if (m_doc.fileName != agenda::kNewDocumentName &&
+        m_services.messages->show(MessageKind::Warning,
+                                  QString::fromUtf8("Deseja salvar as alterações do arquivo ?"),
+                                  MessageButtons::YesNo) == Answer::Yes &&
+        !SalvaArquivo())
+        return;  // keep the agenda the user wanted saved
+    Modificado(false);
+    m_doc.resetToNew();
+    trayState(false);
+    atualizaIndicadorSenha();
+    setCaption();
+    m_legend->loadFromLegend();
+    pushLegendHints();
+    atualizaStatus();
+    m_doc.refreshPending = true;
+    TreeViewExit();
+    CalendarSetaData(m_services.clock->today());
+}
+
+void TFormMain::Menu_AbrirClick() {
+    if (m_doc.modified &&
+        m_services.messages->show(MessageKind::Warning, QString::fromUtf8(kAskSaveChanged),
+                                  MessageButtons::YesNo) == Answer::Yes &&
+        !SalvaArquivo())
+        return;
+    Modificado(false);
+    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), q(m_workDir.string()),
+                                                    QString::fromUtf8(kAgendaFilter));
+    if (path.isEmpty()) return;
+    m_doc.clearLegend();
+    m_doc.fileName = path.toStdString();
+    if (!CarregaAgenda()) return;
+    aposAbrir();
+}
+
+void TFormMain::Menu_SalvarClick() { SalvaArquivo(); }
+
+void TFormMain::Menu_SalvarComoClick() {
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), q(m_workDir.string()),
+                                                    QString::fromUtf8(kAgendaFilter), "za");
+    if (path.isEmpty()) return;
+    CalendarSetaData(m_services.clock->today());
+    m_doc.fileName = path.toStdString();
+    setCaption();
+    SalvaArquivo();
+}
+
+void TFormMain::AbreINI() {
+    const agenda::AbreIniOutcome outcome =
+        agenda::AbreINI(m_workDir / agenda::kSettingsFileName, Menu_SempreExpandida->isChecked());
+    if (!outcome.ok) {
+        m_services.messages->warning(q(outcome.error));
+        return;
+    }
+    m_settings = outcome.values;
+    if (outcome.created) return;
+    m_doc.fileName = m_settings.agenda.agendaDefault;
+    m_treeFont = QFont(q(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
+    TreeView->setFont(m_treeFont);
+}
+
+bool TFormMain::SalvaIni() {
+    m_settings.agenda.fonte = m_treeFont.family().toStdString();
+    m_settings.agenda.tamFonte = m_treeFont.pointSize() > 0 ? m_treeFont.pointSize() : 10;
+    m_settings.agenda.agendaDefault = m_doc.fileName;
+    m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
+    std::string error;
+    if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
+    m_services.messages->warning(q(error));
+    return false;
+}
+
+void TFormMain::Menu_ArquivoPadraoClick() {
+    if (m_services.messages->askYesNo(QString::fromUtf8(
+            "Deseja tornar o arquivo corrente em arquivo padrão, para que este seja aberto sempre "
+            "na inicialização do programa ?")))
+        SalvaIni();
+}
+
+void TFormMain::Menu_SemArquivoPadraoClick() {
+    if (!m_services.messages->askYesNo(QString::fromUtf8(
+            "Deseja remover a informação arquivo arquivo padrão para abertura na AGENDA ?")))
+        return;
+    const std::string name = m_doc.fileName;
+    m_doc.fileName.clear();
+    SalvaIni();
+    m_doc.fileName = name;
+}
+
+void TFormMain::startWatch() {
+    const int interval = m_settings.agenda.intervalo;
+    if (interval > 0) {
+        TimerNet->start(interval);
+        NetIndicator->show();
+    } else {
+        NetIndicator->hide();
+    }
+}
+
+void TFormMain::stopWatch() { TimerNet->stop(); }
+
+void TFormMain::TimerNetTimer() {
+    m_netBar = m_netBar % 13 + 1;
+    QFrame* bar = NetBars[m_netBar - 1];
+    bar->setFrameShadow(bar->frameShadow() == QFrame::Raised ? QFrame::Sunken : QFrame::Raised);
+
+    // A dialog or an in-place edit may hold an activity taken out of the list (Alter does);
+    // replacing the document under it would mix two agendas. The next tick tries again.
+    if (QApplication::activeModalWidget() || TreeView->isEditing()) return;
+    std::filesystem::file_time_type stamp;
+    if (!agenda::fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
+    m_doc.fileStamp = stamp;
+    Modificado(false);
+    m_doc.clearLegend();
+    if (CarregaAgenda()) aposAbrir();
+}
+
+void TFormMain::atualizaIndicadorSenha() {
+    ImgChave->setVisible(!m_doc.password.empty());
+    if (ImgChave->isVisible()) ImgChave->raise();
+}
+
+void TFormMain::Menu_ProtegerArquivoClick() {
+    TFormTrocaSenha dialog(m_services.messages, this);
+    // Cancela keeps the password the file had.
+    if (!dialog.execute()) return;
+    m_doc.password = dialog.result().toStdString();
+    Modificado(true);
+    atualizaIndicadorSenha();
+}
+
+void TFormMain::Menu_DesprotegerArquivoClick() {
+    if (m_doc.password.empty()) return;
+    if (!m_services.messages->askYesNo(QString::fromUtf8("Confirma a remoção da proteção do arquivo ?")))
+        return;
+    Modificado(true);
+    m_doc.password.clear();
+    atualizaIndicadorSenha();
+}
