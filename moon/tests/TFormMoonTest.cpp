@@ -4,11 +4,12 @@
 #include <ctime>
 #include <memory>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "moon/core/Astronomy.h"
@@ -16,6 +17,7 @@
 #include "moon/tests/MoonTestSupport.h"
 #include "moon/ui/TFormMoon.h"
 #include "moon/ui/TMoon.h"
+#include "widgets/TKorCalendar.h"
 
 using namespace moon;
 using moon::test_support::at;
@@ -41,7 +43,7 @@ struct Fixture {
     QAction* action(const char* name) const { return form->findChild<QAction*>(QLatin1String(name)); }
     QTimer* timer() const { return form->findChild<QTimer*>(QStringLiteral("Timer")); }
     TMoon* moonImage(const char* name) const { return form->findChild<TMoon*>(QLatin1String(name)); }
-    QCalendarWidget* calendar(const char* name) const { return form->findChild<QCalendarWidget*>(QLatin1String(name)); }
+    widgets::TKorCalendar* calendar(const char* name) const { return form->findChild<widgets::TKorCalendar*>(QLatin1String(name)); }
     QScrollBar* scroll() const { return form->findChild<QScrollBar*>(QStringLiteral("ScrollAno")); }
     // Ticks by hand: the real timer is stopped so nothing ticks behind the test's back.
     void tick() const { form->TimerTimer(); }
@@ -52,6 +54,14 @@ struct Fixture {
 };
 
 qint64 applicationIconKey() { return QApplication::windowIcon().cacheKey(); }
+
+int scrollPosition(int year, int month) { return 12 * year - 22800 + month; }
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QString();
+}
 
 void setZone(const char* tz)
 {
@@ -76,7 +86,11 @@ private slots:
     void scrollPositionsGiveMonthAndYear_data();
     void scrollPositionsGiveMonthAndYear();
     void showingAndDataAtualGoToToday();
+    void dataAtualKeepsADayTheMonthShownBeforeLacks();
+    void keysThatLeaveTheMonthTakeTheWholeCalendarAlong_data();
+    void keysThatLeaveTheMonthTakeTheWholeCalendarAlong();
     void choosingADateMovesOnlyTheCalendarMoon();
+    void controlsWithoutTextOfTheirOwnCarryAccessibleNames();
 };
 
 void TFormMoonTest::universalTimeInAZoneThreeHoursBehind()
@@ -173,19 +187,28 @@ void TFormMoonTest::iconIsRebuiltOnlyWhenThePercentageChanges()
     Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
     f.stopRealTimer();
     TMoon* rotating = f.moonImage("MoonRotacionando");
+    // Creation installs the first icon before anyone could connect to the signal.
+    QCOMPARE(f.form->ApplicationIcon().cacheKey(), applicationIconKey());
+    QSignalSpy announced(f.form.get(), &TFormMoon::applicationIconChanged);
     f.tick();  // the first tick after creation always draws (199 is no percentage)
     const qint64 first = applicationIconKey();
     QCOMPARE(rotating->Date(), at(2026, 12, 7, 2, 30, 0));
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.last().at(0).value<QIcon>().cacheKey(), first);
 
     f.clock->now += 60 * kSecond;  // a minute later the Moon is still 4% lit
     f.tick();
     QCOMPARE(applicationIconKey(), first);
     QCOMPARE(rotating->Date(), at(2026, 12, 7, 2, 30, 0));
+    QCOMPARE(announced.count(), 1);
 
     f.clock->now = at(2026, 12, 12);
     f.tick();
     QVERIFY(applicationIconKey() != first);
     QCOMPARE(rotating->Date(), at(2026, 12, 12));
+    QCOMPARE(announced.count(), 2);
+    QCOMPARE(announced.last().at(0).value<QIcon>().cacheKey(), applicationIconKey());
+    QCOMPARE(f.form->ApplicationIcon().cacheKey(), applicationIconKey());
 }
 
 void TFormMoonTest::createdHiddenWithItsClockRunning()
@@ -252,12 +275,10 @@ void TFormMoonTest::scrollPositionsGiveMonthAndYear()
     Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
     f.stopRealTimer();
     f.scroll()->setValue(position);
-    const auto yearMonth = [](QCalendarWidget* c) { return QDate(c->selectedDate().year(), c->selectedDate().month(), 1); };
+    const auto yearMonth = [](widgets::TKorCalendar* c) { return QDate(c->year(), c->month(), 1); };
     QCOMPARE(yearMonth(f.calendar("CalendarAtual")), current);
     QCOMPARE(yearMonth(f.calendar("CalendarPrev")), previous);
     QCOMPARE(yearMonth(f.calendar("CalendarNext")), next);
-    QCOMPARE(f.calendar("CalendarAtual")->yearShown(), current.year());
-    QCOMPARE(f.calendar("CalendarAtual")->monthShown(), current.month());
     QCOMPARE(f.text("LbAnoFront"), QString::number(current.year()));
     QCOMPARE(f.text("LbAnoBk"), QString::number(current.year()));
     QCOMPARE(f.text("LbMesFront"), monthName);
@@ -269,35 +290,129 @@ void TFormMoonTest::showingAndDataAtualGoToToday()
     Fixture f(at(2026, 12, 7, 22, 30, 0), 180);
     f.stopRealTimer();
     f.form->show();
-    QCOMPARE(f.calendar("CalendarAtual")->selectedDate(), QDate(2026, 12, 7));
-    QCOMPARE(f.scroll()->value(), 12 * 2026 - 22800 + 12);
+    QCOMPARE(f.calendar("CalendarAtual")->date(), QDate(2026, 12, 7));
+    QCOMPARE(f.scroll()->value(), scrollPosition(2026, 12));
     QCOMPARE(f.text("LbDiaFront"), QStringLiteral("7"));
     QCOMPARE(f.text("LbMesFront"), QStringLiteral("DEZEMBRO"));
     QCOMPARE(f.moonImage("KorMoon")->Date(), at(2026, 12, 7));
 
     f.scroll()->setValue(100);
-    QCOMPARE(f.calendar("CalendarAtual")->selectedDate(), QDate(1908, 4, 7));
+    QCOMPARE(f.calendar("CalendarAtual")->date(), QDate(1908, 4, 7));
     f.action("mnu_dataatual")->trigger();
-    QCOMPARE(f.calendar("CalendarAtual")->selectedDate(), QDate(2026, 12, 7));
+    QCOMPARE(f.calendar("CalendarAtual")->date(), QDate(2026, 12, 7));
     QCOMPARE(f.text("LbAnoFront"), QStringLiteral("2026"));
     f.form->hide();
+}
+
+void TFormMoonTest::dataAtualKeepsADayTheMonthShownBeforeLacks()
+{
+    // Today is the 31st while February is shown: the day must not stay cut to the 28th.
+    Fixture f(at(2026, 3, 31, 10, 0, 0), 180);
+    f.stopRealTimer();
+    f.form->CalendarSetaData(at(2026, 2, 28));
+    QCOMPARE(f.calendar("CalendarAtual")->date(), QDate(2026, 2, 28));
+    f.action("mnu_dataatual")->trigger();
+    QCOMPARE(f.calendar("CalendarAtual")->date(), QDate(2026, 3, 31));
+    QCOMPARE(f.text("LbDiaFront"), QStringLiteral("31"));
+    QCOMPARE(f.text("LbMesFront"), QStringLiteral("MARÇO"));
+    QCOMPARE(f.moonImage("KorMoon")->Date(), at(2026, 3, 31));
+}
+
+void TFormMoonTest::keysThatLeaveTheMonthTakeTheWholeCalendarAlong_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("reached");
+    QTest::addColumn<QString>("monthName");
+    QTest::newRow("right past the last day") << QDate(2026, 11, 30) << int(Qt::Key_Right) << QDate(2026, 12, 1) << "DEZEMBRO";
+    QTest::newRow("up into the year before") << QDate(2026, 1, 3) << int(Qt::Key_Up) << QDate(2025, 12, 27) << "DEZEMBRO";
+    QTest::newRow("page down") << QDate(2026, 3, 15) << int(Qt::Key_PageDown) << QDate(2026, 4, 15) << "ABRIL";
+    // The scroll bar ends at December 2099 and January 1900: a key beyond them does nothing.
+    QTest::newRow("page down at the last month") << QDate(2099, 12, 15) << int(Qt::Key_PageDown) << QDate(2099, 12, 15) << "DEZEMBRO";
+    QTest::newRow("left at the first day") << QDate(1900, 1, 1) << int(Qt::Key_Left) << QDate(1900, 1, 1) << "JANEIRO";
+}
+
+void TFormMoonTest::keysThatLeaveTheMonthTakeTheWholeCalendarAlong()
+{
+    QFETCH(QDate, start);
+    QFETCH(int, key);
+    QFETCH(QDate, reached);
+    QFETCH(QString, monthName);
+    Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
+    f.stopRealTimer();
+    f.form->CalendarSetaData(at(start.year(), start.month(), start.day()));
+    widgets::TKorCalendar* atual = f.calendar("CalendarAtual");
+    QCOMPARE(atual->date(), start);
+
+    QTest::keyClick(atual, static_cast<Qt::Key>(key));
+    QCOMPARE(atual->date(), reached);
+    QCOMPARE(f.scroll()->value(), scrollPosition(reached.year(), reached.month()));
+    QCOMPARE(f.text("LbMesFront"), monthName);
+    QCOMPARE(f.text("LbAnoFront"), QString::number(reached.year()));
+    QCOMPARE(f.text("LbDiaFront"), QString::number(reached.day()));
+    const QDate before = reached.addMonths(-1);
+    const QDate after = reached.addMonths(1);
+    QCOMPARE(QDate(f.calendar("CalendarPrev")->year(), f.calendar("CalendarPrev")->month(), 1), QDate(before.year(), before.month(), 1));
+    QCOMPARE(QDate(f.calendar("CalendarNext")->year(), f.calendar("CalendarNext")->month(), 1), QDate(after.year(), after.month(), 1));
+    QCOMPARE(f.moonImage("KorMoon")->Date(), at(reached.year(), reached.month(), reached.day()));
 }
 
 void TFormMoonTest::choosingADateMovesOnlyTheCalendarMoon()
 {
     Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
     f.stopRealTimer();
+    f.form->show();
     f.tick();
     const qint64 icon = applicationIconKey();
     const common::Moment rotatingDate = f.moonImage("MoonRotacionando")->Date();
 
-    // Never the date the calendar already shows, or nothing would change.
-    const QDate chosen = f.calendar("CalendarAtual")->selectedDate().day() == 24 ? QDate(2026, 12, 23) : QDate(2026, 12, 24);
-    f.calendar("CalendarAtual")->setSelectedDate(chosen);
-    QCOMPARE(f.moonImage("KorMoon")->Date(), at(2026, 12, chosen.day()));
-    QCOMPARE(f.text("LbDiaFront"), QString::number(chosen.day()));
+    // The user clicks a day of the month the grid shows.
+    widgets::TKorCalendar* atual = f.calendar("CalendarAtual");
+    QCOMPARE(atual->date(), QDate(2026, 12, 7));
+    QTest::mouseClick(atual, Qt::LeftButton, Qt::NoModifier, atual->dayRect(24).center());
+    QCOMPARE(atual->date(), QDate(2026, 12, 24));
+    QCOMPARE(f.moonImage("KorMoon")->Date(), at(2026, 12, 24));
+    QCOMPARE(f.text("LbDiaFront"), QStringLiteral("24"));
+    QCOMPARE(f.text("LbDiaBk"), QStringLiteral("24"));
     QCOMPARE(applicationIconKey(), icon);
     QCOMPARE(f.moonImage("MoonRotacionando")->Date(), rotatingDate);
+
+    // The months around it are only shown: a click there chooses nothing.
+    widgets::TKorCalendar* next = f.calendar("CalendarNext");
+    QVERIFY(!next->selectable());
+    QVERIFY(!f.calendar("CalendarPrev")->selectable());
+    const QDate nextBefore = next->date();
+    QTest::mouseClick(next, Qt::LeftButton, Qt::NoModifier, next->dayRect(20).center());
+    QCOMPARE(next->date(), nextBefore);
+    QCOMPARE(atual->date(), QDate(2026, 12, 24));
+    f.form->hide();
+}
+
+void TFormMoonTest::controlsWithoutTextOfTheirOwnCarryAccessibleNames()
+{
+    Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
+    f.stopRealTimer();
+    f.form->show();
+    for (const char* name : {"ScrollAno", "MoonRotacionando", "KorMoon", "CalendarAtual", "CalendarPrev", "CalendarNext"}) {
+        QWidget* control = f.form->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        QVERIFY2(!accessibleName(control).trimmed().isEmpty(), name);
+    }
+    // The small grids are told apart by the month they show.
+    QCOMPARE(accessibleName(f.calendar("CalendarPrev")), QStringLiteral("NOVEMBRO 2026"));
+    QCOMPARE(accessibleName(f.calendar("CalendarNext")), QStringLiteral("JANEIRO 2027"));
+    QCOMPARE(f.moonImage("KorMoon")->toolTip(), QStringLiteral(" Fase da lua na data selecionada"));
+
+    // Every value field is labelled by its caption.
+    const QList<QLabel*> labels = f.form->findChildren<QLabel*>();
+    for (QLabel* value : labels) {
+        if (!value->objectName().startsWith(QLatin1String("val_")))
+            continue;
+        const auto caption = std::find_if(labels.begin(), labels.end(), [value](QLabel* l) { return l->buddy() == value; });
+        QVERIFY2(caption != labels.end(), qPrintable(value->objectName()));
+        QVERIFY((*caption)->text().endsWith(QLatin1Char(':')));
+    }
+    f.form->hide();
 }
 
 QTEST_MAIN(TFormMoonTest)

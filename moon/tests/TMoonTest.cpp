@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <QAccessible>
+
 #include "moon/core/Astronomy.h"
 #include "moon/core/MoonDrawing.h"
 #include "moon/tests/MoonTestSupport.h"
@@ -55,6 +57,7 @@ private slots:
     void changingSizeOrDateRedrawsFromTheStoredPicture();
     void creationDrawsNowWithoutMarkingTheDateStored();
     void assigningAPictureIsIgnored();
+    void carriedByAnotherWindow();
     void iconFollowsTheSystemIconSize_data();
     void iconFollowsTheSystemIconSize();
     void iconOfA48PixelSystemHoldsTheSmallDrawingTopLeft();
@@ -168,6 +171,25 @@ void TMoonTest::assigningAPictureIsIgnored()
     other.fill(Qt::red);
     moonImage.SetPicture(other);
     COMPARE_IMAGES(moonImage.Picture(), before.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TMoonTest::carriedByAnotherWindow()
+{
+    // The way the agenda window's calendar panel carries one.
+    QWidget host;
+    auto* moonImage = new TMoon(&host);
+    moonImage->SetMoonSize(ms32);
+    moonImage->SetDate(NextPhase(mpLastQuarter, at(2026, 11, 1)));
+    moonImage->setToolTip(QStringLiteral(" Fase da lua na data selecionada"));
+    host.resize(200, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(moonImage->size(), QSize(32, 32));
+    QVERIFY(moonImage->DateStored());
+    COMPARE_IMAGES(moonImage->grab().toImage(), expectedDrawing(ms32, [](int dx, int, int) { return dx >= 0; }));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(moonImage);
+    QVERIFY(!face->text(QAccessible::Name).isEmpty());
+    QCOMPARE(face->text(QAccessible::Description), QStringLiteral(" Fase da lua na data selecionada"));
 }
 
 void TMoonTest::iconFollowsTheSystemIconSize_data()

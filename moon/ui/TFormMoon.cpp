@@ -1,11 +1,12 @@
 #include "moon/ui/TFormMoon.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "moon/core/MoonFormat.h"
 #include "moon/ui/LocalClock.h"
 #include "moon/ui/TMoon.h"
+#include "widgets/TKorCalendar.h"
 
 namespace moon {
 
@@ -26,30 +28,22 @@ namespace {
 const QString kStopText = QStringLiteral("Parar Simulação");
 const QString kRunText = QStringLiteral("Rodar Simulação");
 
+// The scroll bar spans January 1900 (1) to December 2099 (2400).
+constexpr int kFirstPosition = 1;
+constexpr int kLastPosition = 2400;
+
 void setText(QLabel* label, const std::string& text) { label->setText(QString::fromStdString(text)); }
 
-QDate clampedDate(int year, int month, int day)
-{
-    const QDate first(year, month, 1);
-    return QDate(year, month, std::min(day, first.daysInMonth()));
-}
+int scrollPosition(int year, int month) { return 12 * year - 22800 + month; }
 
-// The calendars keep year, month and day together in their selected date.
-void setCalendarYearMonth(QCalendarWidget* calendar, int year, int month)
+QString monthAndYear(int year, int month)
 {
-    calendar->setCurrentPage(year, month);
-    calendar->setSelectedDate(clampedDate(year, month, calendar->selectedDate().day()));
-}
-
-void setCalendarDay(QCalendarWidget* calendar, int day)
-{
-    const QDate current = calendar->selectedDate();
-    calendar->setSelectedDate(clampedDate(current.year(), current.month(), day));
+    return QString::fromStdString(UpperMonthName(month)) + QLatin1Char(' ') + QString::number(year);
 }
 
 // A shadow text and a front text of the same content, the front one a little up and left.
 QWidget* makeShadowedLabel(QWidget* parent, QLabel*& back, QLabel*& front, const QString& backName,
-                           const QString& frontName, int pointSize)
+                           const QString& frontName, int pointSize, const QString& widest)
 {
     auto* holder = new QWidget(parent);
     auto* grid = new QGridLayout(holder);
@@ -63,13 +57,53 @@ QWidget* makeShadowedLabel(QWidget* parent, QLabel*& back, QLabel*& front, const
     font.setBold(true);
     back->setFont(font);
     front->setFont(font);
-    back->setStyleSheet(QStringLiteral("color: #7a7a7a; padding-left: 2px; padding-top: 2px;"));
-    front->setStyleSheet(QStringLiteral("color: #1c2a6b; padding-right: 2px; padding-bottom: 2px;"));
+    back->setStyleSheet(QStringLiteral("color: #9aa3b5; padding-left: 3px; padding-top: 3px;"));
+    front->setStyleSheet(QStringLiteral("color: #1c2a6b; padding-right: 3px; padding-bottom: 3px;"));
     back->setAlignment(Qt::AlignCenter);
     front->setAlignment(Qt::AlignCenter);
+    // Wide enough for the longest content, so the heading does not jump from month to month.
+    const int width = QFontMetrics(font).horizontalAdvance(widest) + 8;
+    holder->setMinimumWidth(width);
     grid->addWidget(back, 0, 0);
     grid->addWidget(front, 0, 0);
     return holder;
+}
+
+// A moon drawing on a patch of night sky, where its unlit part reads as shadow.
+QFrame* makeSky(QWidget* parent, TMoon* moonImage, int margin)
+{
+    auto* sky = new QFrame(parent);
+    sky->setObjectName(moonImage->objectName() + QStringLiteral("Sky"));
+    sky->setStyleSheet(QStringLiteral("QFrame#%1 { background: #141c33; border: 1px solid #0a0f1e; border-radius: 6px; }")
+                           .arg(sky->objectName()));
+    auto* layout = new QVBoxLayout(sky);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    moonImage->setParent(sky);
+    layout->addWidget(moonImage, 0, Qt::AlignCenter);
+    sky->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return sky;
+}
+
+// The grids paint a white page edge to edge; a thin border closes it off from the window.
+QFrame* framed(QWidget* parent, QWidget* content)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(content->objectName() + QStringLiteral("Frame"));
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #aab0bd; background: white; }").arg(frame->objectName()));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    content->setParent(frame);
+    layout->addWidget(content);
+    frame->setSizePolicy(content->sizePolicy());
+    return frame;
+}
+
+QFrame* makeSeparator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }
 
 }  // namespace
@@ -94,9 +128,15 @@ TFormMoon::TFormMoon(NowFunction now, BiasFunction utcBias, QWidget* parent)
     buildMenus();
 
     auto* central = new QWidget(this);
-    new QHBoxLayout(central);
-    buildValueFields(central);
-    buildCalendarPart(central);
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(14, 12, 14, 14);
+    columns->setSpacing(18);
+    columns->addWidget(buildValueFields(central), 0, Qt::AlignTop);
+    auto* divider = new QFrame(central);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    columns->addWidget(divider);
+    columns->addWidget(buildCalendarPart(central), 1, Qt::AlignTop);
     setCentralWidget(central);
 
     Timer = new QTimer(this);
@@ -134,23 +174,35 @@ void TFormMoon::buildMenus()
     connect(mnu_stop, &QAction::triggered, this, &TFormMoon::mnu_stopClick);
 }
 
-void TFormMoon::buildValueFields(QWidget* page)
+QWidget* TFormMoon::buildValueFields(QWidget* page)
 {
     auto* panel = new QWidget(page);
     auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
     int row = 0;
     const auto field = [&](const QString& caption, QLabel*& value, const QString& name, int column = 0) {
         auto* captionLabel = new QLabel(caption, panel);
         captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        captionLabel->setStyleSheet(QStringLiteral("color: #4a4f5c;"));
         value = new QLabel(panel);
         value->setObjectName(name);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        captionLabel->setBuddy(value);
+        // A screen reader announces the caption with the value it labels.
+        value->setAccessibleDescription(caption.chopped(1));
         grid->addWidget(captionLabel, row, column);
         grid->addWidget(value, row, column + 1);
     };
+    const auto separator = [&] { grid->addWidget(makeSeparator(panel), row++, 0, 1, 4); };
+
     field(QStringLiteral("Hora Local:"), val_local, QStringLiteral("val_local")), ++row;
     field(QStringLiteral("Hora Universal:"), val_utc, QStringLiteral("val_utc")), ++row;
     field(QStringLiteral("Data Juliana:"), val_julian, QStringLiteral("val_julian")), ++row;
+    separator();
     field(QStringLiteral("Última Lua Nova:"), val_newmoon, QStringLiteral("val_newmoon"));
     field(QStringLiteral("Lunação:"), val_lastlunation, QStringLiteral("val_lastlunation"), 2), ++row;
     field(QStringLiteral("Primeira Crescente:"), val_firstquart, QStringLiteral("val_firstquart")), ++row;
@@ -158,70 +210,110 @@ void TFormMoon::buildValueFields(QWidget* page)
     field(QStringLiteral("Última Minguante:"), val_lastquart, QStringLiteral("val_lastquart")), ++row;
     field(QStringLiteral("Nova Lua Nova:"), val_nextnew, QStringLiteral("val_nextnew"));
     field(QStringLiteral("Lunação:"), val_nextlunation, QStringLiteral("val_nextlunation"), 2), ++row;
+    separator();
+    const int moonRows = row;
     field(QStringLiteral("Idade da Lua:"), val_age, QStringLiteral("val_age")), ++row;
     field(QStringLiteral("Fase da Lua:"), val_phase, QStringLiteral("val_phase")), ++row;
     field(QStringLiteral("Distância da Lua:"), val_moon_distance, QStringLiteral("val_moon_distance")), ++row;
     field(QStringLiteral("Moon subtends:"), val_moon_subtend, QStringLiteral("val_moon_subtend")), ++row;
+    separator();
     field(QStringLiteral("Distância do Sol:"), val_sun_distance, QStringLiteral("val_sun_distance")), ++row;
     field(QStringLiteral("Sun subtends:"), val_sun_subtend, QStringLiteral("val_sun_subtend")), ++row;
+
+    // The texts change ten times a second: columns sized for the widest texts keep them still.
+    const QFontMetrics metrics(val_utc->font());
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00 30 fevereiro 0000  "));
+    const int distanceWidth = metrics.horizontalAdvance(QStringLiteral("000000000 kilometers, 00.000 astronomical units.  "));
+    grid->setColumnMinimumWidth(1, std::max(timeWidth, distanceWidth));
+    grid->setColumnMinimumWidth(3, metrics.horizontalAdvance(QStringLiteral("000000")));
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setPointSize(val_julian->font().pointSize());
     val_julian->setFont(fixed);
 
     MoonRotacionando = new TMoon(panel);
     MoonRotacionando->setObjectName(QStringLiteral("MoonRotacionando"));
-    grid->addWidget(MoonRotacionando, 0, 4, 4, 1, Qt::AlignCenter);
-    static_cast<QHBoxLayout*>(page->layout())->addWidget(panel);
+    MoonRotacionando->setAccessibleName(QStringLiteral("Fase da lua no momento mostrado"));
+    // Beside the Moon's own values, right of the lunation numbers above.
+    grid->addWidget(makeSky(panel, MoonRotacionando, 8), moonRows, 2, 4, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    return panel;
 }
 
-void TFormMoon::buildCalendarPart(QWidget* page)
+QWidget* TFormMoon::buildCalendarPart(QWidget* page)
 {
     auto* panel = new QWidget(page);
     auto* layout = new QGridLayout(panel);
-
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(makeShadowedLabel(panel, LbDiaBk, LbDiaFront, QStringLiteral("LbDiaBk"), QStringLiteral("LbDiaFront"), 20));
-    heading->addWidget(makeShadowedLabel(panel, LbMesBk, LbMesFront, QStringLiteral("LbMesBk"), QStringLiteral("LbMesFront"), 16));
-    heading->addWidget(makeShadowedLabel(panel, LbAnoBk, LbAnoFront, QStringLiteral("LbAnoBk"), QStringLiteral("LbAnoFront"), 20));
-    layout->addLayout(heading, 0, 0, 1, 2);
-
-    const auto calendar = [&](QCalendarWidget*& target, const QString& name) {
-        target = new QCalendarWidget(panel);
-        target->setObjectName(name);
-        target->setNavigationBarVisible(false);
-        target->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        target->setGridVisible(true);
-        target->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    };
-    calendar(CalendarPrev, QStringLiteral("CalendarPrev"));
-    calendar(CalendarAtual, QStringLiteral("CalendarAtual"));
-    calendar(CalendarNext, QStringLiteral("CalendarNext"));
-    CalendarPrev->setMaximumSize(220, 150);
-    CalendarNext->setMaximumSize(220, 150);
-    for (QCalendarWidget* small : {CalendarPrev, CalendarNext}) {
-        small->setEnabled(false);
-        small->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    }
-
-    auto* smallCalendars = new QVBoxLayout;
-    smallCalendars->addWidget(CalendarPrev);
-    smallCalendars->addWidget(CalendarNext);
-    layout->addLayout(smallCalendars, 1, 0);
-    layout->addWidget(CalendarAtual, 1, 1);
-
-    ScrollAno = new QScrollBar(Qt::Vertical, panel);
-    ScrollAno->setObjectName(QStringLiteral("ScrollAno"));
-    ScrollAno->setRange(1, 2400);
-    ScrollAno->setValue(1200);
-    layout->addWidget(ScrollAno, 1, 2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(10);
 
     KorMoon = new TMoon(panel);
     KorMoon->setObjectName(QStringLiteral("KorMoon"));
     KorMoon->setToolTip(QStringLiteral(" Fase da lua na data selecionada"));
-    layout->addWidget(KorMoon, 0, 2, Qt::AlignCenter);
+    KorMoon->setAccessibleName(QStringLiteral("Fase da lua na data selecionada"));
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(14);
+    heading->addWidget(makeSky(panel, KorMoon, 10));
+    heading->addStretch(1);
+    heading->addWidget(makeShadowedLabel(panel, LbDiaBk, LbDiaFront, QStringLiteral("LbDiaBk"), QStringLiteral("LbDiaFront"), 24,
+                                         QStringLiteral("00")));
+    heading->addWidget(makeShadowedLabel(panel, LbMesBk, LbMesFront, QStringLiteral("LbMesBk"), QStringLiteral("LbMesFront"), 18,
+                                         QStringLiteral("FEVEREIRO")));
+    heading->addWidget(makeShadowedLabel(panel, LbAnoBk, LbAnoFront, QStringLiteral("LbAnoBk"), QStringLiteral("LbAnoFront"), 24,
+                                         QStringLiteral("0000")));
+    heading->addStretch(1);
+    layout->addLayout(heading, 0, 0, 1, 3);
+
+    const auto calendar = [&](widgets::TKorCalendar*& target, const QString& name) {
+        target = new widgets::TKorCalendar(panel);
+        target->setObjectName(name);
+    };
+    calendar(CalendarPrev, QStringLiteral("CalendarPrev"));
+    calendar(CalendarAtual, QStringLiteral("CalendarAtual"));
+    calendar(CalendarNext, QStringLiteral("CalendarNext"));
+    CalendarAtual->setMinimumSize(CalendarAtual->sizeHint().expandedTo(QSize(300, 230)));
+    CalendarAtual->setAccessibleName(QStringLiteral("Calendário"));
+
+    // The months around the chosen one are only shown: the day is picked in CalendarAtual.
+    auto* smallCalendars = new QVBoxLayout;
+    smallCalendars->setSpacing(3);
+    const auto small = [&](widgets::TKorCalendar* grid, QLabel*& caption, const QString& captionName) {
+        QFont font = grid->font();
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        grid->setFont(font);
+        grid->setSelectable(false);
+        grid->setFixedSize(grid->sizeHint().expandedTo(QSize(182, 126)));
+        caption = new QLabel(panel);
+        caption->setObjectName(captionName);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        caption->setStyleSheet(QStringLiteral("color: #1c2a6b;"));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setBuddy(grid);
+        smallCalendars->addWidget(caption);
+        smallCalendars->addWidget(framed(panel, grid));
+    };
+    small(CalendarPrev, LbPrev, QStringLiteral("LbPrev"));
+    smallCalendars->addSpacing(8);
+    small(CalendarNext, LbNext, QStringLiteral("LbNext"));
+    smallCalendars->addStretch(1);
+    layout->addLayout(smallCalendars, 1, 0);
+    layout->addWidget(framed(panel, CalendarAtual), 1, 1);
+
+    ScrollAno = new QScrollBar(Qt::Vertical, panel);
+    ScrollAno->setObjectName(QStringLiteral("ScrollAno"));
+    ScrollAno->setRange(kFirstPosition, kLastPosition);
+    ScrollAno->setValue(1200);
+    ScrollAno->setPageStep(12);  // a click beside the thumb moves a year
+    ScrollAno->setAccessibleName(QStringLiteral("Mês e ano do calendário"));
+    layout->addWidget(ScrollAno, 1, 2);
+    layout->setColumnStretch(1, 1);
 
     connect(ScrollAno, &QScrollBar::valueChanged, this, &TFormMoon::ScrollAnoChange);
-    connect(CalendarAtual, &QCalendarWidget::selectionChanged, this, &TFormMoon::CalendarAtualChange);
-    static_cast<QHBoxLayout*>(page->layout())->addWidget(panel);
+    m_lastDateInSpan = CalendarAtual->date();
+    connect(CalendarAtual, &widgets::TKorCalendar::changed, this, &TFormMoon::CalendarAtualChange);
+    return panel;
 }
 
 void TFormMoon::FormCreate()
@@ -234,7 +326,8 @@ void TFormMoon::FormCreate()
 
 void TFormMoon::installApplicationIcon()
 {
-    QApplication::setWindowIcon(MoonRotacionando->GetIcon());
+    m_applicationIcon = MoonRotacionando->GetIcon();
+    QApplication::setWindowIcon(m_applicationIcon);
 }
 
 void TFormMoon::TimerTimer()
@@ -275,6 +368,7 @@ void TFormMoon::TimerTimer()
         MoonRotacionando->SetDate(t);
         installApplicationIcon();
         m_lastPercentage = percent;
+        emit applicationIconChanged(m_applicationIcon);
     }
 }
 
@@ -315,9 +409,12 @@ void TFormMoon::closeEvent(QCloseEvent* event)
 void TFormMoon::CalendarSetaData(common::Moment moment)
 {
     const common::CivilDate date = common::decodeDate(moment);
-    for (QCalendarWidget* calendar : {CalendarAtual, CalendarPrev, CalendarNext})
-        setCalendarDay(calendar, date.day);
-    ScrollAno->setValue(12 * date.year - 22800 + date.month);
+    for (widgets::TKorCalendar* calendar : {CalendarAtual, CalendarPrev, CalendarNext})
+        calendar->setDay(date.day);
+    ScrollAno->setValue(scrollPosition(date.year, date.month));
+    // Setting the day first clamps it to the length of the month shown before (31 becomes 28
+    // while February is shown); once the month is right the day is set again.
+    CalendarAtual->setDay(date.day);
 }
 
 void TFormMoon::ScrollAnoChange(int position)
@@ -325,17 +422,19 @@ void TFormMoon::ScrollAnoChange(int position)
     const int m = position % 12;
     const int month = m != 0 ? m : 12;
     const int year = m != 0 ? position / 12 + 1900 : position / 12 + 1899;
-    setCalendarYearMonth(CalendarAtual, year, month);
+    CalendarAtual->setDate(year, month, CalendarAtual->day());
     LbAnoBk->setText(QString::number(year));
     LbAnoFront->setText(QString::number(year));
-    if (month == 1)
-        setCalendarYearMonth(CalendarPrev, year - 1, 12);
-    else
-        setCalendarYearMonth(CalendarPrev, year, month - 1);
-    if (month == 12)
-        setCalendarYearMonth(CalendarNext, year + 1, 1);
-    else
-        setCalendarYearMonth(CalendarNext, year, month + 1);
+    const int prevYear = month == 1 ? year - 1 : year;
+    const int prevMonth = month == 1 ? 12 : month - 1;
+    const int nextYear = month == 12 ? year + 1 : year;
+    const int nextMonth = month == 12 ? 1 : month + 1;
+    CalendarPrev->setDate(prevYear, prevMonth, CalendarPrev->day());
+    CalendarNext->setDate(nextYear, nextMonth, CalendarNext->day());
+    LbPrev->setText(monthAndYear(prevYear, prevMonth));
+    LbNext->setText(monthAndYear(nextYear, nextMonth));
+    CalendarPrev->setAccessibleName(LbPrev->text());
+    CalendarNext->setAccessibleName(LbNext->text());
     KorDescMes();
     setDayLabels();
     LbMesBk->repaint();
@@ -346,7 +445,7 @@ void TFormMoon::ScrollAnoChange(int position)
 
 void TFormMoon::KorDescMes()
 {
-    const std::string name = UpperMonthName(CalendarAtual->selectedDate().month());
+    const std::string name = UpperMonthName(CalendarAtual->month());
     if (name.empty())
         return;
     setText(LbMesBk, name);
@@ -355,16 +454,39 @@ void TFormMoon::KorDescMes()
 
 void TFormMoon::setDayLabels()
 {
-    const QString day = QString::number(CalendarAtual->selectedDate().day());
+    const QString day = QString::number(CalendarAtual->day());
     LbDiaBk->setText(day);
     LbDiaFront->setText(day);
 }
 
 void TFormMoon::CalendarAtualChange()
 {
-    const QDate chosen = CalendarAtual->selectedDate();
+    if (refuseDateOutsideSpan())
+        return;
+    const QDate chosen = CalendarAtual->date();
     KorMoon->SetDate(*common::encodeDate(chosen.year(), chosen.month(), chosen.day()));
     setDayLabels();
+    // The grid's own keys (PgUp, PgDn, arrows past the first or last day) can leave its month;
+    // the scroll bar, and with it the month names and the small grids, follow it there.
+    const int position = scrollPosition(chosen.year(), chosen.month());
+    if (position != ScrollAno->value())
+        ScrollAno->setValue(position);
+}
+
+// A key can carry the grid past January 1900 or December 2099, where the scroll bar cannot
+// follow: such a move is undone, back to the last date inside the span.
+bool TFormMoon::refuseDateOutsideSpan()
+{
+    const int position = scrollPosition(CalendarAtual->year(), CalendarAtual->month());
+    if (position >= kFirstPosition && position <= kLastPosition) {
+        m_lastDateInSpan = CalendarAtual->date();
+        return false;
+    }
+    const QDate back = m_lastDateInSpan.isValid() ? m_lastDateInSpan
+                       : position < kFirstPosition ? QDate(1900, 1, 1)
+                                                   : QDate(2099, 12, 31);
+    CalendarAtual->setDate(back);  // comes back here with a date inside the span
+    return true;
 }
 
 }  // namespace moon

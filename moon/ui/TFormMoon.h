@@ -2,15 +2,20 @@
 
 #include <functional>
 
+#include <QDate>
+#include <QIcon>
 #include <QMainWindow>
 
 #include "common/Moment.h"
 
 class QAction;
-class QCalendarWidget;
 class QLabel;
 class QScrollBar;
 class QTimer;
+
+namespace widgets {
+class TKorCalendar;
+}
 
 namespace moon {
 
@@ -22,7 +27,9 @@ int UtcBias();
 
 // "Voro Rurur": the Moon now (or 3600 times faster), its phases, age, distance and size, and a
 // month calendar with a drawing of the Moon for the chosen day. Its clock also keeps the
-// application's icon equal to the drawing of the current Moon, while the window is hidden too.
+// application's icon equal to the drawing of the current Moon, while the window is hidden too:
+// the window installs it with QApplication::setWindowIcon itself, from its constructor on, and
+// announces each new icon through applicationIconChanged for whoever else shows it.
 class TFormMoon : public QMainWindow {
     Q_OBJECT
 
@@ -37,6 +44,14 @@ public:
     // The upper-case Portuguese name of CalendarAtual's month into the month labels.
     void KorDescMes();
     void CalendarSetaData(common::Moment moment);
+
+    // The icon last installed as the application's icon (the drawing of MoonRotacionando).
+    QIcon ApplicationIcon() const { return m_applicationIcon; }
+
+signals:
+    // Emitted each time the illuminated percentage changes and the icon has been rebuilt; not
+    // emitted from the constructor, whose icon ApplicationIcon() returns.
+    void applicationIconChanged(const QIcon& icon);
 
 public slots:
     void TimerTimer();
@@ -54,15 +69,18 @@ protected:
 private:
     void FormCreate();
     void buildMenus();
-    void buildValueFields(QWidget* page);
-    void buildCalendarPart(QWidget* page);
+    QWidget* buildValueFields(QWidget* page);
+    QWidget* buildCalendarPart(QWidget* page);
     void installApplicationIcon();
     void setDayLabels();
+    bool refuseDateOutsideSpan();
 
     NowFunction m_now;
     BiasFunction m_utcBias;
     common::Moment m_simulationStart = 0;
     int m_lastPercentage = 0;
+    QIcon m_applicationIcon;
+    QDate m_lastDateInSpan;
 
     QTimer* Timer = nullptr;
     QAction* mnu_inicializar = nullptr;
@@ -90,9 +108,9 @@ private:
 
     TMoon* MoonRotacionando = nullptr;
     TMoon* KorMoon = nullptr;
-    QCalendarWidget* CalendarAtual = nullptr;
-    QCalendarWidget* CalendarPrev = nullptr;
-    QCalendarWidget* CalendarNext = nullptr;
+    widgets::TKorCalendar* CalendarAtual = nullptr;
+    widgets::TKorCalendar* CalendarPrev = nullptr;
+    widgets::TKorCalendar* CalendarNext = nullptr;
     QScrollBar* ScrollAno = nullptr;
     QLabel* LbAnoBk = nullptr;
     QLabel* LbAnoFront = nullptr;
@@ -100,6 +118,9 @@ private:
     QLabel* LbMesFront = nullptr;
     QLabel* LbDiaBk = nullptr;
     QLabel* LbDiaFront = nullptr;
+    // Which months the two small grids show; they have no heading of their own.
+    QLabel* LbPrev = nullptr;
+    QLabel* LbNext = nullptr;
 };
 
 }  // namespace moon

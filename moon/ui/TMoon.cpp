@@ -13,6 +13,8 @@ namespace moon {
 TMoon::TMoon(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture has no text of its own; a window may give a more precise name.
+    setAccessibleName(QStringLiteral("Fase da lua"));
     SetDate(LocalNow());
     m_dateStored = false;
     SetMoonSize(ms64);

@@ -13,6 +13,8 @@ namespace moon {
 
 // A picture of the Moon as it looks at `Date`: the stored full-disc picture of the chosen size
 // with the unlit part painted black, row by row. It also makes an icon of that drawing.
+// Any window can carry one: construct it with its parent, then SetMoonSize, SetDate and
+// setToolTip; it keeps the fixed size of its MoonSize row.
 class TMoon : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double Date READ Date WRITE SetDate)
