@@ -27,6 +27,7 @@
 #include "agenda/ui/KeyFilter.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TLegendPanel.h"
+#include "moon/ui/TMoon.h"
 #include "resources/Icons.h"
 #include "widgets/TKorCalendar.h"
 
@@ -68,7 +69,7 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
       m_libraryDir(m_workDir / "AgBiblioteca") {
     setObjectName("FormMain");
     setMinimumSize(640, 480);
-    resize(800, 560);
+    resize(900, 620);
     m_treeFont = QFont(QString::fromStdString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
 
     buildActions();
@@ -283,20 +284,26 @@ void TFormMain::buildToolBar() {
 QWidget* TFormMain::buildDateBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName("PanelDataBar");
+    // Two rows: today and the distance of the selected day above, the date list below, so
+    // that nothing is cut at the window's minimum width.
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
 
     ImgModificado = makeLabel(bar, "ImgModificado");
     ImgModificado->setFixedSize(14, 14);
     ImgModificado->setAlignment(Qt::AlignCenter);
-    layout->addWidget(ImgModificado);
+    top->addWidget(ImgModificado);
 
     PanelDataAtual = new QPushButton(bar);
     PanelDataAtual->setObjectName("PanelDataAtual");
     PanelDataAtual->setFlat(true);
     PanelDataAtual->setToolTip(QString::fromUtf8("Clique aqui para Data atual"));
     connect(PanelDataAtual, &QPushButton::clicked, this, &TFormMain::PanelDataAtualClick);
-    layout->addWidget(PanelDataAtual);
+    top->addWidget(PanelDataAtual);
 
     auto* lbMostrar = new QLabel(QString::fromUtf8("Mostrar os"), bar);
     lbMostrar->setObjectName("LbMostrar");
@@ -325,17 +332,21 @@ QWidget* TFormMain::buildDateBar() {
     LbAnos = makeLabel(bar, "LbAnos");
     LbDias = makeLabel(bar, "LbDias");
 
-    layout->addWidget(lbMostrar);
-    layout->addWidget(SpinEdit);
-    layout->addWidget(lbDias);
-    layout->addWidget(ComboBox);
-    layout->addStretch();
-    auto* distance = new QVBoxLayout;
-    distance->setSpacing(0);
-    distance->addWidget(LbMensagem);
-    distance->addWidget(LbAnos);
-    distance->addWidget(LbDias);
-    layout->addLayout(distance);
+    top->addStretch();
+    for (QLabel* l : {LbMensagem, LbAnos, LbDias}) {
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Passaram-se ...")) / 2);
+        top->addSpacing(12);
+        top->addWidget(l);
+    }
+    bottom->addSpacing(18);
+    bottom->addWidget(lbMostrar);
+    bottom->addWidget(SpinEdit);
+    bottom->addWidget(lbDias);
+    bottom->addWidget(ComboBox);
+    bottom->addStretch();
+    rows->addLayout(top);
+    rows->addLayout(bottom);
+    layout->addLayout(rows);
     return bar;
 }
 
@@ -365,8 +376,8 @@ QWidget* TFormMain::buildCalendarPanel() {
         auto* holder = new QWidget(PanelCalendario);
         auto* grid = new QGridLayout(holder);
         grid->setContentsMargins(0, 0, 0, 0);
-        s = makeLabel(holder, shadow, 22, true);
-        f = makeLabel(holder, front, 22, true);
+        s = makeLabel(holder, shadow, 13, true);
+        f = makeLabel(holder, front, 13, true);
         s->setStyleSheet("color: grey;");
         f->setStyleSheet("color: navy; background: transparent;");
         s->setContentsMargins(2, 2, 0, 0);
@@ -395,16 +406,24 @@ QWidget* TFormMain::buildCalendarPanel() {
     LbMesPrev = makeLabel(PanelCalendario, "LbMesPrev", 0, true);
     LbAnoPrev = makeLabel(PanelCalendario, "LbAnoPrev", 0, true);
 
+    KorMoon = new moon::TMoon(PanelCalendario);
+    KorMoon->setObjectName("KorMoon");
+    KorMoon->SetMoonSize(moon::ms32);
+    KorMoon->setToolTip(QString::fromUtf8(" Fase da lua na data selecionada"));
+    KorMoon->setAccessibleName(QString::fromUtf8("Fase da lua na data selecionada"));
+
     auto* nextHead = new QHBoxLayout;
     nextHead->addWidget(LbMesNext);
     nextHead->addWidget(LbAnoNext);
     nextHead->addStretch();
+    nextHead->addWidget(KorMoon);
     auto* prevHead = new QHBoxLayout;
     prevHead->addWidget(LbMesPrev);
     prevHead->addWidget(LbAnoPrev);
     prevHead->addStretch();
 
     auto* big = new QHBoxLayout;
+    big->setSpacing(1);
     big->addWidget(shadowPair("LbDia", "LbDiaSombra", LbDia, LbDiaSombra));
     big->addWidget(shadowPair("LbMes", "LbMesSombra", LbMes, LbMesSombra));
     big->addWidget(ImgButMes);

@@ -27,6 +27,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TFormAgendaAtiv;
+namespace moon { class TMoon; }
 class TFormatKeyFilter;
 class TLegendPanel;
 class TFormMain;
@@ -71,6 +72,10 @@ public:
     std::function<bool()> reminderScan;              // runs the reminder check; true when anything is due
     std::function<void(bool animated)> setTrayState; // still (false) or animated (true) notification icon
     std::function<void()> onOpenHelp, onOpenCredits, onOpenMoon;  // "Manual", "Creditos", "Fases da Lua"
+    // Shows the reminder window; called after a file is opened or reloaded and something is due.
+    std::function<void()> showReminders;
+    // Around a modal dialog the notification icon's menu is taken away and given back.
+    std::function<void()> detachTrayMenu, attachTrayMenu;
     // Runs the activity dialog modally; tests replace it to fill and close the dialog.
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
     // The archive operation a save packs with; empty means the archive component itself.
@@ -87,6 +92,14 @@ public:
     // Settings: the start-up reader (applies the values it read) and the writer.
     void AbreINI();
     bool SalvaIni();
+    const agenda::Settings& settings() const { return m_settings; }
+
+    // The launcher's start-up load: a fresh list, the settings, the default agenda when it
+    // exists. True when a file was loaded (the launcher then runs the reminder check).
+    bool IniciaAgenda();
+    bool listCreated() const { return m_listCreated; }
+    void setTopCaption(const QString& text);
+    void stopFileWatch() { stopWatch(); }
 
     // Views.
     void AtualizaArvore();
@@ -137,7 +150,8 @@ public:
     QLabel *LbMesPrev = nullptr, *LbAnoPrev = nullptr, *LbMesNext = nullptr, *LbAnoNext = nullptr;
     QLabel *ImgButMes = nullptr, *ImgButAno = nullptr, *ImgFoto = nullptr;
     QLabel *ImgEspiral = nullptr, *ImgOrelhaTop = nullptr, *ImgOrelhaBot = nullptr;
-    QPushButton* PanelDataAtual = nullptr;   // "     Data Atual: " + today; a click selects today
+    QPushButton* PanelDataAtual = nullptr;
+    moon::TMoon* KorMoon = nullptr;           // the moon of the selected day   // "     Data Atual: " + today; a click selects today
     QSpinBox* SpinEdit = nullptr;
     QComboBox* ComboBox = nullptr;
     QLabel *LbMensagem = nullptr, *LbAnos = nullptr, *LbDias = nullptr;

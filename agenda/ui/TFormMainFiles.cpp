@@ -13,6 +13,7 @@
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
 #include "agenda/ui/TFormSenha.h"
+#include <QPushButton>
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "agenda/ui/TLegendPanel.h"
 
@@ -37,7 +38,10 @@ QString TFormMain::askPasswordOnLoad() {
         prompt = m_ownPrompt.get();
     }
     // However the prompt was closed, what its field held is what is compared.
-    return prompt->askPassword(caption).value_or(QString());
+    if (detachTrayMenu) detachTrayMenu();
+    const QString typed = prompt->askPassword(caption).value_or(QString());
+    if (attachTrayMenu) attachTrayMenu();
+    return typed;
 }
 
 bool TFormMain::CarregaAgenda() {
@@ -122,8 +126,25 @@ bool TFormMain::SalvaArquivo() {
     return false;
 }
 
+bool TFormMain::IniciaAgenda() {
+    m_listCreated = true;
+    m_doc.clearContents();
+    atualizaIndicadorSenha();
+    AbreINI();
+    std::error_code ec;
+    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec))
+        return false;
+    if (!CarregaAgenda()) return false;
+    AtualizaCombo();
+    AtualizaCalendar();
+    m_doc.refreshPending = true;
+    return true;
+}
+
+void TFormMain::setTopCaption(const QString& text) { PanelDataAtual->setText(text); }
+
 void TFormMain::aposAbrir() {
-    VerificaAtividades();
+    if (VerificaAtividades() && showReminders) showReminders();
     AtualizaCombo();
     AtualizaCalendar();
     AtualizaArvore();
@@ -259,8 +280,11 @@ void TFormMain::atualizaIndicadorSenha() {
 
 void TFormMain::Menu_ProtegerArquivoClick() {
     TFormTrocaSenha dialog(m_services.messages, this);
+    if (detachTrayMenu) detachTrayMenu();
+    const bool accepted = dialog.execute();
+    if (attachTrayMenu) attachTrayMenu();
     // Cancela keeps the password the file had.
-    if (!dialog.execute()) return;
+    if (!accepted) return;
     m_doc.password = dialog.result().toStdString();
     Modificado(true);
     atualizaIndicadorSenha();

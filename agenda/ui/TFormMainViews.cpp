@@ -12,6 +12,7 @@
 #include "agenda/ui/TFormMain.h"
 #include "agenda/ui/TLegendPanel.h"
 #include "common/DateText.h"
+#include "moon/ui/TMoon.h"
 #include "resources/Icons.h"
 #include "widgets/TKorCalendar.h"
 
@@ -216,6 +217,7 @@ void TFormMain::CalendarAtualChange() {
     }
     const int d = common::daysBetweenDates(selected, m_services.clock->today());
     AtualizaLabelsDIAMESANO();
+    KorMoon->SetDate(selected);
     LbMensagem->setText(QString::fromUtf8(d < 0 ? "Passaram-se ..." : d == 0 ? "É hoje !!!" : "Faltam ..."));
     const int distance = d < 0 ? -d : d;
     LbAnos->setText("~ " + QString::number(distance / 365) + " anos");
