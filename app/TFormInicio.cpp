@@ -70,6 +70,7 @@ void TFormInicio::buildSplash() {
     auto* v = new QVBoxLayout(m_splashPage);
     v->setContentsMargins(24, 18, 24, 14);
     auto* name = new QLabel(QStringLiteral("Almanaquia"), m_splashPage);
+    name->setObjectName(QStringLiteral("LbNome"));
     QFont big = name->font();
     big.setPointSize(22);
     big.setBold(true);
@@ -112,6 +113,10 @@ void TFormInicio::buildMenu() {
     Pop_Credito->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     PopupMenu1->addSeparator();
     Pop_Fechar = add("Pop_Fechar", QStringLiteral("Fechar Sistema"), &TFormInicio::Pop_FecharClick);
+    Pop_Agenda->setIcon(resources::appIcon());
+    Pop_Catalogo->setIcon(resources::commandIcon(QStringLiteral("Menu_Catalogo")));
+    Pop_Manual->setIcon(resources::commandIcon(QStringLiteral("Menu_Manual")));
+    Pop_Fechar->setIcon(resources::commandIcon(QStringLiteral("Menu_Fechar")));
     // Windows that are not there yet stay in the menu, disabled.
     Pop_Catalogo->setEnabled(static_cast<bool>(m_hooks.showCatalog));
     Pop_Backup->setEnabled(static_cast<bool>(m_hooks.showBackup));
@@ -139,6 +144,7 @@ void TFormInicio::startSplash() {
     const fs::path logo = m_programDir / kLibraryDir / "KorLogo.bmp";
     QPixmap pm(toQString(logo));
     if (!pm.isNull()) {
+        if (auto* name = findChild<QLabel*>(QStringLiteral("LbNome"))) name->hide();
         if (auto* picture = findChild<QLabel*>(QStringLiteral("ImageLogo")))
             picture->setPixmap(pm.scaled(picture->size().boundedTo(pm.size()), Qt::KeepAspectRatio,
                                          Qt::SmoothTransformation));
