@@ -43,6 +43,10 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
         cp = (cp << 6) | (b & 0x3F);
         ++i;
     }
+    // Overlong forms (C0 BB for ';'), surrogates and values past U+10FFFF are malformed: an
+    // overlong form would smuggle a format character past the checks made on the text.
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0xFFFFFFFF;
     return cp;
 }
 

@@ -12,7 +12,8 @@ extern const char* const kBufferFileName;  // "AgendaBuffer.txt"
 extern const char* const kBufferHeader;    // line 1 of the buffer
 
 // What a buffer holds, read tolerantly: lines that break the layout are skipped or read as
-// far as they go (each noted in `skippedLines`), never a crash.
+// far as they go (each noted in `skippedLines`), never a crash. Blank lines between activity
+// lines are passed over without a note.
 struct BufferContents {
     bool headerValid = false;     // false: nothing else was read
     std::string password;
@@ -20,7 +21,10 @@ struct BufferContents {
     int legendLinesRead = 0;      // 5 or 10 in a well-formed buffer
     std::string saveDateText;     // text between "[" and "]" of the section line
     std::vector<Activity> activities;  // in file order
-    std::vector<int> skippedLines;     // 1-based line numbers of activity lines not understood
+    // 1-based numbers of the lines not understood: activity lines left out (no readable
+    // "[date time]" or no "{"), activity lines kept in part (text cut short, or a colour that is
+    // not a number: BRANCA), legend lines whose day count is not a number (0 days).
+    std::vector<int> skippedLines;
 };
 
 // Reads the Windows-1252 bytes of a buffer (CR LF or LF line ends). Texts come back as UTF-8.

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "common/Result.h"
 
 namespace agenda {
 
@@ -53,11 +56,27 @@ AbreIniOutcome AbreINI(const std::filesystem::path& iniFile, bool arvoreAbertaNo
 // The writer: AGENDA FONTE, TAM_FONTE, AGENDA_DEFAULT, ARVORE_ABERTA, INTERVALO, LIMPEZA,
 // TEMPO_AVISO and CATALOGO FONTE, TAM_FONTE, CATALOGO_DEFAULT, MENU_CHECKED from `s`; every
 // other section, key, comment and line of the file stays as it was. Returns false with
-// `error` set when the file cannot be written (the old file is then untouched).
+// `error` set when the file cannot be read or written, or a text holds a line break (the old
+// file is then untouched).
 bool SalvaIni(const std::filesystem::path& iniFile, const Settings& s, std::string* error = nullptr);
 
 // Every key of both sections, defaults for what is missing or of the wrong type; for the
 // readers other than start-up. Returns false when the file does not exist.
 bool readAllSettings(const std::filesystem::path& iniFile, Settings& out);
+
+// One key for the writers other than SalvaIni (general-settings dialog, catalog window).
+// Integers in decimal, booleans as "1" and "0".
+struct SettingValue {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+inline std::string settingText(bool b) { return b ? "1" : "0"; }
+inline std::string settingText(int i) { return std::to_string(i); }
+
+// Writes the keys only when the file exists (those writers save nothing otherwise), keeping
+// every other line; a missing file is not a failure.
+common::Status writeSettingsIfExists(const std::filesystem::path& iniFile,
+                                     const std::vector<SettingValue>& values);
 
 }  // namespace agenda

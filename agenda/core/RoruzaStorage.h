@@ -1,12 +1,28 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "agenda/core/RoruzaDocument.h"
 
 namespace agenda {
+
+// The texts the window shows for the outcomes below.
+extern const char* const kPackFailedMessage;     // "Não foi possível gravar os dados."
+extern const char* const kExtractFailedMessage;  // "Não foi possível abrir agenda."
+extern const char* const kInvalidFormatMessage;  // "Formato do arquivo inválido."
+// "A senha digitada para o arquivo [" + file name + "] não confere !"
+std::string wrongPasswordMessage(const std::string& fileName);
+// A note on the lines a load could not read whole (LoadOutcome::skippedLines), so the user
+// knows before saving over them; empty when there are none.
+std::string skippedLinesMessage(const std::vector<int>& lines);
+
+// The archive operation that packs: archive::Pack unless a test puts another in its place.
+using PackFunction = std::function<void(const std::filesystem::path& archive,
+                                        const std::vector<std::filesystem::path>& files)>;
 
 // How a pack into an archive ended.
 struct PackOutcome {
@@ -21,10 +37,14 @@ struct PackOutcome {
 };
 
 // Packs a text file into an archive (created when missing; the entry of the same bare name is
-// replaced, the others kept) and deletes the text file in every case.
+// replaced, the others kept) and deletes the text file in every case. The archive component
+// leaves the archive as it was when the pack fails.
 PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
+PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive,
+                        const PackFunction& pack);
 
-// How a save ended. On any failure the document stays modified and keeps its old file stamp.
+// How a save ended. On any failure the document stays modified, keeps its old file stamp, and
+// the agenda file on disk is left as it was.
 struct SaveOutcome {
     enum class Kind { Saved, BufferError, PackRaised, PackReported };
     Kind kind = Kind::Saved;
@@ -33,8 +53,11 @@ struct SaveOutcome {
 };
 
 // Writes the buffer into `workDir`, packs it into doc.fileName (relative names are taken from
-// workDir), records the file stamp and clears the modified flag on success.
+// workDir), records the file stamp and clears the modified flag on success. The buffer holds
+// the password in the clear, so it is readable by the user alone while it exists.
 SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
+SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today,
+                       const PackFunction& pack);
 
 // What a load found; the window turns it into messages and the password question.
 struct LoadOutcome {
@@ -45,18 +68,24 @@ struct LoadOutcome {
     bool extractFailed = false;   // "Não foi possível abrir agenda." (the load went on)
     std::string extractDetail;
     bool bufferFound = false;     // false: the archive had no buffer; document left empty
+    // The buffer was extracted but could not be read (or a leftover of an earlier run could
+    // not be removed): the system's file error; the document is left empty.
+    std::optional<std::string> bufferError;
     bool headerInvalid = false;   // "Formato do arquivo inválido."
     std::vector<int> skippedLines;
+    bool passwordRequired = false;
     // True when the document now holds a password that the user must give (asked by the
-    // window, compared with passwordMatches, then finishLoad or the document reset).
-    bool needsPassword() const;
+    // window and compared with passwordMatches; on a mismatch the window resets the document).
+    bool needsPassword() const { return passwordRequired; }
     const RoruzaDocument* doc = nullptr;
 };
 
 // Load steps up to the password: empties the document (list, password, stamp; the legend is
 // the caller's to clear), removes a buffer left over from an interrupted run, extracts the
-// archive into workDir, reads and deletes the buffer and sorts the list. The file stamp is
-// recorded here too, so a reload by the watch never repeats for the same change.
+// buffer from the archive into workDir, reads and deletes it and sorts the list. The file stamp
+// is recorded here too, so a reload by the watch never repeats for the same change.
+// Only the buffer's entry is extracted: other entries of an archive from elsewhere have no use
+// here and would only leave files of the archive's choosing in the working directory.
 LoadOutcome loadAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir);
 
 // Exact, case-sensitive comparison of what was typed with the stored password.
@@ -69,7 +98,7 @@ std::filesystem::path resolvedPath(const RoruzaDocument& doc, const std::filesys
 std::optional<std::filesystem::file_time_type> fileModificationTime(const std::filesystem::path& file);
 
 // For the file watch: true when the file exists and its modification time differs from the
-// document's stamp; the new time is put in `newStamp`.
+// document's stamp (or the document has none); the new time is put in `newStamp`.
 bool fileChangedSinceStamp(const RoruzaDocument& doc, const std::filesystem::path& workDir,
                            std::filesystem::file_time_type* newStamp = nullptr);
 

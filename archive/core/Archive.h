@@ -49,10 +49,19 @@ constexpr std::uint64_t kMaxTotalBytes = 512ull * 1024 * 1024;
 void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
 
 // Extracts the named entries (matched by bare name), or all when `names` is empty, into
-// `targetDir` under their bare names; never overwrites an existing file, never writes outside
-// `targetDir`. A file left half-written by a failure is removed. Throws ArchiveError.
+// `targetDir` under their bare names; never overwrites an existing file (that entry is skipped),
+// never writes outside `targetDir` (folder entries, and names whose bare part is "." or "..",
+// are skipped). A file left half-written by a failure is removed. Throws ArchiveError.
 void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
              const std::vector<std::string>& names = {});
+
+// Extract under other limits than the defaults (tests use small ones to exercise them cheaply).
+struct ExtractLimits {
+    std::uint64_t entryBytes = kMaxEntryBytes;
+    std::uint64_t totalBytes = kMaxTotalBytes;
+};
+void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+             const std::vector<std::string>& names, const ExtractLimits& limits);
 
 // The entry list read by our own walk over the local headers. Throws ArchiveError (Reported)
 // with the walker's texts.

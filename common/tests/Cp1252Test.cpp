@@ -31,3 +31,13 @@ TEST(Cp1252, CharactersOutsideTheCodePageAreReported) {
     EXPECT_EQ(utf8ToCp1252("\xC3", &lossless), "?");  // cut UTF-8 sequence
     EXPECT_FALSE(lossless);
 }
+
+TEST(Cp1252, MalformedUtf8NeverBecomesAFormatCharacter) {
+    // Overlong ';' and '[', a surrogate, and a value past U+10FFFF.
+    for (const char* bad : {"\xC0\xBB", "\xE0\x81\x9B", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        bool lossless = true;
+        EXPECT_EQ(utf8ToCp1252(bad, &lossless), "?") << bad;
+        EXPECT_FALSE(lossless);
+        EXPECT_FALSE(fitsCp1252(bad));
+    }
+}

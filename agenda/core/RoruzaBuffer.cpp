@@ -1,0 +1,413 @@
+#include "agenda/core/RoruzaBuffer.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "common/Cp1252.h"
+
+namespace agenda {
+
+const char* const kBufferFileName = "AgendaBuffer.txt";
+const char* const kBufferHeader = "Almanaquia - Koralis Informatica Importacao e Exportacao LTDA";
+
+namespace {
+
+constexpr std::string_view kRule61 = "-------------------------------------------------------------";
+constexpr std::string_view kRule49 = "-------------------------------------------------";
+constexpr std::string_view kPasswordKey = "SENHA=";
+constexpr std::string_view kEol = "\r\n";
+static_assert(kRule61.size() == 61 && kRule49.size() == 49);
+
+// Lines end in CR LF (files written on Windows) or in a bare LF; a lone CR is ordinary text.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view bytes) : m_rest(bytes) {}
+
+    bool next(std::string_view& line) {
+        if (m_rest.empty()) return false;
+        const std::size_t lf = m_rest.find('\n');
+        if (lf == std::string_view::npos) {
+            line = m_rest;
+            m_rest = {};
+        } else {
+            line = m_rest.substr(0, lf);
+            m_rest.remove_prefix(lf + 1);
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++m_number;
+        return true;
+    }
+    int number() const { return m_number; }
+
+private:
+    std::string_view m_rest;
+    int m_number = 0;
+};
+
+// The field rule of the format: drop through the first `a` (if any), cut from the next `b`.
+std::string_view between(std::string_view s, char a, char b) {
+    const std::size_t p = s.find(a);
+    if (p != std::string_view::npos) s.remove_prefix(p + 1);
+    const std::size_t q = s.find(b);
+    if (q != std::string_view::npos) s = s.substr(0, q);
+    return s;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A whole field as a decimal integer with an optional sign; blanks around it are allowed.
+template <typename Int>
+bool parseInteger(std::string_view s, Int& out) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    Int value{};
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+    out = value;
+    return true;
+}
+
+// Windows-1252 to UTF-8 through a table of the 128 upper bytes' sequences, built once from the
+// shared codec: the buffer holds tens of thousands of short texts, so the text is sized first
+// and filled without a check per byte.
+struct Utf8Table {
+    std::uint32_t sequence[256];  // the UTF-8 bytes in memory order, padded with zeros
+    unsigned char extra[256];     // UTF-8 length minus one
+    Utf8Table() {
+        for (int b = 0; b < 0x100; ++b) {
+            const auto k = static_cast<std::size_t>(b);
+            const std::string utf8 = common::cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+            sequence[k] = 0;
+            std::memcpy(&sequence[k], utf8.data(), utf8.size());
+            extra[k] = static_cast<unsigned char>(utf8.size() - 1);
+        }
+    }
+};
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes at a time: most of a Portuguese text is ASCII between a few accented letters.
+const char* nextHighByte(const char* p, const char* end) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & kHighBits) break;
+        p += 8;
+    }
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+    return p;
+}
+
+// Converts [p, end) into `o`, which has room for three bytes per character plus three.
+char* convertInto(char* o, const char* p, const char* const end, const char* first) {
+    static const Utf8Table table;
+    for (const char* q = first; p < end; q = nextHighByte(p, end)) {
+        std::memcpy(o, p, static_cast<std::size_t>(q - p));
+        o += q - p;
+        if (q == end) break;
+        const auto b = static_cast<unsigned char>(*q);
+        std::memcpy(o, &table.sequence[b], 4);
+        o += table.extra[b] + 1u;
+        p = q + 1;
+    }
+    return o;
+}
+
+std::string toUtf8(std::string_view in) {
+    const char* p = in.data();
+    const char* const end = p + in.size();
+    const char* first = nextHighByte(p, end);
+    if (first == end) return std::string(in);
+    // A typed text has at most 250 characters: convert it on the stack and allocate once.
+    constexpr std::size_t kShort = 256;
+    if (in.size() <= kShort) {
+        char buffer[kShort * 3 + 4];
+        const char* o = convertInto(buffer, p, end, first);
+        return std::string(buffer, static_cast<std::size_t>(o - buffer));
+    }
+    std::size_t high = 0;
+    for (const char* q = first; q < end; ++q) high += static_cast<unsigned char>(*q) >> 7;
+    std::string out(in.size() + 2 * high + 3, '\0');
+    const char* o = convertInto(out.data(), p, end, first);
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+void appendCp1252(std::string& out, std::string_view utf8) {
+    // ASCII runs and the two-byte letters of Latin-1 (all the Portuguese ones) are done here;
+    // any other sequence sends the whole text through the shared codec.
+    const std::size_t start = out.size();
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    for (;;) {
+        const char* q = nextHighByte(p, end);
+        out.append(p, static_cast<std::size_t>(q - p));
+        if (q == end) return;
+        const auto b0 = static_cast<unsigned char>(q[0]);
+        if ((b0 == 0xC2 || b0 == 0xC3) && end - q >= 2 && (static_cast<unsigned char>(q[1]) & 0xC0) == 0x80) {
+            const unsigned cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(q[1]) & 0x3Fu);
+            if (cp >= 0xA0) {
+                out += static_cast<char>(cp);
+                p = q + 2;
+                continue;
+            }
+        }
+        out.resize(start);
+        out += common::utf8ToCp1252(utf8);
+        return;
+    }
+}
+
+// Reads up to `maxDigits` digits at `pos`; at least one must be there.
+bool readDigits(std::string_view s, std::size_t& pos, std::size_t maxDigits, int& value) {
+    const std::size_t start = pos;
+    int v = 0;
+    while (pos < s.size() && pos - start < maxDigits && s[pos] >= '0' && s[pos] <= '9') {
+        v = v * 10 + (s[pos] - '0');
+        ++pos;
+    }
+    if (pos == start) return false;
+    value = v;
+    return true;
+}
+
+bool expect(std::string_view s, std::size_t& pos, char c) {
+    if (pos >= s.size() || s[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+// The day number of the last date read: the activities of one day stand together in a file.
+struct DateCache {
+    int year = 0, month = 0, day = 0;
+    Moment date = 0;
+    std::optional<Moment> encode(int y, int m, int d) {
+        if (y == year && m == month && d == day) return date;
+        const auto e = common::encodeDate(y, m, d);
+        if (e) {
+            year = y;
+            month = m;
+            day = d;
+            date = *e;
+        }
+        return e;
+    }
+};
+
+// "dd/mm/yyyy hh:mm:ss" read field by field rather than by position, so the years below 1000
+// that the writer puts down with fewer digits read back as they were. A missing time reads as
+// midnight and anything after the seconds is ignored.
+std::optional<Moment> parseMoment(std::string_view s, DateCache& dates) {
+    std::size_t pos = 0;
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!readDigits(s, pos, 2, day) || !expect(s, pos, '/') || !readDigits(s, pos, 2, month) ||
+        !expect(s, pos, '/') || !readDigits(s, pos, 4, year))
+        return std::nullopt;
+    if (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') return std::nullopt;  // 5-digit year
+    if (expect(s, pos, ' ')) {
+        if (!readDigits(s, pos, 2, hour) || !expect(s, pos, ':') || !readDigits(s, pos, 2, minute))
+            return std::nullopt;
+        if (expect(s, pos, ':') && !readDigits(s, pos, 2, second)) return std::nullopt;
+    }
+    const auto date = dates.encode(year, month, day);
+    if (!date || !common::isValidTime(hour, minute, second)) return std::nullopt;
+    const int ms = ((hour * 60 + minute) * 60 + second) * 1000;
+    return common::combine(*date, static_cast<Moment>(ms) / common::kMsPerDay);
+}
+
+enum class LineRead { Whole, InPart, Unreadable };
+
+LineRead parseActivityLine(std::string_view line, Activity& out, DateCache& dates) {
+    std::size_t open = 0, close = 20, textStart = 21;
+    // The layout the writer puts down, found without a search; anything else is searched for.
+    if (line.size() <= 21 || line[0] != '[' || line[20] != ']' || line[21] != '{' ||
+        std::memchr(line.data() + 1, ']', 19) != nullptr) {
+        open = line.find('[');
+        if (open == std::string_view::npos) return LineRead::Unreadable;
+        close = line.find(']', open + 1);
+        if (close == std::string_view::npos) return LineRead::Unreadable;
+        textStart = line.find('{', close + 1);
+    }
+    const auto moment = parseMoment(line.substr(open + 1, close - open - 1), dates);
+    if (!moment) return LineRead::Unreadable;
+    if (textStart == std::string_view::npos) return LineRead::Unreadable;
+
+    out.DataHora = *moment;
+    out.Prioridade = kFirstPriority;
+    const std::size_t textEnd = line.find('}', textStart + 1);
+    if (textEnd == std::string_view::npos) {
+        // A line cut short: keep the text that is there, the colour is lost.
+        out.Texto = toUtf8(line.substr(textStart + 1));
+        return LineRead::InPart;
+    }
+    out.Texto = toUtf8(line.substr(textStart + 1, textEnd - textStart - 1));
+    std::string_view code = line.substr(textEnd + 1);
+    // The usual "}8;" or "}13;" at the end of the line, without a search.
+    if (code.size() >= 2 && code.size() <= 3 && code.back() == ';' && code[0] >= '0' && code[0] <= '9' &&
+        (code.size() == 2 || (code[1] >= '0' && code[1] <= '9'))) {
+        out.Prioridade = static_cast<std::int16_t>(code.size() == 2 ? code[0] - '0' : (code[0] - '0') * 10 + code[1] - '0');
+        return LineRead::Whole;
+    }
+    code = code.substr(0, code.find(';'));
+    return parseInteger(code, out.Prioridade) ? LineRead::Whole : LineRead::InPart;
+}
+
+bool isBlankLine(std::string_view line) {
+    for (const char c : line)
+        if (!isBlank(c)) return false;
+    return true;
+}
+
+bool readLegendLine(std::string_view line, LegendEntry& entry) {
+    entry.Rotulo = toUtf8(between(line, '=', '['));
+    int days = 0;
+    const bool ok = parseInteger(between(line, '[', ']'), days);
+    entry.DiasAviso = ok ? days : 0;
+    return ok;
+}
+
+void appendTwoDigits(std::string& out, int v) {
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+}
+
+void appendInt(std::string& out, int v) {
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+std::string_view trimmed(std::string_view s) {
+    // As the earlier program did: every control character and blank at either end goes.
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+BufferContents readBuffer(std::string_view bytes) {
+    BufferContents result;
+    LineCursor lines(bytes);
+    std::string_view line;
+    if (!lines.next(line) || line != kBufferHeader) return result;
+    result.headerValid = true;
+
+    if (!lines.next(line)) return result;  // rule
+    if (!lines.next(line)) return result;
+    result.password = toUtf8(between(line, '=', ';'));
+    if (!lines.next(line)) return result;  // rule
+
+    auto readLegend = [&](int first, int last) {
+        for (int k = first; k < last; ++k) {
+            if (k > first && !lines.next(line)) return false;
+            if (!readLegendLine(line, result.legend[static_cast<std::size_t>(k)]))
+                result.skippedLines.push_back(lines.number());
+            result.legendLinesRead = k + 1;
+        }
+        return true;
+    };
+    if (!lines.next(line) || !readLegend(0, 5)) return result;
+    if (!lines.next(line)) return result;
+    if (line.find(kRule49) == std::string_view::npos) {
+        if (!readLegend(5, kPriorityCount) || !lines.next(line)) return result;
+    }
+
+    // The section line. When it is missing and an activity stands in its place, the activity
+    // is kept rather than taken for a save date.
+    Activity activity;
+    DateCache dates;
+    if (line.find(kRule49) == std::string_view::npos &&
+        parseActivityLine(line, activity, dates) == LineRead::Whole) {
+        result.activities.push_back(std::move(activity));
+    } else {
+        result.saveDateText = toUtf8(between(line, '[', ']'));
+    }
+
+    result.activities.reserve(result.activities.size() + bytes.size() / 48);
+    while (lines.next(line)) {
+        if (isBlankLine(line)) continue;
+        switch (parseActivityLine(line, activity, dates)) {
+            case LineRead::Whole:
+                break;
+            case LineRead::InPart:
+                result.skippedLines.push_back(lines.number());
+                break;
+            case LineRead::Unreadable:
+                result.skippedLines.push_back(lines.number());
+                continue;
+        }
+        result.activities.push_back(std::move(activity));
+    }
+    return result;
+}
+
+std::string writeBuffer(const RoruzaDocument& doc, Moment saveDate) {
+    std::string out;
+    out.reserve(512 + doc.activities.size() * 64);
+    out.append(kBufferHeader).append(kEol);
+    out.append(kRule61).append(kEol);
+    out.append(kPasswordKey);
+    appendCp1252(out, doc.password);
+    out.append(";").append(kEol);
+    out.append(kRule61).append(kEol);
+
+    for (int k = 0; k < kPriorityCount; ++k) {
+        const LegendEntry& entry = doc.legend[static_cast<std::size_t>(k)];
+        out.append(priorityFileKey(k)).append("=");
+        appendCp1252(out, trimmed(entry.Rotulo));
+        out.append(" [");
+        appendInt(out, entry.DiasAviso);
+        out.append("]").append(kEol);
+    }
+
+    const common::CivilDate saved = common::decodeDate(saveDate);
+    out.append(kRule49).append("[");
+    appendTwoDigits(out, saved.day);
+    out += '/';
+    appendTwoDigits(out, saved.month);
+    out += '/';
+    appendInt(out, saved.year);
+    out.append("]").append(kEol);
+
+    for (const Activity& a : doc.activities) {
+        const common::CivilDate d = common::decodeDate(a.DataHora);
+        const common::TimeOfDay t = common::decodeTime(a.DataHora);
+        // "[dd/mm/" + year + " hh:mm:ss]{" put together on the stack and appended at once.
+        char head[32];
+        char* h = head;
+        auto two = [&h](int v) {
+            *h++ = static_cast<char>('0' + v / 10 % 10);
+            *h++ = static_cast<char>('0' + v % 10);
+        };
+        *h++ = '[';
+        two(d.day);
+        *h++ = '/';
+        two(d.month);
+        *h++ = '/';
+        h = std::to_chars(h, head + 16, d.year).ptr;
+        *h++ = ' ';
+        two(t.hour);
+        *h++ = ':';
+        two(t.minute);
+        *h++ = ':';
+        two(t.second);
+        *h++ = ']';
+        *h++ = '{';
+        out.append(head, static_cast<std::size_t>(h - head));
+        appendCp1252(out, a.Texto);
+        char tail[16];
+        char* e = tail;
+        *e++ = '}';
+        e = std::to_chars(e, tail + 8, a.Prioridade).ptr;
+        *e++ = ';';
+        *e++ = '\r';
+        *e++ = '\n';
+        out.append(tail, static_cast<std::size_t>(e - tail));
+    }
+    return out;
+}
+
+}  // namespace agenda

@@ -1,0 +1,269 @@
+#include "agenda/core/RoruzaStorage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "agenda/core/RoruzaBuffer.h"
+#include "archive/core/Archive.h"
+
+namespace agenda {
+
+const char* const kPackFailedMessage = "Não foi possível gravar os dados.";
+const char* const kExtractFailedMessage = "Não foi possível abrir agenda.";
+const char* const kInvalidFormatMessage = "Formato do arquivo inválido.";
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileError(const fs::path& file, int err) {
+    return file.string() + ": " + std::strerror(err);
+}
+
+// The buffer carries the password in the clear, hence a file for the user alone.
+std::optional<std::string> writeBufferFile(const fs::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fileError(file, errno);
+    int err = 0;
+    if (::fchmod(fd, 0600) != 0) err = errno;
+    std::size_t written = 0;
+    while (err == 0 && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+        } else {
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) return fileError(file, err);
+    return std::nullopt;
+}
+
+std::optional<std::string> readFileBytes(const fs::path& file, std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fileError(file, errno);
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (err == 0) bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (err == 0) {
+        if (got == bytes.size()) bytes.resize(bytes.size() + 4096);  // grown while we read
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+        } else if (n == 0) {
+            break;
+        } else {
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (err != 0) return fileError(file, err);
+    bytes.resize(got);
+    return std::nullopt;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// The buffer's entry as the archive names it. Files written on Windows may spell it in another
+// letter case, which that file system did not tell apart.
+std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>& entries) {
+    std::optional<std::string> found;
+    for (const archive::ZipEntry& e : entries) {
+        const std::string bare = e.bareName();
+        if (bare == kBufferFileName) return bare;
+        if (!found && sameNameIgnoringCase(bare, kBufferFileName)) found = bare;
+    }
+    return found;
+}
+
+// An earlier run that stopped between extracting and deleting leaves its buffer behind;
+// the extraction never overwrites, so that old buffer would be read in place of the file's.
+std::optional<std::string> removeLeftover(const fs::path& buffer) {
+    std::error_code ec;
+    fs::remove(buffer, ec);
+    if (ec) return fileError(buffer, ec.value());
+    return std::nullopt;
+}
+
+void takeContents(RoruzaDocument& doc, BufferContents&& contents) {
+    doc.password = std::move(contents.password);
+    // Five legend lines leave the other five entries as the caller cleared them.
+    for (int k = 0; k < contents.legendLinesRead && k < kPriorityCount; ++k)
+        doc.legend[static_cast<std::size_t>(k)] = std::move(contents.legend[static_cast<std::size_t>(k)]);
+    doc.lastUpdateText = std::string(kLastUpdatePrefix) + contents.saveDateText;
+    doc.activities = std::move(contents.activities);
+}
+
+}  // namespace
+
+std::string wrongPasswordMessage(const std::string& fileName) {
+    return "A senha digitada para o arquivo [" + fileName + "] não confere !";
+}
+
+std::string skippedLinesMessage(const std::vector<int>& lines) {
+    if (lines.empty()) return {};
+    constexpr std::size_t kShown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
+        if (i > 0) list += ", ";
+        list += std::to_string(lines[i]);
+    }
+    if (lines.size() > kShown) list += ", ...";
+    return "Algumas linhas do arquivo não estão no formato esperado e foram ignoradas ou lidas "
+           "em parte (linhas " + list + "). Ao salvar, o arquivo será gravado como foi lido.";
+}
+
+PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
+    return CompactaTXT(textFile, archivePath, archive::Pack);
+}
+
+PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath,
+                        const PackFunction& pack) {
+    PackOutcome outcome;
+    std::error_code ec;
+    if (!fs::exists(textFile, ec)) return outcome;
+    try {
+        pack(archivePath, {textFile});
+    } catch (const archive::ArchiveError& e) {
+        outcome.kind = e.reported() ? PackOutcome::Kind::Reported : PackOutcome::Kind::Raised;
+        outcome.message = e.what();
+    } catch (const std::exception& e) {
+        outcome.kind = PackOutcome::Kind::Raised;
+        outcome.message = e.what();
+    }
+    fs::remove(textFile, ec);
+    return outcome;
+}
+
+SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today) {
+    return saveAgenda(doc, workDir, today, archive::Pack);
+}
+
+SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today,
+                       const PackFunction& pack) {
+    SaveOutcome outcome;
+    const fs::path buffer = workDir / kBufferFileName;
+    // Nothing reaches the agenda file unless the whole buffer is on disk first.
+    if (auto err = writeBufferFile(buffer, writeBuffer(doc, today))) {
+        std::error_code ec;
+        fs::remove(buffer, ec);
+        outcome.kind = SaveOutcome::Kind::BufferError;
+        outcome.message = std::move(*err);
+        return outcome;
+    }
+    const fs::path target = resolvedPath(doc, workDir);
+    PackOutcome packed = CompactaTXT(buffer, target, pack);
+    if (!packed.ok()) {
+        // The document still differs from its file, whoever reported the failure.
+        outcome.kind = packed.kind == PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported
+                                                                  : SaveOutcome::Kind::PackRaised;
+        outcome.message = std::move(packed.message);
+        return outcome;
+    }
+    doc.fileStamp = fileModificationTime(target);
+    doc.modified = false;
+    return outcome;
+}
+
+LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
+    LoadOutcome outcome;
+    outcome.doc = &doc;
+    doc.clearContents();
+
+    fs::path buffer = workDir / kBufferFileName;
+    if (auto err = removeLeftover(buffer)) {
+        outcome.bufferError = std::move(err);
+        return outcome;
+    }
+
+    const fs::path file = resolvedPath(doc, workDir);
+    std::error_code ec;
+    outcome.fileExists = fs::exists(file, ec);
+    if (!outcome.fileExists) return outcome;
+
+    std::vector<archive::ZipEntry> entries;
+    try {
+        entries = archive::List(file);
+    } catch (const std::exception& e) {
+        outcome.archiveError = e.what();
+        return outcome;
+    }
+
+    if (const auto entry = bufferEntryName(entries)) {
+        if (*entry != kBufferFileName) {
+            buffer = workDir / *entry;
+            if (auto err = removeLeftover(buffer)) {
+                outcome.bufferError = std::move(err);
+                return outcome;
+            }
+        }
+        try {
+            archive::Extract(file, workDir, {*entry});
+        } catch (const std::exception& e) {
+            outcome.extractFailed = true;
+            outcome.extractDetail = e.what();
+        }
+    }
+
+    if (fs::is_regular_file(buffer, ec)) {
+        outcome.bufferFound = true;
+        std::string bytes;
+        auto err = readFileBytes(buffer, bytes);
+        fs::remove(buffer, ec);
+        if (err) {
+            outcome.bufferError = std::move(err);
+        } else {
+            BufferContents contents = readBuffer(bytes);
+            outcome.headerInvalid = !contents.headerValid;
+            outcome.skippedLines = std::move(contents.skippedLines);
+            if (contents.headerValid) takeContents(doc, std::move(contents));
+        }
+    }
+    doc.sort();
+    outcome.passwordRequired = !doc.password.empty();
+    doc.fileStamp = fileModificationTime(file);
+    return outcome;
+}
+
+bool passwordMatches(const RoruzaDocument& doc, const std::string& typed) {
+    return typed == doc.password;
+}
+
+fs::path resolvedPath(const RoruzaDocument& doc, const fs::path& workDir) {
+    const fs::path name(doc.fileName);
+    return name.is_absolute() ? name : workDir / name;
+}
+
+std::optional<fs::file_time_type> fileModificationTime(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto t = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return t;
+}
+
+bool fileChangedSinceStamp(const RoruzaDocument& doc, const fs::path& workDir,
+                           fs::file_time_type* newStamp) {
+    const auto now = fileModificationTime(resolvedPath(doc, workDir));
+    if (!now) return false;
+    if (newStamp) *newStamp = *now;
+    return !doc.fileStamp || *doc.fileStamp != *now;
+}
+
+}  // namespace agenda

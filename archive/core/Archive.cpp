@@ -1,0 +1,269 @@
+// Pack and Extract run on libzip; List reads the file and hands it to our own walker.
+
+#include "archive/core/Archive.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace archive {
+
+namespace {
+
+[[noreturn]] void report(const std::string& text) { throw ArchiveError(ArchiveError::Kind::Reported, text); }
+[[noreturn]] void raise(const std::string& text) { throw ArchiveError(ArchiveError::Kind::Raised, text); }
+
+std::string zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string bareOf(const std::string& name) {
+    const auto cut = name.find_last_of("/\\");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// Owns an open file descriptor.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { if (m_fd >= 0) ::close(m_fd); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() { const int fd = m_fd; m_fd = -1; return fd; }
+
+private:
+    int m_fd;
+};
+
+// ---- Pack ----------------------------------------------------------------------------------
+
+// libzip reads the added files and writes the whole archive into a temporary file at
+// zip_close, renaming it over the old one only when everything succeeded; discarding the
+// handle on any earlier failure leaves the archive on disk untouched.
+struct ZipDiscard {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
+
+void addFile(zip_t* za, const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+#ifdef ZIP_LENGTH_TO_END
+    constexpr zip_int64_t kWholeFile = ZIP_LENGTH_TO_END;
+#else
+    constexpr zip_int64_t kWholeFile = -1;
+#endif
+    zip_source_t* source = zip_source_file(za, file.c_str(), 0, kWholeFile);
+    if (!source) raise("Cannot read " + file.string() + ": " + zip_strerror(za));
+    const zip_int64_t index = zip_file_add(za, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(source);
+        raise("Cannot add " + name + " to the archive: " + zip_strerror(za));
+    }
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0)
+        raise("Cannot set the compression of " + name + ": " + zip_strerror(za));
+}
+
+// ---- Extract -------------------------------------------------------------------------------
+
+struct ZipFileClose {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// A bare name that is a single, ordinary path component: anything else could leave the target
+// directory or name the directory itself.
+bool extractable(const std::string& bare) {
+    return !bare.empty() && bare != "." && bare != ".." && bare.find('\0') == std::string::npos;
+}
+
+bool wanted(const std::string& bare, const std::vector<std::string>& names) {
+    if (names.empty()) return true;
+    for (const std::string& name : names)
+        if (bareOf(name) == bare) return true;
+    return false;
+}
+
+class Extraction {
+public:
+    Extraction(zip_t* za, int dirFd, const ExtractLimits& limits) : m_za(za), m_dirFd(dirFd), m_limits(limits) {}
+
+    void entry(zip_uint64_t index, const std::string& bare) {
+        const std::string archived = zip_get_name(m_za, index, ZIP_FL_ENC_RAW);
+        const std::optional<std::uint64_t> declared = declaredSize(index);
+        if (declared) checkLimits(*declared, archived);
+        // O_EXCL: an existing file (or anything else of that name, a dangling link included) is
+        // never replaced; that entry is skipped, as unzip does when told never to overwrite.
+        Fd out(::openat(m_dirFd, bare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (out.get() < 0) {
+            if (errno == EEXIST) return;
+            raise("Cannot create " + bare + ": " + std::strerror(errno));
+        }
+        try {
+            copy(index, archived, declared, out.get());
+            if (::close(out.release()) != 0) raise("Cannot write " + bare + ": " + std::strerror(errno));
+        } catch (...) {
+            ::unlinkat(m_dirFd, bare.c_str(), 0);
+            throw;
+        }
+    }
+
+private:
+    // What the archive admits lets a too-large entry be refused before anything is written;
+    // the copy enforces the limits anyway, since a hostile archive may understate it.
+    std::optional<std::uint64_t> declaredSize(zip_uint64_t index) const {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+        return st.size;
+    }
+
+    void checkLimits(std::uint64_t entryBytes, const std::string& archived) const {
+        if (entryBytes > m_limits.entryBytes)
+            raise("Entry " + archived + " is larger than the limit of " + std::to_string(m_limits.entryBytes) +
+                  " bytes per entry");
+        if (entryBytes > m_limits.totalBytes - std::min(m_total, m_limits.totalBytes))
+            raise("Extracting " + archived + " would pass the limit of " + std::to_string(m_limits.totalBytes) +
+                  " bytes per extraction");
+    }
+
+    // libzip checks the CRC but not the length, so an entry that inflates to more (or less)
+    // than its declared size is caught here: that is a damaged or hostile entry either way.
+    void copy(zip_uint64_t index, const std::string& archived, std::optional<std::uint64_t> declared, int out) {
+        std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(m_za, index, 0));
+        if (!in) raise("Cannot read entry " + archived + ": " + zip_strerror(m_za));
+        std::array<char, 64 * 1024> buffer;
+        std::uint64_t written = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
+            if (got < 0) raise("Cannot read entry " + archived + ": " + zip_file_strerror(in.get()));
+            if (got == 0) break;
+            written += static_cast<std::uint64_t>(got);
+            checkLimits(written, archived);
+            if (declared && written > *declared)
+                raise("Entry " + archived + " inflates to more than its declared " + std::to_string(*declared) + " bytes");
+            writeAll(out, buffer.data(), static_cast<std::size_t>(got), archived);
+        }
+        if (declared && written != *declared)
+            raise("Entry " + archived + " holds " + std::to_string(written) + " bytes, not its declared " +
+                  std::to_string(*declared));
+        m_total += written;
+        const int closed = zip_fclose(in.release());
+        if (closed != 0) raise("Cannot read entry " + archived + ": " + zipErrorText(closed));
+    }
+
+    static void writeAll(int out, const char* data, std::size_t length, const std::string& archived) {
+        while (length > 0) {
+            const ssize_t done = ::write(out, data, length);
+            if (done < 0) {
+                if (errno == EINTR) continue;
+                raise("Cannot write " + bareOf(archived) + ": " + std::strerror(errno));
+            }
+            data += done;
+            length -= static_cast<std::size_t>(done);
+        }
+    }
+
+    zip_t* m_za;
+    int m_dirFd;
+    ExtractLimits m_limits;
+    std::uint64_t m_total = 0;
+};
+
+// ---- List ----------------------------------------------------------------------------------
+
+// The archive read whole into memory. A mapping would save the copy, but a file that another
+// program cuts short while it is walked would then end the process with SIGBUS; document and
+// library archives are small.
+class MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& path) {
+        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            report("Error opening file: " + path.string());
+        m_data.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < m_data.size()) {
+            const ssize_t n = ::read(fd.get(), m_data.data() + done, m_data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the file shrank meanwhile: walk what was read
+            done += static_cast<std::size_t>(n);
+        }
+        m_data.resize(done);
+    }
+
+    std::span<const std::byte> bytes() const { return {m_data.data(), m_data.size()}; }
+
+private:
+    std::vector<std::byte> m_data;
+};
+
+}  // namespace
+
+void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files) {
+    if (archive.empty()) report("Error - no zip file specified");
+    if (files.empty()) report("Error - no files to zip");
+    // Checked before the archive is opened, so nothing of a half-valid request is written.
+    for (const auto& file : files) {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(file, ignored)) raise("Cannot pack " + file.string() + ": not a readable file");
+    }
+    // An empty file holds nothing to keep, so it is written as a new archive (as zip does)
+    // instead of being refused as "not a zip archive".
+    std::error_code error;
+    const bool empty = std::filesystem::is_regular_file(archive, error) && std::filesystem::file_size(archive, error) == 0;
+    int code = 0;
+    ZipHandle za(zip_open(archive.c_str(), ZIP_CREATE | (empty ? ZIP_TRUNCATE : 0), &code));
+    if (!za) raise("Cannot open archive " + archive.string() + ": " + zipErrorText(code));
+    for (const auto& file : files) addFile(za.get(), file);
+    if (zip_close(za.get()) != 0) raise("Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()));
+    za.release();  // zip_close freed it
+}
+
+void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+             const std::vector<std::string>& names) {
+    Extract(archive, targetDir, names, ExtractLimits{});
+}
+
+void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+             const std::vector<std::string>& names, const ExtractLimits& limits) {
+    std::error_code error;
+    if (archive.empty() || !std::filesystem::exists(archive, error)) report("Error - no zip file specified");
+    Fd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
+
+    int code = 0;
+    ZipHandle za(zip_open(archive.c_str(), ZIP_RDONLY, &code));
+    if (!za) raise("Cannot open archive " + archive.string() + ": " + zipErrorText(code));
+    Extraction extraction(za.get(), dir.get(), limits);
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(za.get(), index, ZIP_FL_ENC_RAW);
+        if (!name) raise("Cannot read archive " + archive.string() + ": " + zip_strerror(za.get()));
+        const std::string bare = bareOf(name);
+        if (!extractable(bare) || !wanted(bare, names)) continue;
+        extraction.entry(index, bare);
+    }
+}
+
+std::vector<ZipEntry> List(const std::filesystem::path& archive) {
+    const MappedFile file(archive);
+    return listEntries(file.bytes());
+}
+
+}  // namespace archive
