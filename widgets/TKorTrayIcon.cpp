@@ -15,9 +15,23 @@ TKorTrayIcon::TKorTrayIcon(QObject* parent) : QObject(parent), m_icon(std::make_
 
 TKorTrayIcon::~TKorTrayIcon() = default;
 
+namespace {
+
+// The animation repaints the icon ten times a second: each frame is drawn once, at the sizes a
+// notification area uses, so a repaint only copies a pixmap.
+QIcon prerendered(const QIcon& icon) {
+    if (icon.isNull()) return icon;
+    QIcon out;
+    for (int size : {16, 22, 24, 32, 48, 64}) out.addPixmap(icon.pixmap(size, size));
+    return out;
+}
+
+}  // namespace
+
 void TKorTrayIcon::setFrames(const std::array<QIcon, kFrameCount>& frames, const QIcon& disabled) {
-    m_frames = frames;
-    m_disabled = disabled;
+    for (std::size_t i = 0; i < frames.size(); ++i) m_frames[i] = prerendered(frames[i]);
+    m_disabled = prerendered(disabled);
+    m_shownFrame = -1;
     setState(m_state);
 }
 
@@ -60,6 +74,7 @@ void TKorTrayIcon::setState(State s) {
     case State::tsDisabled:
         m_timer.stop();
         m_icon->setIcon(m_disabled.isNull() ? m_frames[0] : m_disabled);
+        m_shownFrame = -1;
         break;
     case State::tsAnimated:
         if (!m_timer.isActive()) {
@@ -81,8 +96,11 @@ void TKorTrayIcon::TimerTrayIconTimer() {
 }
 
 void TKorTrayIcon::showFrame(int frame) {
-    if (frame >= 0 && frame < kFrameCount && !m_frames[static_cast<std::size_t>(frame)].isNull())
+    if (frame == m_shownFrame) return;  // the last step and the first show the same frame
+    if (frame >= 0 && frame < kFrameCount && !m_frames[static_cast<std::size_t>(frame)].isNull()) {
         m_icon->setIcon(m_frames[static_cast<std::size_t>(frame)]);
+        m_shownFrame = frame;
+    }
 }
 
 }  // namespace widgets

@@ -64,6 +64,7 @@ private:
     QTimer m_timer;
     State m_state = State::tsEnabled;
     int m_step = 0;
+    int m_shownFrame = -1;
 };
 
 }  // namespace widgets

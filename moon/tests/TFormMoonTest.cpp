@@ -97,9 +97,19 @@ void TFormMoonTest::universalTimeInAZoneThreeHoursBehind()
 {
     Fixture f(at(2026, 12, 7, 12, 0, 0), 180);
     f.stopRealTimer();
+    f.form->show();  // the value fields are kept up to date while the window is seen
     f.tick();
     QCOMPARE(f.text("val_local"), QStringLiteral("12:00:00 7 dezembro 2026"));
     QCOMPARE(f.text("val_utc"), QStringLiteral("15:00:00 7 dezembro 2026"));
+
+    // Hidden, a tick only follows the moon for the application icon.
+    f.form->hide();
+    f.clock->now += 1.0 / 24;
+    f.tick();
+    QCOMPARE(f.text("val_utc"), QStringLiteral("15:00:00 7 dezembro 2026"));
+    f.form->show();
+    f.tick();
+    QCOMPARE(f.text("val_utc"), QStringLiteral("16:00:00 7 dezembro 2026"));
 }
 
 void TFormMoonTest::utcBiasFollowsTheLocalZone()
@@ -130,6 +140,7 @@ void TFormMoonTest::everyValueFieldAtAKnownMoment()
 {
     Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
     f.stopRealTimer();
+    f.form->show();  // the value fields are kept up to date while the window is seen
     f.tick();
     QCOMPARE(f.text("val_utc"), QStringLiteral("02:30:00 7 dezembro 2026"));
     // Seven whole digits: all 13 characters, no leading blank.
@@ -163,6 +174,7 @@ void TFormMoonTest::fastSimulationRunsAnHourPerSecondFromThePresent()
     const common::Moment start = at(2026, 12, 7, 12, 0, 0);
     Fixture f(start, 180);
     f.stopRealTimer();
+    f.form->show();  // the value fields are kept up to date while the window is seen
     f.action("mnu_fast")->trigger();
     QVERIFY(f.action("mnu_fast")->isChecked());
     f.clock->now = start + kSecond;

@@ -342,6 +342,12 @@ void TFormMoon::TimerTimer()
         setText(val_local, FormatLongTime(t));
     }
     t = t + bias / 1440.0;
+    if (!isVisible()) {
+        // Hidden, nobody reads the fields: only the application icon follows the moon, which
+        // keeps the resident program idle.
+        updateApplicationIcon(t, IlluminatedPercent(MoonIllumination(t)));
+        return;
+    }
     setText(val_utc, FormatLongTime(t));
     setText(val_julian, FormatJulianDay(DateToJulian(t)));
 
@@ -364,12 +370,16 @@ void TFormMoon::TimerTimer()
     setText(val_moon_subtend, FormatSubtend(MoonDiameterArcsec(t)));
     setText(val_sun_subtend, FormatSubtend(SunDiameterArcsec(t)));
 
-    if (percent != m_lastPercentage) {
-        MoonRotacionando->SetDate(t);
-        installApplicationIcon();
-        m_lastPercentage = percent;
-        emit applicationIconChanged(m_applicationIcon);
-    }
+    updateApplicationIcon(t, percent);
+}
+
+void TFormMoon::updateApplicationIcon(common::Moment t, std::int32_t percent)
+{
+    if (percent == m_lastPercentage) return;
+    MoonRotacionando->SetDate(t);
+    installApplicationIcon();
+    m_lastPercentage = percent;
+    emit applicationIconChanged(m_applicationIcon);
 }
 
 void TFormMoon::mnu_stopClick()
@@ -394,6 +404,7 @@ void TFormMoon::mnu_fecharClick() { close(); }
 void TFormMoon::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (Timer->isActive()) TimerTimer();  // the fields were left alone while hidden
     const common::Moment today = common::datePart(m_now());
     CalendarSetaData(today - 1);
     CalendarSetaData(today);

@@ -72,6 +72,7 @@ private:
     QWidget* buildValueFields(QWidget* page);
     QWidget* buildCalendarPart(QWidget* page);
     void installApplicationIcon();
+    void updateApplicationIcon(common::Moment t, std::int32_t percent);
     void setDayLabels();
     bool refuseDateOutsideSpan();
 
