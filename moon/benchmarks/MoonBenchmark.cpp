@@ -99,9 +99,25 @@ QApplication& application()
     return app;
 }
 
-// One whole tick of the moon window's 100 ms clock, with its phase searches; the clock moves
-// 100 ms a tick, so the icon is rebuilt as seldom as it is in use.
+// One whole tick of the moon window's 100 ms clock while the window is seen, with its phase
+// searches and every field; the clock moves 100 ms a tick, so the icon is rebuilt as seldom as
+// it is in use.
 void BM_MoonWindowTick(benchmark::State& state)
+{
+    application();
+    auto clock = std::make_shared<common::Moment>(kStart);
+    TFormMoon form([clock] { return *clock; }, [] { return 180; });
+    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
+    form.show();
+    for (auto _ : state) {
+        *clock += 0.1 / 86400;
+        form.TimerTimer();
+    }
+}
+BENCHMARK(BM_MoonWindowTick)->Unit(benchmark::kMicrosecond);
+
+// The tick of the hidden window, as the resident program runs it: the icon's moon only.
+void BM_MoonWindowTickHidden(benchmark::State& state)
 {
     application();
     auto clock = std::make_shared<common::Moment>(kStart);
@@ -112,7 +128,7 @@ void BM_MoonWindowTick(benchmark::State& state)
         form.TimerTimer();
     }
 }
-BENCHMARK(BM_MoonWindowTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoonWindowTickHidden)->Unit(benchmark::kMicrosecond);
 
 // A tick that also redraws the moon and rebuilds the application icon.
 void BM_MoonWindowTickWithIcon(benchmark::State& state)
@@ -121,6 +137,7 @@ void BM_MoonWindowTickWithIcon(benchmark::State& state)
     auto clock = std::make_shared<common::Moment>(kStart);
     TFormMoon form([clock] { return *clock; }, [] { return 180; });
     form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
+    form.show();
     for (auto _ : state) {
         *clock += 0.5;  // half a day: the lit percentage changes every tick
         form.TimerTimer();
