@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "widgets/WindowToggle.h"
+
 TFormCredito::TFormCredito(const QString& versionText, QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("FormCredito"));
     setWindowTitle(QStringLiteral("Créditos"));
@@ -43,11 +45,5 @@ void TFormCredito::loadLogo(const QString& file) {
 }
 
 void TFormCredito::toggle() {
-    if (isVisible()) {
-        hide();
-    } else {
-        show();
-        raise();
-        activateWindow();
-    }
+    widgets::toggleWindow(this);
 }

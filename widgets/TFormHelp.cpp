@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "widgets/WindowToggle.h"
+
 TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Manual do Almanaquia"));
@@ -17,13 +19,7 @@ TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TFormHelp::toggle() {
-    if (isVisible()) {
-        hide();
-    } else {
-        show();
-        raise();
-        activateWindow();
-    }
+    widgets::toggleWindow(this);
 }
 
 QString TFormHelp::manualHtml() {

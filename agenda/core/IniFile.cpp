@@ -1,4 +1,6 @@
 #include "agenda/core/IniFile.h"
+#include "common/AsciiCase.h"
+
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,14 +27,6 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 bool isValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -229,7 +223,7 @@ common::Status IniFile::save(const std::filesystem::path& file) const {
 std::size_t IniFile::findSection(std::string_view section) const {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const Parsed p = classify(m_lines[i].text);
-        if (p.kind == Kind::Section && sameName(p.name, section)) return i;
+        if (p.kind == Kind::Section && common::equalsIgnoringAsciiCase(p.name, section)) return i;
     }
     return std::string::npos;
 }
@@ -238,7 +232,7 @@ std::size_t IniFile::findKey(std::size_t header, std::string_view key) const {
     for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
         const Parsed p = classify(m_lines[i].text);
         if (p.kind == Kind::Section) break;
-        if (p.kind == Kind::Key && sameName(p.name, key)) return i;
+        if (p.kind == Kind::Key && common::equalsIgnoringAsciiCase(p.name, key)) return i;
     }
     return std::string::npos;
 }

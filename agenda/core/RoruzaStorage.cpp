@@ -1,4 +1,6 @@
 #include "agenda/core/RoruzaStorage.h"
+#include "common/AsciiCase.h"
+
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,14 +73,6 @@ std::optional<std::string> readFileBytes(const fs::path& file, std::string& byte
     return std::nullopt;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // The buffer's entry as the archive names it. Files written on Windows may spell it in another
 // letter case, which that file system did not tell apart.
@@ -87,7 +81,7 @@ std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>&
     for (const archive::ZipEntry& e : entries) {
         const std::string bare = e.bareName();
         if (bare == kBufferFileName) return bare;
-        if (!found && sameNameIgnoringCase(bare, kBufferFileName)) found = bare;
+        if (!found && common::equalsIgnoringAsciiCase(bare, kBufferFileName)) found = bare;
     }
     return found;
 }

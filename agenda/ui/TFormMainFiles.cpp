@@ -163,16 +163,8 @@ void TFormMain::Menu_NovoClick() {
         !SalvaArquivo())
         return;  // keep the agenda the user wanted saved
     Modificado(false);
-    m_doc.resetToNew();
     trayState(false);
-    atualizaIndicadorSenha();
-    setCaption();
-    m_legend->loadFromLegend();
-    pushLegendHints();
-    atualizaStatus();
-    m_doc.refreshPending = true;
-    TreeViewExit();
-    CalendarSetaData(m_services.clock->today());
+    resetToNewDocument();
 }
 
 void TFormMain::Menu_AbrirClick() {
