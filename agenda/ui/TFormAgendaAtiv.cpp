@@ -78,11 +78,17 @@ TFormAgendaAtiv::TFormAgendaAtiv(agenda::RoruzaDocument& doc, platform::MessageS
         Img[i]->setObjectName(QStringLiteral("Img%1").arg(i + 1));
         Img[i]->setPixmap(resources::treePixmap(agenda::kFirstPriority + i));
         Img[i]->setAccessibleName(colourName(i));
-        const int row = i / 5;
-        const int col = (i % 5) * 2;
-        colours->addWidget(RB[i], row, col);
-        colours->addWidget(Img[i], row, col + 1);
+        // Each button sits right beside its colour, the pairs well apart, so that the colour
+        // a button stands for is never in doubt.
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(2);
+        pair->addWidget(RB[i]);
+        pair->addWidget(Img[i]);
+        pair->addStretch();
+        colours->addLayout(pair, i / 5, i % 5);
     }
+    colours->setHorizontalSpacing(18);
+    colours->setVerticalSpacing(6);
     RB[0]->setChecked(true);
     lbPrioridade->setBuddy(RB[0]);
 
@@ -114,6 +120,8 @@ TFormAgendaAtiv::TFormAgendaAtiv(agenda::RoruzaDocument& doc, platform::MessageS
     buttons->addWidget(ButAplicar);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    Edit->setMinimumWidth(360);
     layout->addWidget(intro);
     layout->addLayout(fields);
     layout->addLayout(buttons);
