@@ -172,8 +172,12 @@ void TFormAgendaAtiv::setAltering(bool altering) {
 }
 
 void TFormAgendaAtiv::setLegendHints(const QStringList& labels) {
-    for (int i = 0; i < agenda::kPriorityCount && i < labels.size(); ++i)
+    for (int i = 0; i < agenda::kPriorityCount && i < labels.size(); ++i) {
         Img[i]->setToolTip(labels[i]);
+        // The tooltip is on the icon, which the keyboard never reaches; the radio button
+        // is where a screen reader user hears what the colour means.
+        RB[i]->setAccessibleDescription(labels[i]);
+    }
 }
 
 void TFormAgendaAtiv::InsereAtividade() {

@@ -1,6 +1,7 @@
 // Construction of the agenda window: commands, layout, status bar; showing and closing.
 #include "agenda/ui/TFormMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -279,6 +281,9 @@ void TFormMain::buildToolBar() {
     ToolBar->addActions({Menu_SempreExpandida, Menu_SempreFechada});
     ToolBar->addSeparator();
     ToolBar->addActions({Menu_Manual, Menu_Fechar});
+    // The arrow that a narrow window shows for the buttons that do not fit has no text.
+    if (auto* more = ToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QString::fromUtf8("Mais botões"));
 }
 
 QWidget* TFormMain::buildDateBar() {
@@ -325,6 +330,10 @@ QWidget* TFormMain::buildDateBar() {
     ComboBox->setInsertPolicy(QComboBox::NoInsert);
     ComboBox->setMinimumContentsLength(10);
     ComboBox->setAccessibleName(QString::fromUtf8("Datas com atividades"));
+    // On Linux Qt publishes an editable combo box under its current text, so the field and
+    // the drop-down list inside it carry the name themselves.
+    ComboBox->lineEdit()->setAccessibleName(ComboBox->accessibleName());
+    ComboBox->view()->setAccessibleName(ComboBox->accessibleName());
     lbDias->setBuddy(ComboBox);
     connect(ComboBox, &QComboBox::textActivated, this, &TFormMain::ComboBoxChange);
 
@@ -500,10 +509,10 @@ void TFormMain::buildCentral() {
 void TFormMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
+    // Their accessible names follow their texts (see atualizaStatus): a screen reader must
+    // read the count and the date, not only what the panel is about.
     LbTotal = makeLabel(bar, "LbTotal");
-    LbTotal->setAccessibleName(QString::fromUtf8("Total de atividades agendadas"));
     LbAtualizado = makeLabel(bar, "LbAtualizado");
-    LbAtualizado->setAccessibleName(QString::fromUtf8("Arquivo atualizado em"));
     bar->addWidget(LbTotal, 1);
     bar->addWidget(LbAtualizado, 1);
 
@@ -645,7 +654,9 @@ void TFormMain::Modificado(bool flag) {
 
 void TFormMain::atualizaStatus() {
     LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
+    LbTotal->setAccessibleName(LbTotal->text());
     LbAtualizado->setText(QString::fromStdString(m_doc.lastUpdateText));
+    LbAtualizado->setAccessibleName(LbAtualizado->text());
 }
 
 void TFormMain::trayState(bool animated) {

@@ -60,6 +60,7 @@ private:
 }  // namespace
 
 TDayTree::TDayTree(TFormMain* form, QWidget* parent) : QTreeWidget(parent), m_form(form) {
+    setHeaderLabel(QString::fromUtf8("Atividades do dia"));
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -235,6 +236,7 @@ void TFormMain::Menu_DeletarClick() {
             m_doc.refreshPending = true;
             TreeViewExit();
             LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
+            LbTotal->setAccessibleName(LbTotal->text());
         }
     } else if (nodeKind(node) == ActivityNode && valid) {
         const agenda::Activity& a = m_doc.activities[pos];

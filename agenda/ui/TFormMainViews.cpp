@@ -99,6 +99,7 @@ void TFormMain::AtualizaArvore() {
         day->setExpanded(true);
     TreeView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
+    LbTotal->setAccessibleName(LbTotal->text());
     QGuiApplication::restoreOverrideCursor();
 }
 

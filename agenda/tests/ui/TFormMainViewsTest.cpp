@@ -362,8 +362,11 @@ private slots:
         };
         check(h->form.get());
         check(h->form->formAgendaAtiv());
-        for (QLabel* panel : {h->form->LbTotal, h->form->LbAtualizado})
-            QVERIFY(!panel->accessibleName().isEmpty());
+        // A status panel is read by what it shows, count and date included.
+        for (QLabel* panel : {h->form->LbTotal, h->form->LbAtualizado}) {
+            QVERIFY(!panel->text().isEmpty());
+            QCOMPARE(panel->accessibleName(), panel->text());
+        }
         QVERIFY(!h->form->NetIndicator->accessibleName().isEmpty());
     }
 };
