@@ -53,7 +53,11 @@ TFormInicio::TFormInicio(platform::Platform services, fs::path programDir, QStri
     m_tray.setHint(QStringLiteral("Acesso ao Sistema Almanaquia"));
     m_tray.setMenu(PopupMenu1);
     connect(&m_tray, &widgets::TKorTrayIcon::doubleClicked, this, &TFormInicio::TrayDoubleClick);
-    connect(&m_tray, &widgets::TKorTrayIcon::messageClicked, this, &TFormInicio::Pop_AgendaClick);
+    // While the notification shows, the desktop reports any press on the icon as a click on the
+    // notification; a right press has opened the menu by then, and the menu is what was asked for.
+    connect(&m_tray, &widgets::TKorTrayIcon::messageClicked, this, [this] {
+        if (!PopupMenu1->isVisible()) Pop_AgendaClick();
+    });
 }
 
 TFormInicio::~TFormInicio() = default;

@@ -37,6 +37,8 @@ Answer QtMessageService::show(MessageKind kind, const QString& text, MessageButt
     // A message raised from a modal dialog (which may stay on top) must open over that dialog.
     QWidget* over = QApplication::activeModalWidget();
     if (!over) over = m_parent ? m_parent.data() : QApplication::activeWindow();
+    // A window never shown (the agenda window at start-up) would place the box at its corner.
+    if (over && !over->isVisible()) over = nullptr;
     QMessageBox box(iconFor(kind), caption.isEmpty() ? defaultCaption(kind) : caption, text,
                     QMessageBox::NoButton, over);
     switch (buttons) {

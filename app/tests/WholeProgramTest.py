@@ -1,0 +1,640 @@
+#!/usr/bin/env python3
+"""The whole program as its user meets it: the real binary on its own X display with a
+notification area (trayer, no window manager), in a fresh working directory and a private
+TMPDIR, observed only from the outside (files, X windows, screen pixels).
+
+    python3 WholeProgramTest.py --program PATH --archive PATH [--screenshots DIR] [unittest args]
+
+The paths may also come from ALMANAQUIA_PROGRAM, ALMANAQUIA_ARCHIVE and
+ALMANAQUIA_SCREENSHOTS. Screenshots for a person to look at are written to the screenshots
+directory (by default "screenshots" beside the program's "run" directory).
+"""
+
+import configparser
+import datetime
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+PROGRAM = os.environ.get("ALMANAQUIA_PROGRAM", "")
+ARCHIVE = os.environ.get("ALMANAQUIA_ARCHIVE", "")
+SCREENSHOTS = os.environ.get("ALMANAQUIA_SCREENSHOTS", "")
+
+AGENDA_NAME = "NovaAgenda.za"
+LIBRARY_ARCHIVE = "AgBiblioteca.kor"
+LIBRARY_DIR = "AgBiblioteca"
+
+# Waits only bound how long we wait for something to happen; a loaded CI machine may be slow.
+WAIT = 20.0
+SCREEN = (1280, 860)
+
+# Every process and scratch directory still alive, for the last-resort cleanup when the test
+# run itself is interrupted (unittest runs no cleanups then).
+LIVE_PROCESSES = []
+SCRATCH_DIRS = []
+
+TRAYER = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+          "--transparent", "false", "--tint", "0x303030"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Fixtures: the files a user's working directory holds.
+
+# Colour, label, notice days: white warns on the day itself, blue two days ahead.
+LEGEND = [("BRANCA", "Geral", 0), ("AZUL", "Trabalho", 2), ("VERDE", "", 0), ("AMARELA", "", 0),
+          ("VERMELHA", "", 0), ("LARANJA", "", 0), ("ROSA", "", 0), ("MARROM", "", 0),
+          ("TEAL", "", 0), ("PRETA", "", 0)]
+
+
+def agenda_buffer(activities):
+    """The agenda's text buffer, laid out as the program writes it: Windows-1252, CR LF."""
+    lines = ["Almanaquia - Koralis Informatica Importacao e Exportacao LTDA", "-" * 61, "SENHA=;",
+             "-" * 61]
+    lines += ["%s=%s [%d]" % entry for entry in LEGEND]
+    lines.append("-" * 49 + "[24/12/2026]")
+    for when, text, priority in activities:
+        lines.append("[%s]{%s}%d;" % (when.strftime("%d/%m/%Y %H:%M:%S"), text, priority))
+    return ("\r\n".join(lines) + "\r\n").encode("cp1252")
+
+
+def write_agenda(path, activities):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("AgendaBuffer.txt", agenda_buffer(activities))
+
+
+def at(day, hour, minute=0):
+    return datetime.datetime.combine(day, datetime.time(hour, minute))
+
+
+def library_entries():
+    """File name -> bytes of every file the library archive lists (folders hold no file)."""
+    with zipfile.ZipFile(ARCHIVE) as z:
+        return {os.path.basename(i.filename): z.read(i) for i in z.infolist() if not i.is_dir()}
+
+
+# ---------------------------------------------------------------------------------------------
+# Looking at the X display from the outside.
+
+TREE_LINE = re.compile(r'^(\s*)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((.*)\)\s+'
+                       r'(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
+
+
+class Window:
+    def __init__(self, wid, name, wm_class, depth, w, h, x, y):
+        self.wid, self.name, self.wm_class, self.depth = wid, name, wm_class, depth
+        self.w, self.h, self.x, self.y = w, h, x, y
+        self.parent = None
+
+    def contains(self, px, py):
+        return self.x <= px < self.x + self.w and self.y <= py < self.y + self.h
+
+    def __repr__(self):
+        return "<%s %r %dx%d+%d+%d>" % (self.wid, self.name, self.w, self.h, self.x, self.y)
+
+
+class Display:
+    """One X server with a notification area, private to one test."""
+
+    def __init__(self, test):
+        read_fd, write_fd = os.pipe()
+        xvfb = test.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                           "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+                          pass_fds=(write_fd,), log="xvfb")
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + WAIT
+        os.set_blocking(read_fd, False)
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or xvfb.poll() is not None:
+                os.close(read_fd)
+                test.fail("Xvfb did not start: " + test.log_text("xvfb"))
+            try:
+                chunk = os.read(read_fd, 64)
+            except BlockingIOError:
+                chunk = None
+            if chunk == b"":
+                break
+            if chunk:
+                number += chunk
+            else:
+                time.sleep(0.05)
+        os.close(read_fd)
+        if not number.strip():
+            test.fail("Xvfb named no display: " + test.log_text("xvfb"))
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("XAUTHORITY", None)
+
+        test.spawn(TRAYER, env=self.env, log="trayer")
+        test.wait_for(lambda: self.window_named("panel"), "trayer's panel")
+
+    # -- commands
+
+    def run(self, *args, check=True):
+        done = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=WAIT)
+        if check and done.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
+        return done.stdout.decode("utf-8", errors="replace")
+
+    def tree(self):
+        """Every window with its absolute geometry and its parent."""
+        out = self.run("xwininfo", "-root", "-tree")
+        windows, stack = [], []
+        for line in out.splitlines():
+            m = TREE_LINE.match(line)
+            if not m:
+                continue
+            indent, wid, name, wm_class, w, h, _, _, ax, ay = m.groups()
+            win = Window(wid, name, wm_class, len(indent), int(w), int(h), int(ax), int(ay))
+            while stack and stack[-1].depth >= win.depth:
+                stack.pop()
+            win.parent = stack[-1] if stack else None
+            stack.append(win)
+            windows.append(win)
+        return windows
+
+    def window_named(self, name):
+        for win in self.tree():
+            if win.name == name and win.parent is None:
+                return win
+        return None
+
+    def tray_icons(self):
+        """The windows of our program embedded in trayer's panel."""
+        icons = []
+        for win in self.tree():
+            ancestor = win.parent
+            while ancestor is not None and ancestor.name != "panel":
+                ancestor = ancestor.parent
+            if ancestor is not None and "almanaquia" in win.wm_class.lower():
+                icons.append(win)
+        return icons
+
+    def visible_windows(self, pid):
+        """The mapped windows a process shows, by their _NET_WM_PID, with exact names."""
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=WAIT)
+        found = []
+        geometry = {w.wid: w for w in self.tree()}
+        for token in done.stdout.decode().split():
+            wid = "0x%x" % int(token)
+            if wid in geometry:
+                found.append(geometry[wid])
+        return found
+
+    def top_level(self, pid, name):
+        """A visible top-level window of the process with exactly this name (xdotool's own
+        name search ignores case, and the reminder window "AVISO" and a warning "Aviso" differ
+        only in case)."""
+        for win in self.visible_windows(pid):
+            if win.name == name and win.parent is None:
+                return win
+        return None
+
+    def window_type(self, win):
+        return self.run("xprop", "-id", win.wid, "_NET_WM_WINDOW_TYPE", check=False)
+
+    def override_redirect(self, win):
+        out = self.run("xwininfo", "-id", win.wid, check=False)
+        return "Override Redirect State: yes" in out
+
+    def grab(self, win):
+        """The raw pixels of a window's rectangle on the screen, as the user sees them."""
+        done = subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                               "%dx%d+%d+%d" % (win.w, win.h, win.x, win.y), "-depth", "8", "rgb:-"],
+                              env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=WAIT)
+        return done.stdout
+
+    def screenshot(self, name):
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        path = os.path.join(SCREENSHOTS, name)
+        self.run("import", "-silent", "-window", "root", path)
+        return path
+
+
+class MapWatch:
+    """Records every window mapped on the screen while it runs (xev on the root window)."""
+
+    def __init__(self, test, display):
+        self.display = display
+        self.log = os.path.join(test.scratch, "xev-%d.log" % time.monotonic_ns())
+        self.proc = test.spawn(["stdbuf", "-oL", "xev", "-root", "-event", "substructure",
+                                "-event", "property"], env=display.env, log=self.log, raw_log=True)
+        # A property change of our own tells when xev is listening; until it does, the change
+        # goes unseen and is made again.
+        probe = "_ALMANAQUIA_PROBE_%d" % os.getpid()
+
+        def listening():
+            display.run("xprop", "-root", "-f", probe, "8s", "-set", probe, str(time.monotonic_ns()))
+            return probe in self.text()
+        test.wait_for(listening, "xev to listen on the root window", interval=0.1)
+
+    def text(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def mapped(self):
+        return re.findall(r"MapNotify event.*?\n\s*event 0x[0-9a-f]+, window (0x[0-9a-f]+)", self.text())
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=WAIT)
+        return self.mapped()
+
+
+# ---------------------------------------------------------------------------------------------
+
+def end_process(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(timeout=5)
+    if proc in LIVE_PROCESSES:
+        LIVE_PROCESSES.remove(proc)
+
+
+def remove_scratch(path):
+    shutil.rmtree(path, ignore_errors=True)
+    if path in SCRATCH_DIRS:
+        SCRATCH_DIRS.remove(path)
+
+
+def end_everything():
+    # The newest first: the program before its tray host, the tray host before its display.
+    for proc in reversed(list(LIVE_PROCESSES)):
+        end_process(proc)
+    for path in list(SCRATCH_DIRS):
+        remove_scratch(path)
+
+
+class WholeProgramTest(unittest.TestCase):
+
+    # -- process bookkeeping: everything started here is ended here, also when a test fails
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="almanaquia-whole-")
+        SCRATCH_DIRS.append(self.scratch)
+        self.addCleanup(remove_scratch, self.scratch)
+        self.logs = {}
+        self.workdir = os.path.join(self.scratch, "work")
+        self.tmpdir = os.path.join(self.scratch, "tmp")
+        self.runtime = os.path.join(self.scratch, "runtime")
+        os.mkdir(self.workdir)
+        os.mkdir(self.tmpdir)
+        os.mkdir(self.runtime, 0o700)
+        os.chmod(self.runtime, 0o700)
+        self.display = Display(self)
+        self.today = datetime.date.today()
+
+    def spawn(self, argv, env=None, cwd=None, pass_fds=(), log=None, raw_log=False):
+        path = log if raw_log else os.path.join(self.scratch, "%s.log" % log)
+        if not raw_log:
+            self.logs[log] = path
+        out = open(path, "wb")
+        proc = subprocess.Popen(argv, env=env, cwd=cwd, pass_fds=pass_fds, stdin=subprocess.DEVNULL,
+                                stdout=out, stderr=subprocess.STDOUT)
+        out.close()
+        LIVE_PROCESSES.append(proc)
+        self.addCleanup(end_process, proc)
+        return proc
+
+    def log_text(self, name):
+        try:
+            with open(self.logs[name], errors="replace") as f:
+                return f.read()[-3000:]
+        except (KeyError, OSError):
+            return ""
+
+    def wait_for(self, probe, what, timeout=WAIT, interval=0.05):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                self.fail("timed out after %.0f s waiting for %s" % (timeout, what))
+            time.sleep(interval)
+
+    def wait_exit(self, proc, what, timeout=WAIT):
+        try:
+            return proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.fail("%s still running after %.0f s" % (what, timeout))
+
+    # -- the program
+
+    def program_env(self):
+        env = dict(self.display.env, TMPDIR=self.tmpdir, XDG_RUNTIME_DIR=self.runtime,
+                   QT_QPA_PLATFORM="xcb",
+                   # No session bus: the icon is embedded in the X notification area and the
+                   # balloon is Qt's own, whatever desktop the test runs on.
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.scratch, "no-bus"))
+        env.pop("QT_ACCESSIBILITY", None)
+        env.pop("SESSION_MANAGER", None)
+        return env
+
+    def start(self, log="program"):
+        return self.spawn([PROGRAM], env=self.program_env(), cwd=self.workdir, log=log)
+
+    def put_library(self):
+        shutil.copy(ARCHIVE, os.path.join(self.workdir, LIBRARY_ARCHIVE))
+
+    def put_agenda(self, activities):
+        path = os.path.join(self.workdir, AGENDA_NAME)
+        write_agenda(path, activities)
+        with open(path, "rb") as f:
+            return f.read()
+
+    def put_settings(self):
+        # What a previous run leaves behind that matters here: which agenda opens at start.
+        with open(os.path.join(self.workdir, "Roruza.ini"), "wb") as f:
+            f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
+
+    def due_today(self):
+        return [(at(self.today, 0, 30), "Reunião de orçamento", 4)]
+
+    def nothing_due(self):
+        # Each beyond the notice days of its colour (white warns 0 days ahead, blue 2), and
+        # the past is never announced; still so if midnight passes while the test runs.
+        return [(at(self.today - datetime.timedelta(days=1), 9), "Ontem", 4),
+                (at(self.today + datetime.timedelta(days=2), 9), "Depois de amanhã", 4),
+                (at(self.today + datetime.timedelta(days=4), 9), "Daqui a quatro dias", 5)]
+
+    def path(self, *names):
+        return os.path.join(self.workdir, *names)
+
+    def wait_resident(self, proc):
+        def icon():
+            self.assertIsNone(proc.poll(), "the program ended: " + self.log_text("program"))
+            icons = self.display.tray_icons()
+            return icons[0] if icons else None
+        return self.wait_for(icon, "the icon in the notification area")
+
+    def wait_splash(self, proc):
+        def splash():
+            self.assertIsNone(proc.poll(), "the program ended: " + self.log_text("program"))
+            for win in self.display.visible_windows(proc.pid):
+                if win.parent is None and win.w >= 200 and win.h >= 150:
+                    return win
+            return None
+        return self.wait_for(splash, "the splash window", timeout=WAIT, interval=0.02)
+
+    def icon_frames(self, icon, count):
+        frames = []
+        for _ in range(count):
+            frames.append(self.display.grab(icon))
+            time.sleep(0.04)
+        self.assertTrue(all(len(f) == icon.w * icon.h * 3 for f in frames), "screen grab failed")
+        return frames
+
+    def open_tray_menu(self, proc, icon):
+        """Right-clicks the icon and returns the menu's window. While the balloon that
+        announces reminders is up, a press on the icon counts as a click on the balloon (it
+        opens the agenda window instead), so this waits for the balloon to go first."""
+        def no_balloon():
+            return not any("_NET_WM_WINDOW_TYPE_TOOLTIP" in self.display.window_type(w)
+                           for w in self.display.visible_windows(proc.pid) if w.parent is None)
+        x, y = icon.x + icon.w // 2, icon.y + icon.h // 2
+        for _ in range(3):
+            self.wait_for(no_balloon, "the balloon to go away", timeout=30, interval=0.2)
+            before = {w.wid for w in self.display.visible_windows(proc.pid)}
+            self.display.run("xdotool", "mousemove", str(x), str(y), "click", "3")
+
+            def menu():
+                for w in self.display.visible_windows(proc.pid):
+                    if (w.parent is None and w.wid not in before and w.h > 60
+                            and self.display.override_redirect(w)
+                            and "TOOLTIP" not in self.display.window_type(w)):
+                        return w
+                return None
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                found = menu()
+                if found:
+                    return found
+                time.sleep(0.05)
+            self.display.run("xdotool", "key", "Escape")
+        self.fail("the icon's menu did not open")
+
+    def fechar_sistema(self, proc, icon, screenshot=None):
+        menu = self.open_tray_menu(proc, icon)
+        # The menu is drawn a moment after it maps.
+        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        if screenshot:
+            self.display.screenshot(screenshot)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Up", "Return")
+        return self.wait_exit(proc, "the program after \"Fechar Sistema\"")
+
+    def assert_closed_cleanly(self, rc, agenda_bytes):
+        self.assertEqual(rc, 0, self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)), "the library directory stays after exit")
+        self.assertTrue(os.path.isfile(self.path("Roruza.ini")))
+        self.assertTrue(os.path.isfile(self.path(LIBRARY_ARCHIVE)))
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes, "the agenda file changed though nothing was edited")
+
+    # -- the tests
+
+    def test_first_start_writes_settings_unpacks_library_and_goes_to_the_tray(self):
+        self.put_library()
+        agenda = self.put_agenda(self.nothing_due())
+        proc = self.start()
+
+        splash = self.wait_splash(proc)
+        self.assertEqual((splash.x + splash.w // 2, splash.y + splash.h // 2),
+                         (SCREEN[0] // 2, SCREEN[1] // 2), "the splash is not centred")
+        self.display.screenshot("splash.png")
+
+        icon = self.wait_resident(proc)
+        self.wait_for(lambda: not any(w.wid == splash.wid for w in self.display.visible_windows(proc.pid)),
+                      "the splash to go away")
+
+        ini = configparser.ConfigParser(strict=False, interpolation=None)
+        ini.optionxform = str
+        self.wait_for(lambda: os.path.isfile(self.path("Roruza.ini")), "Roruza.ini")
+        with open(self.path("Roruza.ini"), encoding="cp1252") as f:
+            ini.read_string(f.read())
+        self.assertIn("AGENDA", ini.sections())
+        self.assertEqual(ini["AGENDA"].get("AGENDA_DEFAULT"), AGENDA_NAME)
+
+        expected = library_entries()
+        self.assertTrue(expected, "the library archive lists no file")
+        self.assertEqual(sorted(os.listdir(self.path(LIBRARY_DIR))), sorted(expected))
+        for name, data in expected.items():
+            with open(self.path(LIBRARY_DIR, name), "rb") as f:
+                self.assertEqual(f.read(), data, "%s unpacked wrong" % name)
+
+        self.assertEqual(len(self.display.tray_icons()), 1)
+        self.assertGreater(len(set(self.display.grab(icon))), 3, "the icon is blank")
+
+        rc = self.fechar_sistema(proc, icon)
+        self.assert_closed_cleanly(rc, agenda)
+
+    def test_activity_due_today_animates_the_icon_and_shows_the_reminder(self):
+        self.put_library()
+        self.put_settings()
+        agenda = self.put_agenda(self.due_today())
+        proc = self.start()
+
+        try:
+            aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window")
+        except AssertionError:
+            if datetime.date.today() != self.today:
+                self.skipTest("midnight passed: the activity is yesterday's now")
+            raise
+        self.wait_for(lambda: len(set(self.display.grab(aviso))) > 8, "the reminder window to be drawn")
+        self.display.screenshot("reminder.png")
+        self.assertLessEqual(abs(aviso.x + aviso.w / 2 - SCREEN[0] / 2), 2, "reminder not centred: %r" % aviso)
+        self.assertLessEqual(abs(aviso.y + aviso.h / 2 - SCREEN[1] / 2), 2, "reminder not centred: %r" % aviso)
+
+        icon = self.wait_resident(proc)
+        # Eleven frames of 100 ms: a dozen grabs 40 ms apart span more than one frame change.
+        frames = self.icon_frames(icon, 14)
+        self.assertGreaterEqual(len(set(frames)), 2, "the icon does not animate")
+
+        # The reminder window closes itself after its countdown (10 s by default); the icon
+        # goes on animating, since the activity is still due.
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO") is None,
+                      "the reminder window to close itself", timeout=30, interval=0.2)
+        self.assertIsNone(proc.poll())
+        self.assertGreaterEqual(len(set(self.icon_frames(icon, 14))), 2,
+                                "the icon stopped animating when the reminder window closed")
+
+        rc = self.fechar_sistema(proc, icon, screenshot="tray_menu.png")
+        self.assert_closed_cleanly(rc, agenda)
+
+    def test_nothing_due_keeps_the_icon_still_and_shows_no_reminder(self):
+        self.put_library()
+        self.put_settings()
+        self.put_agenda(self.nothing_due())
+        proc = self.start()
+
+        icon = self.wait_resident(proc)
+        # More than a whole animation cycle (1.1 s) of grabs.
+        start = time.monotonic()
+        frames = []
+        while time.monotonic() - start < 1.6:
+            frames += self.icon_frames(icon, 4)
+        self.assertEqual(len(set(frames)), 1, "the icon animates with nothing due")
+        self.assertIsNone(self.display.top_level(proc.pid, "AVISO"), "a reminder window with nothing due")
+        self.assertIsNone(proc.poll())
+
+    def test_a_second_copy_ends_at_once_without_a_window(self):
+        self.put_library()
+        self.put_settings()
+        self.put_agenda(self.due_today())
+        first = self.start()
+
+        def second_copy(label):
+            watch = MapWatch(self, self.display)
+            other = self.start(log=label)
+            shown = []
+            deadline = time.monotonic() + 15
+            while other.poll() is None and time.monotonic() < deadline:
+                shown += self.display.visible_windows(other.pid)
+                time.sleep(0.02)
+            rc = self.wait_exit(other, "the second copy (%s)" % label, timeout=1)
+            mapped = watch.stop()
+            self.assertEqual(rc, 0, self.log_text(label))
+            self.assertEqual(shown, [], "the second copy (%s) showed windows" % label)
+            # Each X client names its windows from its own id range: a window mapped meanwhile
+            # from outside the first copy's and trayer's ranges came from the second copy.
+            known = {int(w.wid, 16) & ~0x1FFFFF for w in self.display.tree()}
+            foreign = [w for w in mapped if int(w, 16) & ~0x1FFFFF not in known]
+            self.assertEqual(foreign, [], "the second copy (%s) mapped windows" % label)
+            self.assertIsNone(first.poll(), "the first copy ended with the second (%s)" % label)
+
+        # While the first copy shows its splash, and again once it lives in the tray.
+        self.wait_splash(first)
+        second_copy("second-during-splash")
+
+        self.wait_resident(first)
+        listing = sorted(os.listdir(self.workdir))
+        library = sorted(os.listdir(self.path(LIBRARY_DIR)))
+        second_copy("second-while-resident")
+        self.assertEqual(sorted(os.listdir(self.workdir)), listing)
+        self.assertEqual(sorted(os.listdir(self.path(LIBRARY_DIR))), library)
+        self.assertEqual(len(self.display.tray_icons()), 1, "a second icon in the notification area")
+
+    def test_start_without_library_archive_reports_it_and_ends(self):
+        agenda = self.put_agenda(self.due_today())
+        proc = self.start()
+
+        def message():
+            self.assertIsNone(proc.poll(), "ended before showing a message: " + self.log_text("program"))
+            return self.display.top_level(proc.pid, "Aviso")
+        box = self.wait_for(message, "the message about AGBIBLIOTECA.KOR")
+        self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", self.display.window_type(box))
+        self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
+        self.display.screenshot("missing_library.png")
+
+        # The message waits for its answer.
+        time.sleep(0.5)
+        self.assertIsNone(proc.poll(), "the program did not wait for the message to be answered")
+        self.display.run("xdotool", "windowfocus", box.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        rc = self.wait_exit(proc, "the program after the message")
+
+        self.assertGreaterEqual(rc, 0, "the program died of a signal: " + self.log_text("program"))
+        self.assertEqual(self.display.tray_icons(), [])
+        self.assertEqual(sorted(os.listdir(self.workdir)), [AGENDA_NAME],
+                         "a start without the library left files behind")
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda)
+
+
+def interrupted(signum, frame):
+    # ctest ends a test that runs too long with SIGTERM.
+    end_everything()
+    os._exit(128 + signum)
+
+
+def main():
+    global PROGRAM, ARCHIVE, SCREENSHOTS
+    args = sys.argv[1:]
+    rest = []
+    while args:
+        a = args.pop(0)
+        if a in ("--program", "--archive", "--screenshots") and args:
+            value = args.pop(0)
+            if a == "--program":
+                PROGRAM = value
+            elif a == "--archive":
+                ARCHIVE = value
+            else:
+                SCREENSHOTS = value
+        else:
+            rest.append(a)
+    if not PROGRAM or not ARCHIVE:
+        sys.exit(__doc__)
+    PROGRAM, ARCHIVE = os.path.abspath(PROGRAM), os.path.abspath(ARCHIVE)
+    if not SCREENSHOTS:
+        SCREENSHOTS = os.path.join(os.path.dirname(os.path.dirname(PROGRAM)), "screenshots")
+    missing = [tool for tool in ("Xvfb", "trayer", "xdotool", "xwininfo", "xprop", "xev", "stdbuf", "import")
+               if shutil.which(tool) is None]
+    if missing:
+        print("missing tools: " + " ".join(missing), file=sys.stderr)
+        sys.exit(77)  # reported as skipped
+    signal.signal(signal.SIGTERM, interrupted)
+    try:
+        result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    finally:
+        end_everything()
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
