@@ -1,5 +1,6 @@
 #include "agenda/core/IniFile.h"
 #include "common/AsciiCase.h"
+#include "common/FileBytes.h"
 
 
 #include <fcntl.h>
@@ -92,10 +93,6 @@ std::optional<int> parseProfileInteger(std::string_view s) {
     return static_cast<int>(v);
 }
 
-std::string systemError(const std::filesystem::path& file, int err) {
-    return file.string() + ": " + std::strerror(err);
-}
-
 }  // namespace
 
 IniFile::Parsed IniFile::classify(std::string_view line) {
@@ -156,28 +153,9 @@ std::string IniFile::serialize() const {
 }
 
 common::Result<IniFile> IniFile::load(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return common::Error{systemError(file, errno)};
-    struct stat st {};
-    int err = 0;
-    if (::fstat(fd, &st) != 0) err = errno;
-    else if (!S_ISREG(st.st_mode)) err = EISDIR;
-    std::string bytes;
-    char chunk[16 * 1024];
-    while (err == 0) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else if (n == 0) {
-            break;
-        } else {
-            bytes.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (err != 0) return common::Error{systemError(file, err)};
-    return parse(bytes);
+    auto bytes = common::readFileBytes(file);
+    if (!bytes) return bytes.error();
+    return parse(*bytes);
 }
 
 common::Status IniFile::save(const std::filesystem::path& file) const {
@@ -187,13 +165,13 @@ common::Status IniFile::save(const std::filesystem::path& file) const {
     // A settings file that is a link is written through the link, not replaced by a file.
     if (fs::symlink_status(target, ec).type() == fs::file_type::symlink) {
         target = fs::weakly_canonical(target, ec);
-        if (ec) return common::Error{systemError(file, ec.value())};
+        if (ec) return common::Error{common::fileErrorText(file, ec.value())};
     }
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return common::Error{systemError(file, errno)};
+    if (fd < 0) return common::Error{common::fileErrorText(file, errno)};
 
     struct stat old {};
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : mode_t{0644};
@@ -215,7 +193,7 @@ common::Status IniFile::save(const std::filesystem::path& file) const {
     if (err == 0 && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tmpl.c_str());
-        return common::Error{systemError(file, err)};
+        return common::Error{common::fileErrorText(file, err)};
     }
     return {};
 }

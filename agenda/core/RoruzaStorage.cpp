@@ -1,5 +1,6 @@
 #include "agenda/core/RoruzaStorage.h"
 #include "common/AsciiCase.h"
+#include "common/FileBytes.h"
 
 
 #include <fcntl.h>
@@ -23,14 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileError(const fs::path& file, int err) {
-    return file.string() + ": " + std::strerror(err);
-}
-
 // The buffer carries the password in the clear, hence a file for the user alone.
 std::optional<std::string> writeBufferFile(const fs::path& file, const std::string& bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fileError(file, errno);
+    if (fd < 0) return common::fileErrorText(file, errno);
     int err = 0;
     if (::fchmod(fd, 0600) != 0) err = errno;
     std::size_t written = 0;
@@ -44,34 +41,10 @@ std::optional<std::string> writeBufferFile(const fs::path& file, const std::stri
         }
     }
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) return fileError(file, err);
+    if (err != 0) return common::fileErrorText(file, err);
     return std::nullopt;
 }
 
-std::optional<std::string> readFileBytes(const fs::path& file, std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fileError(file, errno);
-    struct stat st {};
-    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (err == 0) bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (err == 0) {
-        if (got == bytes.size()) bytes.resize(bytes.size() + 4096);  // grown while we read
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else if (n == 0) {
-            break;
-        } else {
-            got += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    if (err != 0) return fileError(file, err);
-    bytes.resize(got);
-    return std::nullopt;
-}
 
 
 // The buffer's entry as the archive names it. Files written on Windows may spell it in another
@@ -91,7 +64,7 @@ std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>&
 std::optional<std::string> removeLeftover(const fs::path& buffer) {
     std::error_code ec;
     fs::remove(buffer, ec);
-    if (ec) return fileError(buffer, ec.value());
+    if (ec) return common::fileErrorText(buffer, ec.value());
     return std::nullopt;
 }
 
@@ -217,13 +190,12 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
 
     if (fs::is_regular_file(buffer, ec)) {
         outcome.bufferFound = true;
-        std::string bytes;
-        auto err = readFileBytes(buffer, bytes);
+        auto bytes = common::readFileBytes(buffer);
         fs::remove(buffer, ec);
-        if (err) {
-            outcome.bufferError = std::move(err);
+        if (!bytes) {
+            outcome.bufferError = bytes.error().message;
         } else {
-            BufferContents contents = readBuffer(bytes);
+            BufferContents contents = readBuffer(*bytes);
             outcome.headerInvalid = !contents.headerValid;
             outcome.skippedLines = std::move(contents.skippedLines);
             if (contents.headerValid) takeContents(doc, std::move(contents));

@@ -1,9 +1,9 @@
 // Pack and Extract run on libzip; List reads the file and hands it to our own walker.
 
 #include "archive/core/Archive.h"
+#include "common/FileBytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -185,33 +185,6 @@ private:
 
 // ---- List ----------------------------------------------------------------------------------
 
-// The archive read whole into memory. A mapping would save the copy, but a file that another
-// program cuts short while it is walked would then end the process with SIGBUS; document and
-// library archives are small.
-class MappedFile {
-public:
-    explicit MappedFile(const std::filesystem::path& path) {
-        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat st {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            report("Error opening file: " + path.string());
-        m_data.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < m_data.size()) {
-            const ssize_t n = ::read(fd.get(), m_data.data() + done, m_data.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // the file shrank meanwhile: walk what was read
-            done += static_cast<std::size_t>(n);
-        }
-        m_data.resize(done);
-    }
-
-    std::span<const std::byte> bytes() const { return {m_data.data(), m_data.size()}; }
-
-private:
-    std::vector<std::byte> m_data;
-};
-
 }  // namespace
 
 void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files) {
@@ -262,8 +235,11 @@ void Extract(const std::filesystem::path& archive, const std::filesystem::path& 
 }
 
 std::vector<ZipEntry> List(const std::filesystem::path& archive) {
-    const MappedFile file(archive);
-    return listEntries(file.bytes());
+    // Read whole rather than mapped: a file that another program cuts short while it is walked
+    // would end the process with SIGBUS; document and library archives are small.
+    const auto bytes = common::readFileBytes(archive);
+    if (!bytes) report("Error opening file: " + archive.string());
+    return listEntries(std::as_bytes(std::span(bytes->data(), bytes->size())));
 }
 
 }  // namespace archive

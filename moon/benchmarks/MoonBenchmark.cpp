@@ -99,50 +99,33 @@ QApplication& application()
     return app;
 }
 
+// Ticks the moon window by hand, its clock moving `step` days a tick.
+void runTicks(benchmark::State& state, bool shown, common::Moment step)
+{
+    application();
+    auto clock = std::make_shared<common::Moment>(kStart);
+    TFormMoon form([clock] { return *clock; }, [] { return 180; });
+    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
+    if (shown) form.show();
+    for (auto _ : state) {
+        *clock += step;
+        form.TimerTimer();
+    }
+}
+
 // One whole tick of the moon window's 100 ms clock while the window is seen, with its phase
 // searches and every field; the clock moves 100 ms a tick, so the icon is rebuilt as seldom as
 // it is in use.
-void BM_MoonWindowTick(benchmark::State& state)
-{
-    application();
-    auto clock = std::make_shared<common::Moment>(kStart);
-    TFormMoon form([clock] { return *clock; }, [] { return 180; });
-    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
-    form.show();
-    for (auto _ : state) {
-        *clock += 0.1 / 86400;
-        form.TimerTimer();
-    }
-}
+void BM_MoonWindowTick(benchmark::State& state) { runTicks(state, true, 0.1 / 86400); }
 BENCHMARK(BM_MoonWindowTick)->Unit(benchmark::kMicrosecond);
 
 // The tick of the hidden window, as the resident program runs it: the icon's moon only.
-void BM_MoonWindowTickHidden(benchmark::State& state)
-{
-    application();
-    auto clock = std::make_shared<common::Moment>(kStart);
-    TFormMoon form([clock] { return *clock; }, [] { return 180; });
-    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
-    for (auto _ : state) {
-        *clock += 0.1 / 86400;
-        form.TimerTimer();
-    }
-}
+void BM_MoonWindowTickHidden(benchmark::State& state) { runTicks(state, false, 0.1 / 86400); }
 BENCHMARK(BM_MoonWindowTickHidden)->Unit(benchmark::kMicrosecond);
 
-// A tick that also redraws the moon and rebuilds the application icon.
-void BM_MoonWindowTickWithIcon(benchmark::State& state)
-{
-    application();
-    auto clock = std::make_shared<common::Moment>(kStart);
-    TFormMoon form([clock] { return *clock; }, [] { return 180; });
-    form.findChild<QTimer*>(QStringLiteral("Timer"))->stop();
-    form.show();
-    for (auto _ : state) {
-        *clock += 0.5;  // half a day: the lit percentage changes every tick
-        form.TimerTimer();
-    }
-}
+// A tick that also redraws the moon and rebuilds the application icon: half a day a tick, so
+// the lit percentage changes every time.
+void BM_MoonWindowTickWithIcon(benchmark::State& state) { runTicks(state, true, 0.5); }
 BENCHMARK(BM_MoonWindowTickWithIcon)->Unit(benchmark::kMicrosecond);
 
 void BM_TMoonSetDateAndIcon(benchmark::State& state)
