@@ -205,14 +205,23 @@ void TFormInicio::becomeFallbackWindow() {
     auto* stack = qobject_cast<QStackedLayout*>(layout());
     m_fallbackPage = new QWidget(this);
     auto* v = new QVBoxLayout(m_fallbackPage);
+    auto* head = new QHBoxLayout;
+    auto* logo = new QLabel(m_fallbackPage);
+    logo->setPixmap(resources::appIcon().pixmap(40, 40));
     auto* title = new QLabel(QStringLiteral("Acesso ao Sistema Almanaquia"), m_fallbackPage);
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
-    v->addWidget(title);
+    head->addWidget(logo);
+    head->addWidget(title, 1);
+    v->addLayout(head);
+    v->addSpacing(6);
     for (QAction* a : PopupMenu1->actions()) {
-        if (a->isSeparator()) continue;
-        auto* b = new QPushButton(a->text(), m_fallbackPage);
+        if (a->isSeparator()) {
+            v->addSpacing(6);
+            continue;
+        }
+        auto* b = new QPushButton(a->icon(), a->text(), m_fallbackPage);
         b->setObjectName(QStringLiteral("But") + a->objectName());
         b->setEnabled(a->isEnabled());
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
@@ -224,7 +233,7 @@ void TFormInicio::becomeFallbackWindow() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowIcon(resources::appIcon());
-    resize(260, 260);
+    resize(300, 300);
     show();
 }
 

@@ -14,6 +14,7 @@ TFormCredito::TFormCredito(const QString& versionText, QWidget* parent) : QWidge
     ImageLogo->setAlignment(Qt::AlignCenter);
     ImageLogo->setMinimumSize(200, 120);
     auto* name = new QLabel(QStringLiteral("Almanaquia"), this);
+    name->setObjectName(QStringLiteral("LbNome"));
     QFont f = name->font();
     f.setPointSize(f.pointSize() + 8);
     f.setBold(true);
@@ -41,7 +42,10 @@ TFormCredito::TFormCredito(const QString& versionText, QWidget* parent) : QWidge
 
 void TFormCredito::loadLogo(const QString& file) {
     QPixmap pm(file);
-    if (!pm.isNull()) ImageLogo->setPixmap(pm);
+    if (pm.isNull()) return;
+    ImageLogo->setPixmap(pm);
+    // The logo carries the program's name itself.
+    if (auto* name = findChild<QLabel*>(QStringLiteral("LbNome"))) name->hide();
 }
 
 void TFormCredito::toggle() {
