@@ -67,8 +67,11 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     installPortugueseTranslation(app);
 
+    platform::QtPlatform desktop;
+
     // Only one copy runs: a second one ends here, silently.
     instance::TKorAppInstance guard;
+    guard.SetClock([&desktop] { return desktop.services().clock->now(); });
     try {
         guard.SetControlFile(instance::defaultControlFile());
         guard.SetMaxInstances(1);
@@ -83,7 +86,6 @@ int main(int argc, char* argv[]) {
     std::error_code ec;
     const std::filesystem::path programDir = std::filesystem::current_path(ec);
 
-    platform::QtPlatform desktop;
     agenda::RoruzaDocument document;
 
     // The windows, each created once. The launcher's hooks reach the others through `w`,
