@@ -40,18 +40,7 @@ void janeiro(QPainter& p, const QRectF& r)  // high summer at the beach
     for (int i = 0; i < 6; ++i)
         p.drawLine(QPointF(20 + i * 31, 96 + (i % 3) * 6), QPointF(32 + i * 31, 96 + (i % 3) * 6));
     // sand
-    QPainterPath sand;
-    sand.moveTo(0, 150);
-    sand.lineTo(0, 112);
-    sand.cubicTo(60, 104, 130, 122, 200, 110);
-    sand.lineTo(200, 150);
-    sand.closeSubpath();
-    QLinearGradient sg(0, 105, 0, 150);
-    sg.setColorAt(0, QColor(0xfa, 0xe3, 0xa6));
-    sg.setColorAt(1, QColor(0xe9, 0xc2, 0x7a));
-    p.setPen(Qt::NoPen);
-    p.setBrush(sg);
-    p.drawPath(sand);
+    ground(p, 112, {60, 104}, {130, 122}, 110, 105, QColor(0xfa, 0xe3, 0xa6), QColor(0xe9, 0xc2, 0x7a));
     palm(p, {30, 134}, 78);
     // beach umbrella
     p.setPen(QPen(QColor(0x6d, 0x4c, 0x2a), 2));
@@ -192,18 +181,7 @@ void maio(QPainter& p, const QRectF& r)  // late autumn evening over the harvest
     sun(p, {150, 88}, 16, QColor(0xff, 0x9e, 0x40), QColor(0xff, 0xb3, 0x6b));
     hills(p, r, 94, 6, 0.6, 0.3, QColor(0x8d, 0x6e, 0x63), QColor(0x6d, 0x4c, 0x41));
     // golden field with furrows
-    QPainterPath field;
-    field.moveTo(0, 150);
-    field.lineTo(0, 106);
-    field.cubicTo(70, 98, 140, 112, 200, 102);
-    field.lineTo(200, 150);
-    field.closeSubpath();
-    QLinearGradient fg(0, 100, 0, 150);
-    fg.setColorAt(0, QColor(0xe8, 0xb9, 0x4a));
-    fg.setColorAt(1, QColor(0xb9, 0x7d, 0x1f));
-    p.setPen(Qt::NoPen);
-    p.setBrush(fg);
-    p.drawPath(field);
+    ground(p, 106, {70, 98}, {140, 112}, 102, 100, QColor(0xe8, 0xb9, 0x4a), QColor(0xb9, 0x7d, 0x1f));
     p.setPen(QPen(QColor(0xa0, 0x6a, 0x16, 140), 1.2));
     for (int i = -6; i < 12; ++i)
         p.drawLine(QPointF(100, 104), QPointF(i * 22, 150));

@@ -99,6 +99,25 @@ void cloud(QPainter& p, QPointF c, double s, const QColor& colour)
     p.drawPath(path.simplified());
 }
 
+void ground(QPainter& p, double leftY, QPointF c1, QPointF c2, double rightY, double gradientY,
+            const QColor& top, const QColor& bottom)
+{
+    constexpr double kWidth = 200;
+    constexpr double kHeight = 150;
+    QPainterPath band;
+    band.moveTo(0, kHeight);
+    band.lineTo(0, leftY);
+    band.cubicTo(c1, c2, QPointF(kWidth, rightY));
+    band.lineTo(kWidth, kHeight);
+    band.closeSubpath();
+    QLinearGradient fill(0, gradientY, 0, kHeight);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(band);
+}
+
 void hills(QPainter& p, const QRectF& r, double baseY, double amplitude, double waves,
            double phase, const QColor& top, const QColor& bottom)
 {

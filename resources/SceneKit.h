@@ -32,6 +32,11 @@ void cloud(QPainter& p, QPointF c, double scale, const QColor& colour);
 // A range of rolling hills filling everything below a wavy line around `baseY`.
 void hills(QPainter& p, const QRectF& r, double baseY, double amplitude, double waves,
            double phase, const QColor& top, const QColor& bottom);
+// A foreground band (sand, a field) of a 200x150 picture: its top edge runs from the left edge
+// at `leftY` to the right edge at `rightY` as a curve through c1 and c2; the fill is a gradient
+// from `top` at `gradientY` to `bottom` at the foot.
+void ground(QPainter& p, double leftY, QPointF c1, QPointF c2, double rightY, double gradientY,
+            const QColor& top, const QColor& bottom);
 void roundTree(QPainter& p, QPointF base, double height, const QColor& crown, std::uint32_t seed);
 void bloomTree(QPainter& p, QPointF base, double height, const QColor& bloom, std::uint32_t seed);
 void pine(QPainter& p, QPointF base, double height, const QColor& colour);
