@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace archive {
 
@@ -151,7 +152,9 @@ private:
     void copy(zip_uint64_t index, const std::string& archived, std::optional<std::uint64_t> declared, int out) {
         std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(m_za, index, 0));
         if (!in) raise("Cannot read entry " + archived + ": " + zip_strerror(m_za));
-        std::array<char, 64 * 1024> buffer;
+        // Large pieces: inflate runs fastest into a large output, and there are fewer writes.
+        constexpr std::uint64_t kPiece = 1024 * 1024;
+        std::vector<char> buffer(static_cast<std::size_t>(std::min(kPiece, declared ? *declared + 1 : kPiece)));
         std::uint64_t written = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
