@@ -480,11 +480,13 @@ BufferContents readBuffer(std::string_view bytes) {
 
     result.activities.reserve(result.activities.size() + bytes.size() / 48);
     for (;;) {
-        if (const std::size_t taken = readWrittenLine(lines.rest(), activity, dates)) {
+        // Read straight into the list's next element: no activity is moved.
+        Activity& next = result.activities.emplace_back();
+        if (const std::size_t taken = readWrittenLine(lines.rest(), next, dates)) {
             lines.skipLine(taken);
-            result.activities.push_back(std::move(activity));
             continue;
         }
+        result.activities.pop_back();
         if (!lines.next(line)) break;
         if (isBlankLine(line)) continue;
         switch (parseActivityLine(line, activity, dates)) {

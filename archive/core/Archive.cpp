@@ -154,17 +154,18 @@ private:
         if (!in) raise("Cannot read entry " + archived + ": " + zip_strerror(m_za));
         // Large pieces: inflate runs fastest into a large output, and there are fewer writes.
         constexpr std::uint64_t kPiece = 1024 * 1024;
-        std::vector<char> buffer(static_cast<std::size_t>(std::min(kPiece, declared ? *declared + 1 : kPiece)));
+        const auto piece = static_cast<std::size_t>(std::min(kPiece, declared ? *declared + 1 : kPiece));
+        const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
         std::uint64_t written = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
+            const zip_int64_t got = zip_fread(in.get(), buffer.get(), piece);
             if (got < 0) raise("Cannot read entry " + archived + ": " + zip_file_strerror(in.get()));
             if (got == 0) break;
             written += static_cast<std::uint64_t>(got);
             checkLimits(written, archived);
             if (declared && written > *declared)
                 raise("Entry " + archived + " inflates to more than its declared " + std::to_string(*declared) + " bytes");
-            writeAll(out, buffer.data(), static_cast<std::size_t>(got), archived);
+            writeAll(out, buffer.get(), static_cast<std::size_t>(got), archived);
         }
         if (declared && written != *declared)
             raise("Entry " + archived + " holds " + std::to_string(written) + " bytes, not its declared " +
