@@ -114,23 +114,41 @@ CentralRecord readRecord(ZipInput& input, std::uint64_t pos, std::uint64_t end, 
 
 }  // namespace
 
-std::vector<CentralRecord> readCentralDirectory(ZipInput& input) {
+CentralDirectory::CentralDirectory(ZipInput& input) : m_input(input) {
     const DirectoryPlace place = locateDirectory(input);
     if (place.size > place.endsAt) fail("Error 3 reading Zip file");
     // Where the directory really starts; it differs from the stated offset when something
     // (a self-extractor stub, say) was put in front of the archive.
-    const std::uint64_t start = place.endsAt - place.size;
-    if (start < place.statedOffset) fail("Error 3 reading Zip file");
-    const std::uint64_t shift = start - place.statedOffset;
+    m_start = place.endsAt - place.size;
+    if (m_start < place.statedOffset) fail("Error 3 reading Zip file");
+    m_shift = m_start - place.statedOffset;
+    m_end = place.endsAt;
+    m_entries = place.entries;
+    m_nextPos = m_start;
+}
 
-    std::vector<CentralRecord> records;
-    std::uint64_t pos = start;
-    for (std::uint64_t i = 0; i < place.entries; ++i) {
+std::optional<CentralRecord> CentralDirectory::find(std::uint64_t localOffset, const std::string& name) {
+    // One round through the records from where the last search stopped: the records come in
+    // the order of the entries, so a walk over the whole archive reads each of them about once.
+    std::optional<CentralRecord> byName;
+    std::uint64_t byNameIndex = 0;
+    for (std::uint64_t seen = 0; seen < m_entries; ++seen) {
+        if (m_nextIndex == m_entries) {
+            m_nextIndex = 0;
+            m_nextPos = m_start;
+        }
+        const std::uint64_t index = m_nextIndex;
         std::uint64_t next = 0;
-        records.push_back(readRecord(input, pos, place.endsAt, shift, next));
-        pos = next;
+        CentralRecord record = readRecord(m_input, m_nextPos, m_end, m_shift, next);
+        m_nextPos = next;
+        ++m_nextIndex;
+        if (record.localHeaderOffset == localOffset) return record;
+        if (record.name == name && (!byName || index < byNameIndex)) {
+            byName = std::move(record);
+            byNameIndex = index;
+        }
     }
-    return records;
+    return byName;
 }
 
 }  // namespace archive

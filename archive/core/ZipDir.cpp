@@ -55,28 +55,21 @@ std::uint64_t findFirstHeader(ZipInput& input) {
     }
 }
 
-// The central directory, read once and only when an entry needs it.
+// The central directory, opened only when an entry needs it.
 class CentralLookup {
 public:
     explicit CentralLookup(ZipInput& input) : m_input(input) {}
 
-    const CentralRecord& recordFor(std::uint64_t localOffset, const std::string& name) {
-        if (!m_loaded) {
-            m_records = readCentralDirectory(m_input);
-            m_loaded = true;
-        }
-        for (const CentralRecord& record : m_records)
-            if (record.localHeaderOffset == localOffset) return record;
-        // Writers that misstate offsets still name their entries consistently.
-        for (const CentralRecord& record : m_records)
-            if (record.name == name) return record;
-        fail("Error 5 reading Zip file");
+    CentralRecord recordFor(std::uint64_t localOffset, const std::string& name) {
+        if (!m_directory) m_directory.emplace(m_input);
+        auto record = m_directory->find(localOffset, name);
+        if (!record) fail("Error 5 reading Zip file");
+        return std::move(*record);
     }
 
 private:
     ZipInput& m_input;
-    std::vector<CentralRecord> m_records;
-    bool m_loaded = false;
+    std::optional<CentralDirectory> m_directory;
 };
 
 bool isKnownSignature(ZipInput& input, std::uint64_t pos) {
@@ -130,7 +123,7 @@ ZipEntry readEntry(ZipInput& input, std::uint64_t pos, CentralLookup& central, s
     const bool unresolved = (wantU && !zip64.uncompressedSize) || (wantC && !zip64.compressedSize);
     bool zip64Sizes = zip64.present;
     if (deferred || unresolved) {
-        const CentralRecord& record = central.recordFor(pos, entry.name);
+        const CentralRecord record = central.recordFor(pos, entry.name);
         entry.compressedSize = record.compressedSize;
         entry.uncompressedSize = record.uncompressedSize;
         entry.crc32 = record.crc32;
