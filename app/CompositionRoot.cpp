@@ -1,0 +1,165 @@
+#include "app/CompositionRoot.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <algorithm>
+
+#include "agenda/ui/TFormMain.h"
+#include "app/TFormInicio.h"
+#include "moon/ui/TFormMoon.h"
+#include "resources/Icons.h"
+#include "scheduling/core/Reminders.h"
+#include "scheduling/ui/TFormAviso.h"
+#include "scheduling/ui/TReminderService.h"
+#include "widgets/TFormCredito.h"
+#include "widgets/TFormHelp.h"
+
+namespace {
+
+// The standard buttons of Qt's dialogs ("Sim", "Não", "Cancelar") come from Qt's own catalogue.
+void installPortugueseTranslation(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
+// The desktop notification that goes with the reminder window: how many, and the soonest.
+QString reminderSummary(const scheduling::TFormAviso& aviso) {
+    const auto& rows = aviso.model().rows();
+    if (rows.empty()) return QString();
+    const auto first = std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.DataHora < b.DataHora;
+    });
+    const QString count = rows.size() == 1 ? QStringLiteral("1 atividade agendada")
+                                           : QStringLiteral("%1 atividades agendadas").arg(rows.size());
+    return count + QStringLiteral("\n") + QString::fromStdString(scheduling::dataHoraText(*first)) +
+           QStringLiteral(" ") + QString::fromStdString(first->Texto);
+}
+
+void bringUp(QWidget* w) {
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace
+
+CompositionRoot::CompositionRoot() {
+    std::error_code ec;
+    m_programDir = std::filesystem::current_path(ec);
+}
+
+CompositionRoot::~CompositionRoot() = default;
+
+void CompositionRoot::setUpApplication(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("Almanaquia"));
+    QApplication::setApplicationVersion(versionText());
+    QApplication::setWindowIcon(resources::appIcon());
+    // The windows are hidden, not closed, while the program lives in the notification area.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    installPortugueseTranslation(app);
+}
+
+QString CompositionRoot::versionText() {
+    const QString v = QStringLiteral(ALMANAQUIA_VERSION);
+    return v.isEmpty() ? QStringLiteral("Not Avaliable") : v;
+}
+
+int CompositionRoot::run() {
+    if (!takeInstanceSlot()) return 1;
+    createWindows();
+    wireAgenda();
+    wireReminders();
+    wireHelpAndCredits();
+    wireMoon();
+    m_launcher->show();
+    return QApplication::exec();
+}
+
+bool CompositionRoot::takeInstanceSlot() {
+    // Only one copy runs: a second one ends here, silently.
+    m_guard.SetClock([this] { return m_desktop.services().clock->now(); });
+    try {
+        m_guard.SetControlFile(instance::defaultControlFile());
+        m_guard.SetMaxInstances(1);
+        m_guard.SetProcessMessages([] { QCoreApplication::processEvents(); });
+        m_guard.SetActive(true);
+    } catch (const instance::EAppInstanceError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Almanaquia"), QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void CompositionRoot::createWindows() {
+    platform::Platform services = m_desktop.services();
+    m_launcher = std::make_unique<TFormInicio>(services, m_programDir, versionText(), launcherHooks());
+    m_agenda = std::make_unique<TFormMain>(m_document, services, m_programDir);
+    m_aviso = std::make_unique<scheduling::TFormAviso>(*services.clock);
+    m_reminders = std::make_unique<scheduling::TReminderService>(*m_aviso);
+    m_credito = std::make_unique<TFormCredito>(versionText());
+    m_help = std::make_unique<TFormHelp>();
+    m_moon = std::make_unique<moon::TFormMoon>();
+    m_desktop.setParent(m_agenda.get());
+}
+
+// The launcher is made first, so its hooks reach the other windows through the members,
+// which are filled in by the time the splash ends.
+LauncherHooks CompositionRoot::launcherHooks() {
+    LauncherHooks hooks;
+    hooks.startAgenda = [this] {
+        if (m_agenda->IniciaAgenda()) {
+            m_aviso->setTempoAviso(m_agenda->settings().agenda.tempoAviso);
+            m_launcher->setTrayFromCheck(true);
+        }
+    };
+    hooks.agendaListExists = [this] { return m_agenda->listCreated(); };
+    hooks.verificaAtividades = [this] { return m_reminders->check(m_document, false); };
+    hooks.showReminders = [this] { showReminders(); };
+    hooks.hideReminders = [this] { m_aviso->hide(); };
+    hooks.reminderSummary = [this] { return reminderSummary(*m_aviso); };
+    hooks.showAgenda = [this] { bringUp(m_agenda.get()); };
+    hooks.showHelp = [this] { m_help->toggle(); };
+    hooks.toggleCredits = [this](const QString& logo) {
+        if (!logo.isEmpty()) m_credito->loadLogo(logo);
+        m_credito->toggle();
+    };
+    hooks.setAgendaTopCaption = [this](const QString& text) { m_agenda->setTopCaption(text); };
+    hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
+    return hooks;
+}
+
+void CompositionRoot::showReminders() {
+    m_aviso->setTempoAviso(m_agenda->settings().agenda.tempoAviso);
+    m_aviso->showAviso();
+}
+
+void CompositionRoot::wireAgenda() {
+    TFormMain& agenda = *m_agenda;
+    agenda.setTrayState = [this](bool animated) { m_launcher->setTrayState(animated); };
+    agenda.detachTrayMenu = [this] { m_launcher->trayIcon().detachMenu(); };
+    agenda.attachTrayMenu = [this] { m_launcher->trayIcon().attachMenu(); };
+}
+
+void CompositionRoot::wireReminders() {
+    m_agenda->reminderScan = [this] { return m_reminders->check(m_document, false); };
+    m_agenda->showReminders = [this] { showReminders(); };
+    QObject::connect(m_aviso.get(), &scheduling::TFormAviso::openAgendaRequested, m_agenda.get(),
+                     [this] { bringUp(m_agenda.get()); });
+}
+
+void CompositionRoot::wireHelpAndCredits() {
+    m_agenda->onOpenHelp = [this] { m_help->toggle(); };
+    m_agenda->onOpenCredits = [this] { m_launcher->Pop_CreditoClick(); };
+}
+
+void CompositionRoot::wireMoon() {
+    m_agenda->onOpenMoon = [this] { bringUp(m_moon.get()); };
+}
