@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include "agenda/core/RoruzaSettings.h"
 #include "agenda/ui/TFormMain.h"
+#include "app/AgendaRecovery.h"
+#include "app/ExitRequests.h"
 #include "app/TFormInicio.h"
 #include "moon/ui/TFormMoon.h"
 #include "resources/Icons.h"
@@ -74,6 +77,9 @@ QString CompositionRoot::versionText() {
 
 int CompositionRoot::run() {
     if (!takeInstanceSlot()) return 1;
+    // Listening from before the first window: a SIGTERM during the splash still ends cleanly.
+    m_exitRequests = std::make_unique<ExitRequests>();
+    QObject::connect(m_exitRequests.get(), &ExitRequests::requested, [this] { exitProgram(ExitMode::Quiet); });
     createWindows();
     wireAgenda();
     wireReminders();
@@ -103,6 +109,7 @@ void CompositionRoot::createWindows() {
     m_launcher = std::make_unique<TFormInicio>(services, m_programDir, versionText(), launcherHooks());
     m_agenda = std::make_unique<TFormMain>(m_document, services, m_programDir);
     m_aviso = std::make_unique<scheduling::TFormAviso>(*services.clock);
+    m_aviso->setSettingsFile(m_programDir / agenda::kSettingsFileName);
     m_reminders = std::make_unique<scheduling::TReminderService>(*m_aviso);
     m_credito = std::make_unique<TFormCredito>(versionText());
     m_help = std::make_unique<TFormHelp>();
@@ -115,30 +122,69 @@ void CompositionRoot::createWindows() {
 LauncherHooks CompositionRoot::launcherHooks() {
     LauncherHooks hooks;
     hooks.startAgenda = [this] {
-        if (m_agenda->IniciaAgenda()) {
-            m_aviso->setTempoAviso(m_agenda->settings().agenda.tempoAviso);
-            m_launcher->setTrayFromCheck(true);
-        }
+        if (m_agenda->IniciaAgenda()) m_launcher->setTrayFromCheck(true);
+        tellAboutRecoveryCopy();
     };
     hooks.agendaListExists = [this] { return m_agenda->listCreated(); };
     hooks.verificaAtividades = [this] { return m_reminders->check(m_document, false); };
+    hooks.recallReminders = [this] { return m_reminders->recall(m_document); };
     hooks.showReminders = [this] { showReminders(); };
     hooks.hideReminders = [this] { m_aviso->hide(); };
     hooks.reminderSummary = [this] { return reminderSummary(*m_aviso); };
     hooks.showAgenda = [this] { bringUp(m_agenda.get()); };
-    hooks.showHelp = [this] { m_help->toggle(); };
+    hooks.showHelp = [this] { m_help->showHelp(); };
     hooks.toggleCredits = [this](const QString& logo) {
         if (!logo.isEmpty()) m_credito->loadLogo(logo);
         m_credito->toggle();
     };
     hooks.setAgendaTopCaption = [this](const QString& text) { m_agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
+    hooks.exitProgram = [this] { exitProgram(ExitMode::AskUser); };
     return hooks;
 }
 
-void CompositionRoot::showReminders() {
-    m_aviso->setTempoAviso(m_agenda->settings().agenda.tempoAviso);
-    m_aviso->showAviso();
+void CompositionRoot::showReminders() { m_aviso->showAviso(); }
+
+void CompositionRoot::tellAboutRecoveryCopy() {
+    const std::optional<std::filesystem::path> copy = recovery::takeNote(m_programDir);
+    if (!copy) return;
+    m_desktop.services().messages->show(
+        platform::MessageKind::Information,
+        QStringLiteral("O sistema foi encerrado com alterações da agenda ainda não salvas. Elas foram "
+                       "gravadas no arquivo:\n%1")
+            .arg(QString::fromStdString(copy->string())),
+        platform::MessageButtons::Ok);
+}
+
+void CompositionRoot::exitProgram(ExitMode mode) {
+    if (mode == ExitMode::Quiet) m_exitQuiet = true;
+    if (m_exiting) {
+        // A signal while the save question waits: nobody is answering it.
+        if (mode == ExitMode::Quiet) finishExit();
+        return;
+    }
+    m_exiting = true;
+    // The agenda window's own close asks its question and saves on "Sim".
+    if (mode == ExitMode::AskUser && m_document.modified) m_agenda->close();
+    finishExit();
+}
+
+void CompositionRoot::finishExit() {
+    if (m_exitFinished) return;
+    m_exitFinished = true;
+    // Still modified here: nobody could be asked, or the save the user asked for failed.
+    if (m_document.modified) keepRecoveryCopy();
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    m_launcher->FormClose(!m_exitQuiet);
+    m_guard.SetActive(false);
+    // Unlike quit(), exit() cannot be refused by a window, and it ends nested loops too.
+    QCoreApplication::exit(0);
+}
+
+void CompositionRoot::keepRecoveryCopy() {
+    const common::Moment now = m_desktop.services().clock->now();
+    if (const auto copy = recovery::saveRecoveryCopy(m_document, m_programDir, now))
+        recovery::leaveNote(m_programDir, *copy);
 }
 
 void CompositionRoot::wireAgenda() {
@@ -156,7 +202,7 @@ void CompositionRoot::wireReminders() {
 }
 
 void CompositionRoot::wireHelpAndCredits() {
-    m_agenda->onOpenHelp = [this] { m_help->toggle(); };
+    m_agenda->onOpenHelp = [this] { m_help->showHelp(); };
     m_agenda->onOpenCredits = [this] { m_launcher->Pop_CreditoClick(); };
 }
 

@@ -8,6 +8,7 @@
 #include "instance/core/TKorAppInstance.h"
 #include "platform/QtPlatform.h"
 
+class ExitRequests;
 class QApplication;
 class TFormCredito;
 class TFormHelp;
@@ -46,6 +47,15 @@ private:
     void wireHelpAndCredits();
     void wireMoon();
     void showReminders();
+    void tellAboutRecoveryCopy();
+
+    // The exit procedure. "Fechar Sistema" asks the agenda's save question first; a signal or
+    // the session's end asks nothing and keeps unsaved changes in a recovery copy. Either way
+    // every window is hidden and the program ends, whatever the windows answer.
+    enum class ExitMode { AskUser, Quiet };
+    void exitProgram(ExitMode mode);
+    void finishExit();
+    void keepRecoveryCopy();
 
     platform::QtPlatform m_desktop;
     instance::TKorAppInstance m_guard;
@@ -60,4 +70,9 @@ private:
     std::unique_ptr<TFormCredito> m_credito;
     std::unique_ptr<TFormHelp> m_help;
     std::unique_ptr<moon::TFormMoon> m_moon;
+    std::unique_ptr<ExitRequests> m_exitRequests;
+
+    bool m_exiting = false;
+    bool m_exitFinished = false;
+    bool m_exitQuiet = false;
 };

@@ -142,7 +142,6 @@ void TFormInicio::startSplash() {
     m_lastReminderDay = m_services.clock->today() - 1;
     if (!AbreBiblioteca()) {
         QTimer::singleShot(0, this, &QWidget::close);
-        m_closing = true;
         return;
     }
     const fs::path logo = m_programDir / kLibraryDir / "KorLogo.bmp";
@@ -167,6 +166,9 @@ bool TFormInicio::AbreBiblioteca() {
     }
     const fs::path libraryDir = m_programDir / kLibraryDir;
     fs::create_directories(libraryDir, ec);
+    // From here on the folder holds what this run unpacked (a failed extraction may have
+    // written part of it): exit removes it. Anything else of that name is not ours.
+    m_libraryUnpacked = fs::is_directory(fs::symlink_status(libraryDir, ec));
     try {
         m_libraryFiles.clear();
         std::vector<std::string> names;
@@ -281,10 +283,7 @@ void TFormInicio::TrayDoubleClick() {
         if (m_hooks.showAgenda) m_hooks.showAgenda();
         return;
     }
-    if (m_hooks.verificaAtividades && m_hooks.verificaAtividades()) {
-        if (m_hooks.showReminders) m_hooks.showReminders();
-        QApplication::beep();
-    }
+    if (m_hooks.recallReminders) m_hooks.recallReminders();
 }
 
 void TFormInicio::Pop_AgendaClick() {
@@ -313,30 +312,43 @@ void TFormInicio::Pop_CreditoClick() {
     if (m_hooks.toggleCredits) m_hooks.toggleCredits(fs::exists(logo, ec) ? toQString(logo) : QString());
 }
 
-void TFormInicio::Pop_FecharClick() {
-    m_closing = true;
-    close();
-}
+void TFormInicio::Pop_FecharClick() { close(); }
 
 void TFormInicio::closeEvent(QCloseEvent* e) {
     // The splash is borderless and the resident launcher is hidden: a close reaches here from
-    // "Fechar Sistema", a failed start, or the fallback window's own close button.
+    // "Fechar Sistema", a failed start, or the fallback window's own close button. The exit
+    // procedure hides the windows and ends the program, whatever else is open.
+    e->ignore();
+    if (m_hooks.exitProgram) {
+        m_hooks.exitProgram();
+        return;
+    }
+    FormClose(true);
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void TFormInicio::FormClose(bool warnUser) {
     if (m_hooks.stopAgendaWatch) m_hooks.stopAgendaWatch();
     TimerDataHora.stop();
     Timer1.stop();
     m_tray.hide();
-    removeLibrary();
-    e->accept();
-    QApplication::quit();
+    removeLibrary(warnUser);
 }
 
-void TFormInicio::removeLibrary() {
+void TFormInicio::removeLibrary(bool warnUser) {
+    if (!m_libraryUnpacked) return;
+    m_libraryUnpacked = false;
     const fs::path libraryDir = m_programDir / kLibraryDir;
     std::error_code ec;
-    if (!fs::exists(libraryDir, ec)) return;
-    for (const QString& name : m_libraryFiles) fs::remove(libraryDir / name.toStdString(), ec);
-    // Only the names the archive listed are removed: foreign files keep the directory alive.
-    if (!fs::remove(libraryDir, ec) || ec) {
+    bool removed = false;
+    // Only the folder: a file or a link that took its name meanwhile is left alone.
+    if (fs::is_directory(fs::symlink_status(libraryDir, ec))) {
+        for (const QString& name : m_libraryFiles) fs::remove(libraryDir / name.toStdString(), ec);
+        // Only the names the archive listed are removed: foreign files keep the folder alive.
+        removed = fs::remove(libraryDir, ec) && !ec;
+    }
+    if (!removed && warnUser) {
         m_services.messages->show(platform::MessageKind::Warning,
                                   QStringLiteral("Não foi possível remover o diretório temporário da Roruza."),
                                   platform::MessageButtons::Ok);

@@ -429,6 +429,51 @@ class WholeProgramTest(unittest.TestCase):
             self.display.run("xdotool", "key", "Escape")
         self.fail("the icon's menu did not open")
 
+    def tray_command(self, proc, icon, keys):
+        """Chooses a command of the icon's menu by keyboard (Down from the top, Up from the
+        bottom; disabled commands are skipped)."""
+        menu = self.open_tray_menu(proc, icon)
+        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        self.display.run("xdotool", "key", "--clearmodifiers", *keys, "Return")
+
+    def start_resident_with_nothing_due(self):
+        self.put_library()
+        self.put_settings()
+        agenda_bytes = self.put_agenda(self.nothing_due())
+        proc = self.start()
+        return agenda_bytes, proc, self.wait_resident(proc)
+
+    def wait_window(self, proc, test, what):
+        def found():
+            self.assertIsNone(proc.poll(), "the program ended: " + self.log_text("program"))
+            for win in self.display.visible_windows(proc.pid):
+                if win.parent is None and test(win.name):
+                    return win
+            return None
+        return self.wait_for(found, what)
+
+    def open_agenda(self, proc, icon):
+        self.tray_command(proc, icon, ["Down"])
+        agenda = self.wait_window(proc, lambda n: n.startswith("Almanaquia "), "the agenda window")
+        self.wait_for(lambda: len(set(self.display.grab(agenda))) > 8, "the agenda window to be drawn")
+        return agenda
+
+    def open_moon_from(self, proc, agenda):
+        # "Visualizar" is the third menu of the agenda window; "Fases da Lua" follows "Ir para
+        # Data Atual" there (the catalog's command between them is disabled until it exists).
+        # The first menu opens with a click, the rest is keyboard.
+        self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
+        time.sleep(0.3)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Return")
+        return self.wait_window(proc, lambda n: n == "Voro Rurur", "the moon window")
+
+    def add_activity(self, agenda, text):
+        self.display.run("xdotool", "windowfocus", agenda.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")
+        time.sleep(0.5)
+        self.display.run("xdotool", "type", "--delay", "20", text)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+
     def fechar_sistema(self, proc, icon, screenshot=None):
         menu = self.open_tray_menu(proc, icon)
         # The menu is drawn a moment after it maps.
@@ -569,6 +614,59 @@ class WholeProgramTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.path(LIBRARY_DIR))), library)
         self.assertEqual(len(self.display.tray_icons()), 1, "a second icon in the notification area")
 
+    def test_fechar_sistema_ends_the_program_whatever_windows_are_open(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+
+        agenda = self.open_agenda(proc, icon)
+        self.open_moon_from(proc, agenda)
+        self.tray_command(proc, icon, ["Up", "Up", "Up"])  # "Manual"
+        self.wait_window(proc, lambda n: n == "Manual do Almanaquia", "the help window")
+        self.display.screenshot("exit_with_windows_open.png")
+
+        rc = self.fechar_sistema(proc, icon)
+        self.assert_closed_cleanly(rc, agenda_bytes)
+
+        # The instance slot was given back: a new start runs and reaches the tray.
+        again = self.start(log="again")
+        icon = self.wait_resident(again)
+        self.assertIsNone(again.poll())
+        self.assertEqual(self.fechar_sistema(again, icon), 0)
+
+    def test_sigterm_keeps_unsaved_changes_in_a_recovery_copy_and_tells_at_the_next_start(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Ligar para o contador")
+        time.sleep(0.5)
+        self.display.screenshot("before_sigterm.png")
+
+        proc.send_signal(signal.SIGTERM)
+        rc = self.wait_exit(proc, "the program after SIGTERM")
+        self.assertEqual(rc, 0, self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)), "the library directory stays after SIGTERM")
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes, "SIGTERM wrote into the agenda file itself")
+        copies = [n for n in os.listdir(self.workdir)
+                  if re.fullmatch(r"NovaAgenda \(recuperado \d\d-\d\d-\d{4} \d\d-\d\d-\d\d\)\.za", n)]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIsNone(z.testzip())
+            buffer = z.read("AgendaBuffer.txt").decode("cp1252")
+        self.assertIn("{Ligar para o contador}", buffer)
+        self.assertIn("{Depois de amanhã}", buffer)
+
+        # The next start says where the changes went; SIGINT ends it as cleanly.
+        again = self.start(log="again")
+        box = self.wait_window(again, lambda n: n == "Informação", "the message about the recovery copy")
+        self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
+        self.display.screenshot("recovery_message.png")
+        self.display.run("xdotool", "windowfocus", box.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.wait_for(lambda: self.display.top_level(again.pid, "Informação") is None, "the message to close")
+        self.wait_resident(again)
+        again.send_signal(signal.SIGINT)
+        self.assertEqual(self.wait_exit(again, "the program after SIGINT"), 0, self.log_text("again"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)))
+
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())
         proc = self.start()
@@ -588,7 +686,7 @@ class WholeProgramTest(unittest.TestCase):
         self.display.run("xdotool", "key", "--clearmodifiers", "Return")
         rc = self.wait_exit(proc, "the program after the message")
 
-        self.assertGreaterEqual(rc, 0, "the program died of a signal: " + self.log_text("program"))
+        self.assertEqual(rc, 0, "the program did not end cleanly: " + self.log_text("program"))
         self.assertEqual(self.display.tray_icons(), [])
         self.assertEqual(sorted(os.listdir(self.workdir)), [AGENDA_NAME],
                          "a start without the library left files behind")

@@ -1,4 +1,6 @@
 #include <QAccessible>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -212,6 +214,34 @@ private slots:
         QVERIFY(form.counting());
         QCOMPARE(form.countdown(), 7);
         QCOMPARE(form.ButPause->text(), QStringLiteral("Fechar automaticamente em XX seg"));
+    }
+
+    // The settings window changes TEMPO_AVISO while the program runs: each showing reads it.
+    void eachShowingReadsTempoAvisoFromTheSettingsFile() {
+        QTemporaryDir dir;
+        const std::filesystem::path ini = std::filesystem::path(dir.path().toStdString()) / "Roruza.ini";
+        const auto writeIni = [&ini](const char* text) {
+            QFile f(QString::fromStdString(ini.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        TFormAviso form(clock);
+        form.setSettingsFile(ini);
+        const struct {
+            const char* file;
+            int countdown;
+        } cases[] = {
+            {nullptr, 10},                                        // no file yet: the default
+            {"[AGENDA]\r\nTEMPO_AVISO=3\r\n", 3},
+            {"[Agenda]\r\nLIMPEZA=0\r\ntempo_aviso=45\r\n", 45},   // names in any case
+            {"[AGENDA]\r\nTEMPO_AVISO=muito\r\n", 10},               // not a number: the default
+        };
+        for (const auto& c : cases) {
+            if (c.file) writeIni(c.file);
+            form.showAviso();
+            QCOMPARE(form.countdown(), c.countdown);
+            form.close();
+        }
     }
 
     void doubleClickOnTheListOpensTheAgenda() {

@@ -1,5 +1,7 @@
 #include "TFormAviso.h"
 
+#include "agenda/core/RoruzaSettings.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
@@ -149,6 +151,11 @@ void TFormAviso::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A spontaneous show is the desktop restoring the window, not a new announcement.
     if (event->spontaneous()) return;
+    if (m_settingsFile) {
+        agenda::Settings settings;
+        agenda::readAllSettings(*m_settingsFile, settings);
+        m_tempoAviso = settings.agenda.tempoAviso;
+    }
     m_countdown = m_tempoAviso;
     ButPause->setText(kInitialCaption);
     TimerClose->start();
