@@ -9,10 +9,14 @@
 
 #include "agenda/core/RoruzaDocument.h"
 #include "agenda/ui/TFormMain.h"
+#include "app/TFormBackup.h"
 #include "app/TFormInicio.h"
 #include "instance/core/TKorAppInstance.h"
 #include "moon/ui/TFormMoon.h"
 #include "platform/QtPlatform.h"
+#include "reports/ui/TFormPrint.h"
+#include "reports/ui/TFormViewAll.h"
+#include "reports/ui/TextPrinter.h"
 #include "resources/Icons.h"
 #include "scheduling/core/Reminders.h"
 #include "scheduling/ui/TFormAviso.h"
@@ -125,6 +129,12 @@ int main(int argc, char* argv[]) {
     hooks.setAgendaTopCaption = [&w](const QString& text) { w.agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [&w] { w.agenda->stopFileWatch(); };
 
+    TFormBackup* backupWindow = nullptr;   // made below, with the other windows
+    hooks.showBackup = [&backupWindow] {
+        if (backupWindow == nullptr) return;
+        backupWindow->raise();
+        backupWindow->exec();
+    };
     TFormInicio launcher(desktop.services(), programDir, versionText(), hooks);
     TFormMain agendaWindow(document, desktop.services(), programDir);
     scheduling::TFormAviso aviso(*desktop.services().clock);
@@ -143,6 +153,26 @@ int main(int argc, char* argv[]) {
     agendaWindow.onOpenHelp = [&help] { help.toggle(); };
     agendaWindow.onOpenCredits = hooks.toggleCredits ? [&] { launcher.Pop_CreditoClick(); } : std::function<void()>();
     agendaWindow.onOpenMoon = [&moon] { bringUp(&moon); };
+    // Reports, printing and backup.
+    reports::QtTextPrinter printer;
+    TFormViewAll viewAll(document, desktop.services(), &agendaWindow);
+    viewAll.modificado = [&agendaWindow](bool flag) { agendaWindow.Modificado(flag); };
+    TFormPrint print(document, desktop.services(), versionText(), printer, &agendaWindow);
+    QObject::connect(&agendaWindow, &TFormMain::legendLabelsChanged, &print, &TFormPrint::setLegendHints);
+    agendaWindow.onOpenViewAll = [&] {
+        if (viewAll.Abre()) agendaWindow.TreeViewExit();
+    };
+    agendaWindow.onOpenPrint = [&print] { print.showAgenda(); };
+    agendaWindow.onPrinterSetup = [&] { print.ConfiguraImpressora(&agendaWindow); };
+    TFormBackup backup(desktop.services());
+    const auto inWorkDir = [programDir](const std::string& name) {
+        const std::filesystem::path p(name);
+        return p.is_absolute() ? p : programDir / p;
+    };
+    backup.agendaFile = [&] { return inWorkDir(document.fileName); };
+    backup.catalogFile = [&] { return inWorkDir(agendaWindow.settings().catalogo.catalogoDefault); };
+    backupWindow = &backup;
+
     QObject::connect(&aviso, &scheduling::TFormAviso::openAgendaRequested, &agendaWindow, [&] { bringUp(&agendaWindow); });
 
     launcher.show();
