@@ -12,8 +12,12 @@
 #include "agenda/ui/TFormMain.h"
 #include "app/AgendaRecovery.h"
 #include "app/ExitRequests.h"
+#include "app/TFormBackup.h"
 #include "app/TFormInicio.h"
 #include "moon/ui/TFormMoon.h"
+#include "reports/ui/TFormPrint.h"
+#include "reports/ui/TFormViewAll.h"
+#include "reports/ui/TextPrinter.h"
 #include "resources/Icons.h"
 #include "scheduling/core/Reminders.h"
 #include "scheduling/ui/TFormAviso.h"
@@ -85,6 +89,7 @@ int CompositionRoot::run() {
     wireReminders();
     wireHelpAndCredits();
     wireMoon();
+    wireReports();
     m_launcher->show();
     return QApplication::exec();
 }
@@ -114,6 +119,10 @@ void CompositionRoot::createWindows() {
     m_credito = std::make_unique<TFormCredito>(versionText());
     m_help = std::make_unique<TFormHelp>();
     m_moon = std::make_unique<moon::TFormMoon>();
+    m_printer = std::make_unique<reports::QtTextPrinter>();
+    m_viewAll = std::make_unique<TFormViewAll>(m_document, services, m_agenda.get());
+    m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
+    m_backup = std::make_unique<TFormBackup>(services);
     m_desktop.setParent(m_agenda.get());
 }
 
@@ -140,6 +149,10 @@ LauncherHooks CompositionRoot::launcherHooks() {
     hooks.setAgendaTopCaption = [this](const QString& text) { m_agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
     hooks.exitProgram = [this] { exitProgram(ExitMode::AskUser); };
+    hooks.showBackup = [this] {
+        m_backup->raise();
+        m_backup->exec();
+    };
     return hooks;
 }
 
@@ -208,4 +221,21 @@ void CompositionRoot::wireHelpAndCredits() {
 
 void CompositionRoot::wireMoon() {
     m_agenda->onOpenMoon = [this] { bringUp(m_moon.get()); };
+}
+
+void CompositionRoot::wireReports() {
+    TFormMain& agenda = *m_agenda;
+    m_viewAll->modificado = [&agenda](bool flag) { agenda.Modificado(flag); };
+    QObject::connect(&agenda, &TFormMain::legendLabelsChanged, m_print.get(), &TFormPrint::setLegendHints);
+    agenda.onOpenViewAll = [this] {
+        if (m_viewAll->Abre()) m_agenda->TreeViewExit();
+    };
+    agenda.onOpenPrint = [this] { m_print->showAgenda(); };
+    agenda.onPrinterSetup = [this] { m_print->ConfiguraImpressora(m_agenda.get()); };
+    const auto inWorkDir = [dir = m_programDir](const std::string& name) {
+        const std::filesystem::path p(name);
+        return p.is_absolute() ? p : dir / p;
+    };
+    m_backup->agendaFile = [this, inWorkDir] { return inWorkDir(m_document.fileName); };
+    m_backup->catalogFile = [this, inWorkDir] { return inWorkDir(m_agenda->settings().catalogo.catalogoDefault); };
 }

@@ -14,6 +14,10 @@ class TFormCredito;
 class TFormHelp;
 class TFormInicio;
 class TFormMain;
+class TFormBackup;
+class TFormPrint;
+class TFormViewAll;
+namespace reports { class QtTextPrinter; }
 struct LauncherHooks;
 namespace moon { class TFormMoon; }
 namespace scheduling {
@@ -46,6 +50,7 @@ private:
     void wireReminders();
     void wireHelpAndCredits();
     void wireMoon();
+    void wireReports();
     void showReminders();
     void tellAboutRecoveryCopy();
 
@@ -70,6 +75,10 @@ private:
     std::unique_ptr<TFormCredito> m_credito;
     std::unique_ptr<TFormHelp> m_help;
     std::unique_ptr<moon::TFormMoon> m_moon;
+    std::unique_ptr<reports::QtTextPrinter> m_printer;
+    std::unique_ptr<TFormViewAll> m_viewAll;
+    std::unique_ptr<TFormPrint> m_print;
+    std::unique_ptr<TFormBackup> m_backup;
     std::unique_ptr<ExitRequests> m_exitRequests;
 
     bool m_exiting = false;

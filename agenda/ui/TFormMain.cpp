@@ -213,6 +213,10 @@ void TFormMain::buildActions() {
     connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
     connect(Menu_Creditos, &QAction::triggered, this, [this] { if (onOpenCredits) onOpenCredits(); });
     connect(Menu_FasesLua, &QAction::triggered, this, [this] { if (onOpenMoon) onOpenMoon(); });
+    connect(Menu_AtividadesGerais, &QAction::triggered, this, [this] { if (onOpenViewAll) onOpenViewAll(); });
+    connect(Menu_Imprimir, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
+    connect(Menu_AtividadesPeriodo, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
+    connect(Menu_ConfImpressora, &QAction::triggered, this, [this] { if (onPrinterSetup) onPrinterSetup(); });
 }
 
 void TFormMain::buildMenus() {
@@ -543,6 +547,10 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 void TFormMain::FormShow() {
     Menu_FasesLua->setEnabled(bool(onOpenMoon));
+    Menu_AtividadesGerais->setEnabled(bool(onOpenViewAll));
+    Menu_Imprimir->setEnabled(bool(onOpenPrint));
+    Menu_AtividadesPeriodo->setEnabled(bool(onOpenPrint));
+    Menu_ConfImpressora->setEnabled(bool(onPrinterSetup));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
 

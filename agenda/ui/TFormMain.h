@@ -72,6 +72,9 @@ public:
     std::function<bool()> reminderScan;              // runs the reminder check; true when anything is due
     std::function<void(bool animated)> setTrayState; // still (false) or animated (true) notification icon
     std::function<void()> onOpenHelp, onOpenCredits, onOpenMoon;  // "Manual", "Creditos", "Fases da Lua"
+    // "Atividades Gerais"; "Imprimir Atividades...", "Atividades por Período" and the toolbar's
+    // print button; "Conf. Impressora".
+    std::function<void()> onOpenViewAll, onOpenPrint, onPrinterSetup;
     // Shows the reminder window; called after a file is opened or reloaded and something is due.
     std::function<void()> showReminders;
     // Around a modal dialog the notification icon's menu is taken away and given back.
