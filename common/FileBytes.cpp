@@ -41,4 +41,25 @@ Result<std::string> readFileBytes(const std::filesystem::path& file) {
     return bytes;
 }
 
+Status writePrivateFile(const std::filesystem::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return Error{fileErrorText(file, errno)};
+    int err = 0;
+    // A file that existed before keeps its mode through O_CREAT; make it private too.
+    if (::fchmod(fd, 0600) != 0) err = errno;
+    std::size_t written = 0;
+    while (err == 0 && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+        } else {
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) return Error{fileErrorText(file, err)};
+    return {};
+}
+
 }  // namespace common

@@ -24,29 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The buffer carries the password in the clear, hence a file for the user alone.
-std::optional<std::string> writeBufferFile(const fs::path& file, const std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return common::fileErrorText(file, errno);
-    int err = 0;
-    if (::fchmod(fd, 0600) != 0) err = errno;
-    std::size_t written = 0;
-    while (err == 0 && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) return common::fileErrorText(file, err);
-    return std::nullopt;
-}
-
-
-
 // The buffer's entry as the archive names it. Files written on Windows may spell it in another
 // letter case, which that file system did not tell apart.
 std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>& entries) {
@@ -127,11 +104,11 @@ SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment toda
     SaveOutcome outcome;
     const fs::path buffer = workDir / kBufferFileName;
     // Nothing reaches the agenda file unless the whole buffer is on disk first.
-    if (auto err = writeBufferFile(buffer, writeBuffer(doc, today))) {
+    if (const common::Status written = common::writePrivateFile(buffer, writeBuffer(doc, today)); !written) {
         std::error_code ec;
         fs::remove(buffer, ec);
         outcome.kind = SaveOutcome::Kind::BufferError;
-        outcome.message = std::move(*err);
+        outcome.message = written.error().message;
         return outcome;
     }
     const fs::path target = resolvedPath(doc, workDir);

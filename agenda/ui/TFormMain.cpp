@@ -174,7 +174,7 @@ void TFormMain::buildActions() {
                                QKeySequence(Qt::CTRL | Qt::Key_F1));
 
     // Their windows come with later work; they stay visible so the menus keep their shape.
-    for (QAction* a : {Menu_Importar, Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
+    for (QAction* a : {Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
                        Menu_RemoverLote, Menu_Catalogo, Menu_AtividadesGerais,
                        Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
                        Menu_Manual, Menu_Creditos})
@@ -197,6 +197,7 @@ void TFormMain::buildActions() {
     connect(Menu_Abrir, &QAction::triggered, this, &TFormMain::Menu_AbrirClick);
     connect(Menu_Salvar, &QAction::triggered, this, &TFormMain::Menu_SalvarClick);
     connect(Menu_SalvarComo, &QAction::triggered, this, &TFormMain::Menu_SalvarComoClick);
+    connect(Menu_Importar, &QAction::triggered, this, &TFormMain::MenuImportarClick);
     connect(Menu_ProtegerArquivo, &QAction::triggered, this, &TFormMain::Menu_ProtegerArquivoClick);
     connect(Menu_DesprotegerArquivo, &QAction::triggered, this, &TFormMain::Menu_DesprotegerArquivoClick);
     connect(Menu_Fechar, &QAction::triggered, this, &QWidget::close);

@@ -176,6 +176,7 @@ public slots:
     void Menu_AbrirClick();
     void Menu_SalvarClick();
     void Menu_SalvarComoClick();
+    void MenuImportarClick();      // "Importar (.ama) ..."
     void Menu_ProtegerArquivoClick();
     void Menu_DesprotegerArquivoClick();
     void Menu_ArquivoPadraoClick();
