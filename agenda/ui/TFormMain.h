@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QTreeWidget>
 #include <array>
@@ -63,6 +64,10 @@ public:
     enum NodeKind { DayNode = 0, TimeNode = 1, ActivityNode = 2 };
     static constexpr int KindRole = Qt::UserRole;
     static constexpr int PositionRole = Qt::UserRole + 1;
+    // The calendar panel's narrow width, to which Open resets it.
+    static constexpr int kCalendarPanelWidth = 180;
+    static constexpr int kCalendarPanelMargin = 2;
+    static constexpr int kKeySize = 20;   // the protection key's picture
 
     TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
               std::filesystem::path workDir, QWidget* parent = nullptr);
@@ -221,18 +226,21 @@ private:
     void atualizaStatus();
     void startWatch();
     void stopWatch();
+    void placeKey();                 // the key back to its place in the date bar
+    void tileEspiral();
+    void mostraMes();                // neighbours, labels, picture and marks of the shown month
     void stepMonth(int delta);
     void stepYear(int delta);
     void onFocusChanged(QWidget* old, QWidget* now);
     QString askPasswordOnLoad();
     QStringList legendLabels() const;
     void pushLegendHints();
-    void loadPicture(QLabel* target, const char* fileName);
+    void loadPicture(QLabel* target, const char* fileName);   // leaves the old one when missing
+    QPixmap libraryPicture(const char* fileName) const;        // null when missing or unreadable
 
     QTreeWidgetItem* selectedNode() const;
     static int nodeKind(const QTreeWidgetItem* item);
     static int nodePosition(const QTreeWidgetItem* item);
-    bool onSelectedDate(const agenda::Activity& a) const;
 
     agenda::RoruzaDocument& m_doc;
     platform::Platform m_services;
@@ -250,6 +258,10 @@ private:
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for
+    std::optional<std::pair<int, int>> m_pictureMonth; // (year, month) of the picture shown
     QPoint m_keyDragOffset;
     bool m_keyDragging = false;
+    bool m_keyMoved = false;          // the user dragged the key away from its place
+    QWidget* m_keyHome = nullptr;     // that place, in the date bar
+    QPixmap m_espiral;                // one strip of the spiral binding, repeated down the page
 };

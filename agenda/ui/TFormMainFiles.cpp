@@ -12,6 +12,7 @@
 #include "common/DateText.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
+#include "agenda/ui/UiText.h"
 #include "agenda/ui/TFormSenha.h"
 #include <QPushButton>
 #include "agenda/ui/TFormTrocaSenha.h"
@@ -25,8 +26,6 @@ namespace {
 
 const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
 const char* const kAgendaFilter = "Arquivos Almanaquia 2  (*.za);;Todos os arquivos (*)";
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -62,24 +61,24 @@ bool TFormMain::CarregaAgenda() {
     atualizaStatus();
 
     if (outcome.archiveError) {
-        m_services.messages->error(q(*outcome.archiveError));
+        m_services.messages->error(toQString(*outcome.archiveError));
         return false;
     }
     if (outcome.extractFailed) {
         m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
         hide();
     }
-    if (outcome.bufferError) m_services.messages->error(q(*outcome.bufferError));
+    if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
     if (outcome.headerInvalid)
         m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
     if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); !note.empty())
-        m_services.messages->warning(q(note));
+        m_services.messages->warning(toQString(note));
 
     if (outcome.needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         if (!agenda::passwordMatches(m_doc, typed.toStdString())) {
-            m_services.messages->information(q(agenda::wrongPasswordMessage(m_doc.fileName)));
+            m_services.messages->information(toQString(agenda::wrongPasswordMessage(m_doc.fileName)));
             resetToNewDocument();
         }
     }
@@ -111,14 +110,14 @@ bool TFormMain::SalvaArquivo() {
         Modificado(false);
         return true;
     case agenda::SaveOutcome::Kind::BufferError:
-        m_services.messages->error(q(outcome.message));
+        m_services.messages->error(toQString(outcome.message));
         break;
     case agenda::SaveOutcome::Kind::PackRaised:
         m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
         hide();
         break;
     case agenda::SaveOutcome::Kind::PackReported:
-        m_services.messages->warning(q(outcome.message));
+        m_services.messages->warning(toQString(outcome.message));
         break;
     }
     // The file on disk does not hold what is in memory.
@@ -149,9 +148,9 @@ void TFormMain::aposAbrir() {
     AtualizaCalendar();
     AtualizaArvore();
     const common::Moment today = m_services.clock->today();
-    ComboBox->setEditText(q(common::dateText(today)));
+    ComboBox->setEditText(toQString(common::dateText(today)));
     const int total = Splitter->width();
-    Splitter->setSizes({180, std::max(1, total - 180)});
+    Splitter->setSizes({kCalendarPanelWidth, std::max(1, total - kCalendarPanelWidth)});
     CalendarSetaData(today);
 }
 
@@ -174,7 +173,7 @@ void TFormMain::Menu_AbrirClick() {
         !SalvaArquivo())
         return;
     Modificado(false);
-    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), q(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kAgendaFilter));
     if (path.isEmpty()) return;
     m_doc.clearLegend();
@@ -186,7 +185,7 @@ void TFormMain::Menu_AbrirClick() {
 void TFormMain::Menu_SalvarClick() { SalvaArquivo(); }
 
 void TFormMain::Menu_SalvarComoClick() {
-    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), q(m_workDir.string()),
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kAgendaFilter), "za");
     if (path.isEmpty()) return;
     CalendarSetaData(m_services.clock->today());
@@ -199,13 +198,13 @@ void TFormMain::AbreINI() {
     const agenda::AbreIniOutcome outcome =
         agenda::AbreINI(m_workDir / agenda::kSettingsFileName, Menu_SempreExpandida->isChecked());
     if (!outcome.ok) {
-        m_services.messages->warning(q(outcome.error));
+        m_services.messages->warning(toQString(outcome.error));
         return;
     }
     m_settings = outcome.values;
     if (outcome.created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
-    m_treeFont = QFont(q(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
+    m_treeFont = QFont(toQString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
     TreeView->setFont(m_treeFont);
 }
 
@@ -216,7 +215,7 @@ bool TFormMain::SalvaIni() {
     m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
     std::string error;
     if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
-    m_services.messages->warning(q(error));
+    m_services.messages->warning(toQString(error));
     return false;
 }
 
