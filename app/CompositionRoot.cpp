@@ -115,6 +115,9 @@ void CompositionRoot::createWindows() {
     m_help = std::make_unique<TFormHelp>();
     m_moon = std::make_unique<moon::TFormMoon>();
     m_desktop.setParent(m_agenda.get());
+    m_launcher->setNotifier(&m_notifier);
+    QObject::connect(&m_notifier, &platform::DesktopNotifier::activated, m_launcher.get(),
+                     &TFormInicio::Pop_AgendaClick);
 }
 
 // The launcher is made first, so its hooks reach the other windows through the members,

@@ -6,6 +6,7 @@
 
 #include "agenda/core/RoruzaDocument.h"
 #include "instance/core/TKorAppInstance.h"
+#include "platform/DBusNotifier.h"
 #include "platform/QtPlatform.h"
 
 class ExitRequests;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<TFormHelp> m_help;
     std::unique_ptr<moon::TFormMoon> m_moon;
     std::unique_ptr<ExitRequests> m_exitRequests;
+    platform::DBusNotifier m_notifier{QStringLiteral("Abrir agenda")};
 
     bool m_exiting = false;
     bool m_exitFinished = false;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/Moment.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Platform.h"
 #include "widgets/TKorTrayIcon.h"
 
@@ -62,6 +63,9 @@ public:
     void FormClose(bool warnUser);
 
     widgets::TKorTrayIcon& trayIcon() { return m_tray; }
+    // Where due reminders are announced besides the icon; without one (or without a service
+    // behind it) the icon's own balloon does.
+    void setNotifier(platform::DesktopNotifier* notifier) { m_notifier = notifier; }
     QMenu* PopupMenu1 = nullptr;
     QAction* Pop_Agenda = nullptr;
     QAction* Pop_Catalogo = nullptr;
@@ -104,6 +108,7 @@ private:
     QString m_version;
     LauncherHooks m_hooks;
     widgets::TKorTrayIcon m_tray;
+    QPointer<platform::DesktopNotifier> m_notifier;
     QStringList m_libraryFiles;
     common::Moment m_lastReminderDay = 0;
     bool m_splashStarted = false;
