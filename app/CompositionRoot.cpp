@@ -129,7 +129,7 @@ LauncherHooks CompositionRoot::launcherHooks() {
         tellAboutRecoveryCopy();
     };
     hooks.agendaListExists = [this] { return m_agenda->listCreated(); };
-    hooks.verificaAtividades = [this] { return m_reminders->check(m_document, false); };
+    hooks.checkReminders = [this] { return m_reminders->check(m_document, false); };
     hooks.recallReminders = [this] { return m_reminders->recall(m_document); };
     hooks.showReminders = [this] { showReminders(); };
     hooks.hideReminders = [this] { m_aviso->hide(); };

@@ -241,7 +241,7 @@ void TFormInicio::becomeFallbackWindow() {
 
 bool TFormInicio::setTrayFromCheck(bool showWindowWhenDue) {
     setTrayState(false);
-    const bool due = m_hooks.verificaAtividades && m_hooks.verificaAtividades();
+    const bool due = m_hooks.checkReminders && m_hooks.checkReminders();
     if (due) {
         setTrayState(true);
         if (showWindowWhenDue) {

@@ -21,7 +21,7 @@ class QAction;
 struct LauncherHooks {
     std::function<void()> startAgenda;        // fresh list, settings read, default agenda loaded
     std::function<bool()> agendaListExists;   // the start-up load has run
-    std::function<bool()> verificaAtividades; // the reminder check: true when something is due
+    std::function<bool()> checkReminders; // the reminder check: true when something is due
     // The double-click on the animated icon: the check, and when something is due the reminder
     // window with the desktop's beep.
     std::function<bool()> recallReminders;
