@@ -124,6 +124,9 @@ void CompositionRoot::createWindows() {
     m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
     m_backup = std::make_unique<TFormBackup>(services);
     m_desktop.setParent(m_agenda.get());
+    m_launcher->setNotifier(&m_notifier);
+    QObject::connect(&m_notifier, &platform::DesktopNotifier::activated, m_launcher.get(),
+                     &TFormInicio::Pop_AgendaClick);
 }
 
 // The launcher is made first, so its hooks reach the other windows through the members,
@@ -135,7 +138,7 @@ LauncherHooks CompositionRoot::launcherHooks() {
         tellAboutRecoveryCopy();
     };
     hooks.agendaListExists = [this] { return m_agenda->listCreated(); };
-    hooks.verificaAtividades = [this] { return m_reminders->check(m_document, false); };
+    hooks.checkReminders = [this] { return m_reminders->check(m_document, false); };
     hooks.recallReminders = [this] { return m_reminders->recall(m_document); };
     hooks.showReminders = [this] { showReminders(); };
     hooks.hideReminders = [this] { m_aviso->hide(); };

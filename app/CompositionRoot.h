@@ -6,6 +6,7 @@
 
 #include "agenda/core/RoruzaDocument.h"
 #include "instance/core/TKorAppInstance.h"
+#include "platform/DBusNotifier.h"
 #include "platform/QtPlatform.h"
 
 class ExitRequests;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<TFormPrint> m_print;
     std::unique_ptr<TFormBackup> m_backup;
     std::unique_ptr<ExitRequests> m_exitRequests;
+    platform::DBusNotifier m_notifier{QStringLiteral("Abrir agenda")};
 
     bool m_exiting = false;
     bool m_exitFinished = false;

@@ -241,7 +241,7 @@ void TFormInicio::becomeFallbackWindow() {
 
 bool TFormInicio::setTrayFromCheck(bool showWindowWhenDue) {
     setTrayState(false);
-    const bool due = m_hooks.verificaAtividades && m_hooks.verificaAtividades();
+    const bool due = m_hooks.checkReminders && m_hooks.checkReminders();
     if (due) {
         setTrayState(true);
         if (showWindowWhenDue) {
@@ -259,7 +259,18 @@ void TFormInicio::setTrayState(bool animated) {
 
 void TFormInicio::notifyDue() {
     if (!m_tray.isActive() || !m_hooks.reminderSummary) return;
-    m_tray.showMessage(QStringLiteral("AVISO"), m_hooks.reminderSummary());
+    const QString title = QStringLiteral("AVISO");
+    const QString text = m_hooks.reminderSummary();
+    QPointer<TFormInicio> self(this);
+    auto balloon = [self, title, text] {
+        if (self && self->m_tray.isActive()) self->m_tray.showMessage(title, text);
+    };
+    // The tray's balloon is the last resort: while it shows, the desktop takes every press on
+    // the icon for a click on the balloon, so the icon's menu and double-click are lost.
+    if (m_notifier)
+        m_notifier->notify(title, text, balloon);
+    else
+        balloon();
 }
 
 void TFormInicio::TimerDataHoraTimer() {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/Moment.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Platform.h"
 #include "widgets/TKorTrayIcon.h"
 
@@ -20,7 +21,7 @@ class QAction;
 struct LauncherHooks {
     std::function<void()> startAgenda;        // fresh list, settings read, default agenda loaded
     std::function<bool()> agendaListExists;   // the start-up load has run
-    std::function<bool()> verificaAtividades; // the reminder check: true when something is due
+    std::function<bool()> checkReminders; // the reminder check: true when something is due
     // The double-click on the animated icon: the check, and when something is due the reminder
     // window with the desktop's beep.
     std::function<bool()> recallReminders;
@@ -62,6 +63,9 @@ public:
     void FormClose(bool warnUser);
 
     widgets::TKorTrayIcon& trayIcon() { return m_tray; }
+    // Where due reminders are announced besides the icon; without one (or without a service
+    // behind it) the icon's own balloon does.
+    void setNotifier(platform::DesktopNotifier* notifier) { m_notifier = notifier; }
     QMenu* PopupMenu1 = nullptr;
     QAction* Pop_Agenda = nullptr;
     QAction* Pop_Catalogo = nullptr;
@@ -104,6 +108,7 @@ private:
     QString m_version;
     LauncherHooks m_hooks;
     widgets::TKorTrayIcon m_tray;
+    QPointer<platform::DesktopNotifier> m_notifier;
     QStringList m_libraryFiles;
     common::Moment m_lastReminderDay = 0;
     bool m_splashStarted = false;

@@ -50,7 +50,7 @@ LauncherHooks hooksFor(Calls& c) {
     LauncherHooks h;
     h.startAgenda = [&c] { ++c.started; c.listExists = true; };
     h.agendaListExists = [&c] { return c.listExists; };
-    h.verificaAtividades = [&c] { ++c.checks; return c.due; };
+    h.checkReminders = [&c] { ++c.checks; return c.due; };
     h.recallReminders = [&c] {
         ++c.checks;
         if (c.due) ++c.shown;

@@ -337,11 +337,11 @@ class WholeProgramTest(unittest.TestCase):
     # -- the program
 
     def program_env(self):
+        # No session bus unless the test starts its own: the icon is embedded in the X
+        # notification area and the balloon is Qt's own, whatever desktop the test runs on.
+        bus = getattr(self, "bus_address", None) or "unix:path=" + os.path.join(self.scratch, "no-bus")
         env = dict(self.display.env, TMPDIR=self.tmpdir, XDG_RUNTIME_DIR=self.runtime,
-                   QT_QPA_PLATFORM="xcb",
-                   # No session bus: the icon is embedded in the X notification area and the
-                   # balloon is Qt's own, whatever desktop the test runs on.
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.scratch, "no-bus"))
+                   QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus)
         env.pop("QT_ACCESSIBILITY", None)
         env.pop("SESSION_MANAGER", None)
         return env
@@ -435,6 +435,41 @@ class WholeProgramTest(unittest.TestCase):
         menu = self.open_tray_menu(proc, icon)
         self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
         self.display.run("xdotool", "key", "--clearmodifiers", *keys, "Return")
+
+    def start_notification_service(self):
+        """A private session bus with dunst on it, its notifications kept until acted on."""
+        bus_log = os.path.join(self.scratch, "bus-address")
+        with open(bus_log, "wb") as out:
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=out, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        LIVE_PROCESSES.append(bus)
+        self.addCleanup(end_process, bus)
+
+        def address():
+            with open(bus_log) as f:
+                line = f.readline()
+            return line.strip() if line.endswith("\n") else None
+        self.bus_address = self.wait_for(address, "the session bus")
+        config = os.path.join(self.scratch, "dunstrc")
+        with open(config, "w") as f:
+            f.write("[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n"
+                    "[urgency_critical]\n    timeout = 0\n")
+        self.bus_env = dict(self.display.env, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        self.spawn(["dunst", "-config", config], env=self.bus_env, log="dunst")
+        self.wait_for(lambda: self.notifications_shown() is not None, "dunst on the bus")
+
+    def notifications_shown(self):
+        done = subprocess.run(["dunstctl", "count", "displayed"], env=self.bus_env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=WAIT)
+        return int(done.stdout) if done.returncode == 0 and done.stdout.strip().isdigit() else None
+
+    def balloons(self, proc):
+        return [w for w in self.display.visible_windows(proc.pid)
+                if w.parent is None and "_NET_WM_WINDOW_TYPE_TOOLTIP" in self.display.window_type(w)]
+
+    def agenda_window(self, proc):
+        return [w for w in self.display.visible_windows(proc.pid)
+                if w.parent is None and w.name.startswith("Almanaquia ")]
 
     def start_resident_with_nothing_due(self):
         self.put_library()
@@ -666,6 +701,50 @@ class WholeProgramTest(unittest.TestCase):
         again.send_signal(signal.SIGINT)
         self.assertEqual(self.wait_exit(again, "the program after SIGINT"), 0, self.log_text("again"))
         self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)))
+
+    def test_reminders_reach_the_desktop_notification_service_and_the_icon_keeps_its_clicks(self):
+        if shutil.which("dunst") is None or shutil.which("dbus-daemon") is None:
+            self.skipTest("no dunst or dbus-daemon")
+        self.start_notification_service()
+        self.put_library()
+        self.put_settings()
+        agenda_bytes = self.put_agenda(self.due_today())
+        proc = self.start()
+        aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window")
+        icon = self.wait_resident(proc)
+        self.wait_for(lambda: self.notifications_shown() == 1, "the desktop notification")
+        self.display.screenshot("desktop_notification.png")
+        self.assertEqual(self.balloons(proc), [], "the tray's balloon was shown beside the desktop's notification")
+
+        # The reminder window away; the notification stays up through all of what follows.
+        self.display.run("xdotool", "windowfocus", aviso.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO") is None, "the reminder window to close")
+        x, y = str(icon.x + icon.w // 2), str(icon.y + icon.h // 2)
+
+        # A left click does nothing.
+        self.display.run("xdotool", "mousemove", x, y, "click", "1")
+        time.sleep(0.8)
+        self.assertEqual(self.agenda_window(proc), [], "a click on the icon opened the agenda")
+        # The right button opens the menu, not the agenda.
+        menu = self.open_tray_menu(proc, icon)
+        self.assertTrue(menu)
+        self.display.run("xdotool", "key", "Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.agenda_window(proc), [], "the right button opened the agenda")
+        # A double-click on the animated icon brings back the reminder window, not the agenda.
+        self.display.run("xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "60", "1")
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window again")
+        self.assertEqual(self.agenda_window(proc), [], "the double-click opened the agenda")
+        self.assertEqual(self.notifications_shown(), 1)
+
+        # The notification's action opens the agenda and puts the reminder window away.
+        subprocess.run(["dunstctl", "action", "0"], env=self.bus_env, check=True, timeout=WAIT)
+        self.wait_for(lambda: self.agenda_window(proc), "the agenda window from the notification")
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO") is None, "the reminder window to go")
+
+        rc = self.fechar_sistema(proc, icon)
+        self.assert_closed_cleanly(rc, agenda_bytes)
 
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())

@@ -115,7 +115,7 @@ private slots:
     void checkFillsTheRowsSortedWithIconsAndAge() {
         TFormAviso form(clock);
         const agenda::RoruzaDocument doc = sampleDocument();
-        QVERIFY(form.VerificaAtividades(doc));
+        QVERIFY(form.AtualizaLista(doc));
         const QAbstractItemModel& m = *form.ListView->model();
         // "" (the unknown code, as BRANCA) < "Aniversários" < "Urgente"; dates keep their order.
         QCOMPARE(m.rowCount(), 4);
@@ -137,7 +137,7 @@ private slots:
 
         agenda::RoruzaDocument empty;
         for (auto& e : empty.legend) e.DiasAviso = -1;
-        QVERIFY(!form.VerificaAtividades(empty));
+        QVERIFY(!form.AtualizaLista(empty));
         QCOMPARE(m.rowCount(), 0);
     }
 
@@ -192,7 +192,7 @@ private slots:
         form.showAviso();
         form.TimerCloseTimer();
         form.TimerCloseTimer();
-        QVERIFY(form.VerificaAtividades(sampleDocument()));
+        QVERIFY(form.AtualizaLista(sampleDocument()));
         form.showAviso();
         QCOMPARE(form.countdown(), 6);
         QCOMPARE(form.ButPause->text(), QStringLiteral("Fechar automaticamente em 6 seg"));
@@ -246,7 +246,7 @@ private slots:
 
     void doubleClickOnTheListOpensTheAgenda() {
         TFormAviso form(clock);
-        form.VerificaAtividades(sampleDocument());
+        form.AtualizaLista(sampleDocument());
         form.showAviso();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QSignalSpy spy(&form, &TFormAviso::openAgendaRequested);
@@ -301,7 +301,7 @@ private slots:
         TFormAviso form(clock);
         const agenda::RoruzaDocument doc = sampleDocument();
         clock.moment = at(2024, 3, 29, 23, 59);  // only "Fora do aviso" (30/03) is in reach
-        QVERIFY(form.VerificaAtividades(doc));
+        QVERIFY(form.AtualizaLista(doc));
         QCOMPARE(form.ListView->model()->rowCount(), 1);
         QCOMPARE(cell(*form.ListView->model(), 0, 2), QStringLiteral("Fora do aviso"));
         QCOMPARE(cell(*form.ListView->model(), 0, 3), QStringLiteral("1"));

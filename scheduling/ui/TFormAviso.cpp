@@ -125,8 +125,8 @@ void TFormAviso::changeEvent(QEvent* event) {
 
 bool TFormAviso::counting() const { return TimerClose->isActive(); }
 
-bool TFormAviso::VerificaAtividades(const agenda::RoruzaDocument& doc) {
-    ReminderCheck check = scheduling::VerificaAtividades(doc, m_clock.now());
+bool TFormAviso::AtualizaLista(const agenda::RoruzaDocument& doc) {
+    ReminderCheck check = scheduling::dueReminders(doc, m_clock.now());
     const bool due = check.due();
     m_model->setRows(std::move(check.rows));
     return due;

@@ -41,7 +41,7 @@ public:
     // Runs the reminder check against the clock and refills the list (in place when the
     // window is visible; the countdown goes on). True when anything is due. Never shows or
     // hides the window.
-    bool VerificaAtividades(const agenda::RoruzaDocument& doc);
+    bool AtualizaLista(const agenda::RoruzaDocument& doc);
     const ReminderListModel& model() const { return *m_model; }
 
     // Centres the window and shows it; a window already visible keeps its countdown.
