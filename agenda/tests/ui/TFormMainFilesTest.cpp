@@ -63,15 +63,17 @@ private slots:
         QVERIFY(h.form->windowTitle().endsWith(" - casa.za"));
     }
 
-    void newAsksToSaveOnlyForANamedFile_data() {
+    void newAsksToSaveAModifiedOrNamedFile_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("never saved, modified") << "NovaAgenda.za" << true << false;
+        QTest::newRow("never saved, unmodified") << "NovaAgenda.za" << false << false;
+        // Unsaved activities are never dropped without a word, whatever the name.
+        QTest::newRow("never saved, modified") << "NovaAgenda.za" << true << true;
         QTest::newRow("named, unmodified") << "trabalho.za" << false << true;
         QTest::newRow("named, modified") << "trabalho.za" << true << true;
     }
-    void newAsksToSaveOnlyForANamedFile() {
+    void newAsksToSaveAModifiedOrNamedFile() {
         QFETCH(QString, name);
         QFETCH(bool, modified);
         QFETCH(bool, asked);
@@ -88,6 +90,21 @@ private slots:
         QVERIFY(!h.doc.modified);
         QCOMPARE(h.dayNode()->childCount(), 0);
         QVERIFY(!std::filesystem::exists(h.path("trabalho.za")));  // answered No
+        QVERIFY(!std::filesystem::exists(h.path("NovaAgenda.za")));
+    }
+
+    void newOnAModifiedUnnamedAgendaSavesItOnYes() {
+        Harness h;
+        h.show();
+        h.load({activity(at(2026, 6, 15, 9), "a")});
+        h.form->Modificado(true);
+        h.fake.messages.script = {Answer::Yes};
+        h.trigger("Menu_Novo");
+        agenda::RoruzaDocument back;
+        back.fileName = h.path("NovaAgenda.za").string();
+        agenda::loadAgenda(back, h.work());
+        QCOMPARE(back.count(), std::size_t(1));
+        QCOMPARE(h.doc.count(), std::size_t(0));
     }
 
     void newSavesOnYesAndEmptiesTheLegend() {
