@@ -1,4 +1,5 @@
 // The agenda window's file commands, the file watch and the passwords.
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -393,7 +394,9 @@ private slots:
         // Edits after the save must survive the ticks that follow it.
         h.doc.activities[0].Texto = "depois de salvar";
         h.form->Modificado(true);
-        QTest::qWait(300);
+        // Several ticks must really pass, not just some time.
+        QSignalSpy ticks(h.form->TimerNet, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 3000);
         QCOMPARE(h.doc.activities[0].Texto, std::string("depois de salvar"));
         QVERIFY(h.doc.modified);
     }
@@ -504,6 +507,32 @@ private slots:
         h.fake.fonts.answer.reset();  // cancelled: nothing changes
         h.trigger("Menu_TrocarFonte");
         QCOMPARE(h.form->TreeView->font().pointSize(), 14);
+    }
+
+    // The dialog opens on the font the tree shows; OK on it as it is changes nothing stored.
+    void fontDialogOpensOnTheTreesFont() {
+        struct Recording : platform::FontChooser {
+            std::optional<QFont> initial;
+            std::optional<QFont> chooseFont(const QFont& font, const QString&) override {
+                initial = font;
+                return font;
+            }
+        } fonts;
+        Harness h;
+        platform::Platform services = h.fake.services();
+        services.fonts = &fonts;
+        h.form = std::make_unique<TFormMain>(h.doc, services, h.work());
+        h.show();
+        h.trigger("Menu_TrocarFonte");
+        QVERIFY(fonts.initial);
+        // "Comic Sans Ms" is not installed here; the tree shows the family it resolves to.
+        QCOMPARE(fonts.initial->family(), QFontInfo(h.form->TreeView->font()).family());
+        QVERIFY(fonts.initial->family() != QString("Comic Sans Ms"));
+        QCOMPARE(fonts.initial->pointSize(), 10);
+        agenda::Settings s;
+        QVERIFY(agenda::readAllSettings(h.path("Roruza.ini"), s));
+        QCOMPARE(s.agenda.fonte, std::string("Comic Sans Ms"));
+        QCOMPARE(s.agenda.tamFonte, 10);
     }
 };
 
