@@ -555,8 +555,7 @@ void TFormMain::buildCentral() {
     setCentralWidget(central);
 
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu->popup(TreeView->viewport()->mapToGlobal(p)); });
+    connect(TreeView, &QWidget::customContextMenuRequested, this, &TFormMain::TreeViewContextPopup);
 }
 
 void TFormMain::buildStatusBar() {
@@ -608,6 +607,7 @@ void TFormMain::FormShow() {
         trayState(false);
         m_doc.password.clear();
         atualizaIndicadorSenha();
+        m_doc.fileName.clear();   // no settings file: no agenda file either
         AbreINI();
         std::error_code ec;
         if (!m_doc.fileName.empty() &&

@@ -127,6 +127,8 @@ public:
 
     // Tree-event handlers, public so the tree (and tests) can reach them.
     void TreeViewMouseDown(QTreeWidgetItem* item);
+    // The tree's pop-up menu at a point of its viewport: selects the node there first.
+    void TreeViewContextPopup(const QPoint& pos);
     bool TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const;
     void TreeViewEndDrag(QTreeWidgetItem* target);
     bool TreeViewEditing(QTreeWidgetItem* item) const;
@@ -226,6 +228,7 @@ private:
     void atualizaStatus();
     void startWatch();
     void stopWatch();
+    void marcaCorDoNo(QTreeWidgetItem* item);   // ticks the pop-up colour of an activity node
     void placeKey();                 // the key back to its place in the date bar
     void tileEspiral();
     void mostraMes();                // neighbours, labels, picture and marks of the shown month

@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -121,11 +122,27 @@ QMimeData* TDayTree::mimeData(const QList<QTreeWidgetItem*>&) const {
 void TFormMain::TreeViewMouseDown(QTreeWidgetItem* item) {
     const int kind = nodeKind(item);
     m_dragSource = item && kind != DayNode ? nodePosition(item) : -1;
-    if (kind != ActivityNode) return;
+    marcaCorDoNo(item);
+}
+
+void TFormMain::marcaCorDoNo(QTreeWidgetItem* item) {
+    if (nodeKind(item) != ActivityNode) return;
     const int pos = nodePosition(item);
     if (pos < 0 || static_cast<std::size_t>(pos) >= m_doc.count()) return;
     const int index = agenda::priorityIndex(m_doc.activities[pos].Prioridade);
     if (index >= 0 && index < agenda::kPriorityCount) Pop[index]->setChecked(true);
+}
+
+void TFormMain::TreeViewContextPopup(const QPoint& pos) {
+    // The menu's commands act on the selected node, so the node under the pointer becomes the
+    // selected one and the colour ticked is its own.
+    if (QTreeWidgetItem* item = TreeView->itemAt(pos)) {
+        TreeView->clearSelection();
+        TreeView->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    marcaCorDoNo(selectedNode());
+    PopupMenu->popup(TreeView->viewport()->mapToGlobal(pos));
 }
 
 bool TFormMain::TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const {

@@ -71,17 +71,20 @@ bool TFormMain::CarregaAgenda() {
     if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
     if (outcome.headerInvalid)
         m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
-    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); !note.empty())
-        m_services.messages->warning(toQString(note));
 
+    bool accepted = true;
     if (outcome.needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
-        if (!agenda::passwordMatches(m_doc, typed.toStdString())) {
+        accepted = agenda::passwordMatches(m_doc, typed.toStdString());
+        if (!accepted) {
             m_services.messages->information(toQString(agenda::wrongPasswordMessage(m_doc.fileName)));
             resetToNewDocument();
         }
     }
+    // Nothing of a protected file is told before its password was given.
+    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); accepted && !note.empty())
+        m_services.messages->warning(toQString(note));
     startWatch();
     return true;
 }
@@ -129,10 +132,14 @@ bool TFormMain::IniciaAgenda() {
     m_listCreated = true;
     m_doc.clearContents();
     atualizaIndicadorSenha();
+    // Without a settings file no agenda is opened, not even a NovaAgenda.za lying here.
+    m_doc.fileName.clear();
     AbreINI();
     std::error_code ec;
-    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec))
+    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+        m_doc.fileName = agenda::kNewDocumentName;
         return false;
+    }
     if (!CarregaAgenda()) return false;
     AtualizaCombo();
     AtualizaCalendar();
@@ -155,7 +162,8 @@ void TFormMain::aposAbrir() {
 }
 
 void TFormMain::Menu_NovoClick() {
-    if (m_doc.fileName != agenda::kNewDocumentName &&
+    // Unsaved changes are asked about whatever the name; a named agenda is always asked about.
+    if ((m_doc.modified || m_doc.fileName != agenda::kNewDocumentName) &&
         m_services.messages->show(MessageKind::Warning,
                                   QString::fromUtf8("Deseja salvar as alterações do arquivo ?"),
                                   MessageButtons::YesNo) == Answer::Yes &&
@@ -246,7 +254,10 @@ void TFormMain::startWatch() {
     }
 }
 
-void TFormMain::stopWatch() { TimerNet->stop(); }
+void TFormMain::stopWatch() {
+    TimerNet->stop();
+    NetIndicator->hide();   // shown again only by a watch that runs
+}
 
 void TFormMain::TimerNetTimer() {
     m_netBar = m_netBar % 13 + 1;

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -225,9 +226,15 @@ void TFormMain::Menu_SempreFechadaClick() {
 }
 
 void TFormMain::Menu_TrocarFonteClick() {
-    const auto chosen = m_services.fonts->chooseFont(m_treeFont, QString::fromUtf8("Trocar Fonte"));
+    // The dialog knows only the families installed: the stored name ("Comic Sans Ms") is given
+    // as the family it resolved to, so the dialog opens on the font the tree shows.
+    const QFont shown(QFontInfo(m_treeFont).family(), m_treeFont.pointSize());
+    const auto chosen = m_services.fonts->chooseFont(shown, QString::fromUtf8("Trocar Fonte"));
     if (!chosen) return;
-    m_treeFont = *chosen;
+    // OK on the font as it was keeps the name as the settings hold it.
+    if (chosen->family() != shown.family() || chosen->pointSize() != shown.pointSize() ||
+        chosen->bold() != m_treeFont.bold() || chosen->italic() != m_treeFont.italic())
+        m_treeFont = *chosen;
     TreeView->setFont(m_treeFont);
     SalvaIni();
 }
