@@ -15,7 +15,10 @@
 #include "platform/QtPlatform.h"
 #include "resources/Icons.h"
 #include "scheduling/core/Reminders.h"
+#include "scheduling/ui/TFormAgendaPeri.h"
 #include "scheduling/ui/TFormAviso.h"
+#include "scheduling/ui/TFormLimpeza.h"
+#include "scheduling/ui/TFormRemoverLote.h"
 #include "scheduling/ui/TReminderService.h"
 #include "widgets/TFormCredito.h"
 #include "widgets/TFormHelp.h"
@@ -144,6 +147,16 @@ int main(int argc, char* argv[]) {
     agendaWindow.onOpenCredits = hooks.toggleCredits ? [&] { launcher.Pop_CreditoClick(); } : std::function<void()>();
     agendaWindow.onOpenMoon = [&moon] { bringUp(&moon); };
     QObject::connect(&aviso, &scheduling::TFormAviso::openAgendaRequested, &agendaWindow, [&] { bringUp(&agendaWindow); });
+
+    // The scheduling windows: periodic activities, batch removal, general settings.
+    scheduling::TFormAgendaPeri agendaPeri(document, desktop.services(), &agendaWindow);
+    scheduling::TFormRemoverLote removerLote(document, desktop.services(), &agendaWindow);
+    scheduling::TFormLimpeza limpeza(programDir / agenda::kSettingsFileName, desktop.services().messages,
+                                     &agendaWindow);
+    agendaWindow.onInserirPeriodica = [&agendaPeri] { agendaPeri.execute(); };
+    agendaWindow.onRemoverLote = [&removerLote] { removerLote.execute(); };
+    agendaWindow.onConfiguracoesGerais = [&limpeza] { limpeza.exec(); };
+    agendaWindow.tempoAvisoField = [&limpeza] { return limpeza.tempoAviso(); };
 
     launcher.show();
     return QApplication::exec();

@@ -213,6 +213,9 @@ void TFormMain::buildActions() {
     connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
     connect(Menu_Creditos, &QAction::triggered, this, [this] { if (onOpenCredits) onOpenCredits(); });
     connect(Menu_FasesLua, &QAction::triggered, this, [this] { if (onOpenMoon) onOpenMoon(); });
+    connect(Menu_InserirPeriodica, &QAction::triggered, this, &TFormMain::Menu_InserirPeriodicaClick);
+    connect(Menu_RemoverLote, &QAction::triggered, this, &TFormMain::Menu_RemoverLoteClick);
+    connect(Menu_ConfiguracoesGerais, &QAction::triggered, this, &TFormMain::Menu_ConfiguracoesGeraisClick);
 }
 
 void TFormMain::buildMenus() {
@@ -545,6 +548,9 @@ void TFormMain::FormShow() {
     Menu_FasesLua->setEnabled(bool(onOpenMoon));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
+    Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));
+    Menu_RemoverLote->setEnabled(bool(onRemoverLote));
+    Menu_ConfiguracoesGerais->setEnabled(bool(onConfiguracoesGerais));
 
     if (!m_listCreated) {
         m_listCreated = true;

@@ -83,6 +83,10 @@ bool TFormMain::CarregaAgenda() {
             resetToNewDocument();
         }
     }
+    if (m_settings.agenda.limpeza > 0) {
+        LimpaListaAgenda();
+        Modificado(true);
+    }
     startWatch();
     return true;
 }
@@ -214,6 +218,7 @@ bool TFormMain::SalvaIni() {
     m_settings.agenda.tamFonte = m_treeFont.pointSize() > 0 ? m_treeFont.pointSize() : 10;
     m_settings.agenda.agendaDefault = m_doc.fileName;
     m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
+    if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     std::string error;
     if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
     m_services.messages->warning(q(error));
