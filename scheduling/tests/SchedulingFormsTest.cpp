@@ -99,6 +99,7 @@ private slots:
     void periodicSwallowsTheBufferDelimiters();
     void periodicKeepsTheRuleAcrossOpenings();
     void periodicControlsAreFoundByName();
+    void rangeWindowsFitAtTheirMinimumSize();
     // Batch removal.
     void batchAsksWithTheLabelsAndRemovesOnYes();
     void batchNoRemovesNothing();
@@ -303,6 +304,30 @@ void SchedulingFormsTest::periodicControlsAreFoundByName() {
     QCOMPARE(form.Img[4]->toolTip(), QString("Urgente"));
     form.RBMes->click();
     QVERIFY(accessibleNames(&form).contains(QString::fromUtf8("Dia do mês")));
+}
+
+void SchedulingFormsTest::rangeWindowsFitAtTheirMinimumSize() {
+    Setup s;
+    TFormAgendaPeri peri(s.doc, s.fake.services());
+    TFormRemoverLote lote(s.doc, s.fake.services());
+    for (QDialog* form : {static_cast<QDialog*>(&peri), static_cast<QDialog*>(&lote)}) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->resize(form->minimumSize());
+        QCoreApplication::processEvents();
+        const QSize min = form->minimumSize();
+        QVERIFY2(min.width() <= 1024 && min.height() <= 740, qPrintable(form->objectName()));
+        // The description wraps onto several lines; the controls below still get their room.
+        for (const char* side : {"Inicio", "Final"}) {
+            auto* cal = form->findChild<widgets::TKorCalendar*>(QString("Calendar") + side);
+            auto* label = form->findChild<QLabel*>(QString("ST") + side);
+            QVERIFY(cal->height() >= cal->minimumHeight());
+            const QRect calRect(cal->mapTo(form, QPoint(0, 0)), cal->size());
+            const QRect labelRect(label->mapTo(form, QPoint(0, 0)), label->size());
+            QVERIFY2(!calRect.intersects(labelRect), side);
+        }
+        form->hide();
+    }
 }
 
 void SchedulingFormsTest::batchAsksWithTheLabelsAndRemovesOnYes() {

@@ -1,6 +1,7 @@
 #include "scheduling/ui/RangeWindow.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -9,12 +10,35 @@
 #include "widgets/TKorCalendar.h"
 
 namespace scheduling {
+namespace {
+
+class WrappedHeight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* label = static_cast<QLabel*>(watched);
+            const int h = label->heightForWidth(label->width());
+            if (h > 0 && h != label->minimumHeight()) label->setMinimumHeight(h);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void keepWrappedHeight(QLabel* label) {
+    label->setWordWrap(true);
+    label->installEventFilter(new WrappedHeight(label));
+}
 
 widgets::TDateRangePicker* addRangeHeader(QDialog& window, QVBoxLayout& layout,
                                           const QString& description) {
     auto* intro = new QLabel(description, &window);
     intro->setObjectName("LbDescricao");
-    intro->setWordWrap(true);
+    keepWrappedHeight(intro);
     auto* lbPeriodo = new QLabel(QString::fromUtf8("Defina o período para o agendamento:"), &window);
     auto* picker = new widgets::TDateRangePicker(&window);
     picker->setObjectName("Periodo");

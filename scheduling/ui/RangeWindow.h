@@ -5,12 +5,18 @@
 #include "common/Moment.h"
 
 class QDialog;
+class QLabel;
 class QVBoxLayout;
 namespace widgets { class TDateRangePicker; }
 
 namespace scheduling {
 
 // What the windows built on the date-range picker share.
+
+// A window's layout takes a word-wrapped label at its one-line height and would squeeze the
+// other controls when the text wraps; this keeps the label's minimum at the height of its
+// wrapped text for the width it has.
+void keepWrappedHeight(QLabel* label);
 
 // Their top: the description, "Defina o período para o agendamento:" and the picker with its
 // today panel, added to `layout`. Returns the picker.

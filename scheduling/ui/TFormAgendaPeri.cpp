@@ -56,6 +56,11 @@ TFormAgendaPeri::TFormAgendaPeri(agenda::RoruzaDocument& doc, platform::Platform
     layout->setSpacing(6);
     Periodo = addRangeHeader(*this, *layout, u(kDescription));
 
+    layout->addWidget(buildMonths());
+    layout->addWidget(buildMode());
+    layout->addWidget(buildActivity());
+
+    // The buttons come last, so that Tab walks the window from top to bottom.
     ButOK = new QPushButton(u("&OK"), this);
     ButOK->setObjectName("ButOK");
     ButAplicar = new QPushButton(u("&Aplicar"), this);
@@ -72,10 +77,6 @@ TFormAgendaPeri::TFormAgendaPeri(agenda::RoruzaDocument& doc, platform::Platform
     buttons->addWidget(ButOK);
     buttons->addWidget(ButAplicar);
     buttons->addWidget(ButCancela);
-
-    layout->addWidget(buildMonths());
-    layout->addWidget(buildMode());
-    layout->addWidget(buildActivity());
     layout->addLayout(buttons);
 
     new TFormatKeyFilter(this);
@@ -87,7 +88,7 @@ QWidget* TFormAgendaPeri::buildMonths() {
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     auto* lb = new QLabel(u("Inserir atividade apenas nos seguintes meses dentro do período selecionado:"), box);
-    lb->setWordWrap(true);
+    keepWrappedHeight(lb);
     auto* grid = new QGridLayout;
     for (int i = 0; i < 12; ++i) {
         CBM[i] = new QCheckBox(u(kMonths[i]), box);
@@ -153,13 +154,6 @@ QWidget* TFormAgendaPeri::buildActivity() {
     lbAtividade->setBuddy(Edit);
     Edit->setAccessibleName(u("Atividade:"));
 
-    DTPickerHora = new QTimeEdit(box);
-    DTPickerHora->setObjectName("DTPickerHora");
-    DTPickerHora->setDisplayFormat("HH:mm:ss");
-    auto* lbHora = new QLabel(u("Hora:"), box);
-    lbHora->setBuddy(DTPickerHora);
-    DTPickerHora->setAccessibleName(u("Hora:"));
-
     auto* lbPrioridade = new QLabel(u("Prioridade:"), box);
     auto* colours = new QGridLayout;
     auto* group = new QButtonGroup(box);
@@ -182,6 +176,14 @@ QWidget* TFormAgendaPeri::buildActivity() {
     colours->setHorizontalSpacing(18);
     RB[0]->setChecked(true);
     lbPrioridade->setBuddy(RB[0]);
+
+    DTPickerHora = new QTimeEdit(box);
+    DTPickerHora->setObjectName("DTPickerHora");
+    DTPickerHora->setDisplayFormat("HH:mm:ss");
+    auto* lbHora = new QLabel(u("Hora:"), box);
+    lbHora->setBuddy(DTPickerHora);
+    DTPickerHora->setAccessibleName(u("Hora:"));
+
 
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
