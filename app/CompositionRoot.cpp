@@ -20,7 +20,10 @@
 #include "reports/ui/TextPrinter.h"
 #include "resources/Icons.h"
 #include "scheduling/core/Reminders.h"
+#include "scheduling/ui/TFormAgendaPeri.h"
 #include "scheduling/ui/TFormAviso.h"
+#include "scheduling/ui/TFormLimpeza.h"
+#include "scheduling/ui/TFormRemoverLote.h"
 #include "scheduling/ui/TReminderService.h"
 #include "widgets/TFormCredito.h"
 #include "widgets/TFormHelp.h"
@@ -90,6 +93,7 @@ int CompositionRoot::run() {
     wireHelpAndCredits();
     wireMoon();
     wireReports();
+    wireScheduling();
     m_launcher->show();
     return QApplication::exec();
 }
@@ -119,6 +123,10 @@ void CompositionRoot::createWindows() {
     m_credito = std::make_unique<TFormCredito>(versionText());
     m_help = std::make_unique<TFormHelp>();
     m_moon = std::make_unique<moon::TFormMoon>();
+    m_agendaPeri = std::make_unique<scheduling::TFormAgendaPeri>(m_document, services, m_agenda.get());
+    m_removerLote = std::make_unique<scheduling::TFormRemoverLote>(m_document, services, m_agenda.get());
+    m_limpeza = std::make_unique<scheduling::TFormLimpeza>(m_programDir / agenda::kSettingsFileName,
+                                                           services.messages, m_agenda.get());
     m_printer = std::make_unique<reports::QtTextPrinter>();
     m_viewAll = std::make_unique<TFormViewAll>(m_document, services, m_agenda.get());
     m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
@@ -241,4 +249,12 @@ void CompositionRoot::wireReports() {
     };
     m_backup->agendaFile = [this, inWorkDir] { return inWorkDir(m_document.fileName); };
     m_backup->catalogFile = [this, inWorkDir] { return inWorkDir(m_agenda->settings().catalogo.catalogoDefault); };
+}
+
+// Periodic activities, batch removal and the general settings.
+void CompositionRoot::wireScheduling() {
+    m_agenda->onInserirPeriodica = [this] { m_agendaPeri->execute(); };
+    m_agenda->onRemoverLote = [this] { m_removerLote->execute(); };
+    m_agenda->onConfiguracoesGerais = [this] { m_limpeza->exec(); };
+    m_agenda->tempoAvisoField = [this] { return m_limpeza->tempoAviso(); };
 }

@@ -22,6 +22,9 @@ namespace reports { class QtTextPrinter; }
 struct LauncherHooks;
 namespace moon { class TFormMoon; }
 namespace scheduling {
+class TFormAgendaPeri;
+class TFormLimpeza;
+class TFormRemoverLote;
 class TFormAviso;
 class TReminderService;
 }
@@ -52,6 +55,7 @@ private:
     void wireHelpAndCredits();
     void wireMoon();
     void wireReports();
+    void wireScheduling();
     void showReminders();
     void tellAboutRecoveryCopy();
 
@@ -76,6 +80,9 @@ private:
     std::unique_ptr<TFormCredito> m_credito;
     std::unique_ptr<TFormHelp> m_help;
     std::unique_ptr<moon::TFormMoon> m_moon;
+    std::unique_ptr<scheduling::TFormAgendaPeri> m_agendaPeri;
+    std::unique_ptr<scheduling::TFormRemoverLote> m_removerLote;
+    std::unique_ptr<scheduling::TFormLimpeza> m_limpeza;
     std::unique_ptr<reports::QtTextPrinter> m_printer;
     std::unique_ptr<TFormViewAll> m_viewAll;
     std::unique_ptr<TFormPrint> m_print;

@@ -225,6 +225,9 @@ void TFormMain::buildActions() {
     connect(Menu_Imprimir, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
     connect(Menu_AtividadesPeriodo, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
     connect(Menu_ConfImpressora, &QAction::triggered, this, [this] { if (onPrinterSetup) onPrinterSetup(); });
+    connect(Menu_InserirPeriodica, &QAction::triggered, this, &TFormMain::Menu_InserirPeriodicaClick);
+    connect(Menu_RemoverLote, &QAction::triggered, this, &TFormMain::Menu_RemoverLoteClick);
+    connect(Menu_ConfiguracoesGerais, &QAction::triggered, this, &TFormMain::Menu_ConfiguracoesGeraisClick);
 }
 
 void TFormMain::buildMenus() {
@@ -601,6 +604,9 @@ void TFormMain::FormShow() {
     Menu_ConfImpressora->setEnabled(bool(onPrinterSetup));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
+    Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));
+    Menu_RemoverLote->setEnabled(bool(onRemoverLote));
+    Menu_ConfiguracoesGerais->setEnabled(bool(onConfiguracoesGerais));
 
     if (!m_listCreated) {
         m_listCreated = true;

@@ -88,6 +88,11 @@ public:
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
+    // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
+    // Atividades", "Configurações Gerais ..."; the window does what follows their closing.
+    std::function<void()> onInserirPeriodica, onRemoverLote, onConfiguracoesGerais;
+    // The reminder countdown that SalvaIni writes (the general-settings window's field).
+    std::function<int()> tempoAvisoField;
 
     // The load of the file named by the document (with the password check). False when the
     // archive could not be read: the command that asked for the load stops there.
@@ -96,6 +101,8 @@ public:
     void TreeViewExit();    // the refresh routine
     void Modificado(bool flag);
     void CalendarSetaData(common::Moment date);
+    // The automatic cleanup with the LIMPEZA in force, against the clock.
+    void LimpaListaAgenda();
 
     // Settings: the start-up reader (applies the values it read) and the writer.
     void AbreINI();
@@ -196,6 +203,9 @@ public slots:
     void Menu_SempreExpandidaClick();
     void Menu_SempreFechadaClick();
     void Menu_LegendadePrioridadesClick();
+    void Menu_InserirPeriodicaClick();
+    void Menu_RemoverLoteClick();
+    void Menu_ConfiguracoesGeraisClick();
     void ModificaPrioridade(int code);
     void TimerNetTimer();
     void CalendarAtualChange();
@@ -219,6 +229,7 @@ private:
     QWidget* buildDateBar();
     void buildStatusBar();
     void FormShow();
+    void runSchedulingWindow(const std::function<void()>& open);
 
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);
