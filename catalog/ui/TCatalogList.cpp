@@ -93,6 +93,7 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setIconSize(QSize(32, 32));
         m_icons->setGridSize(QSize(112, 72));
         m_icons->setWordWrap(true);
+        m_icons->setUniformItemSizes(false);
         m_icons->setFlow(QListView::LeftToRight);
         m_icons->setWrapping(true);
         break;
@@ -101,6 +102,7 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setGridSize(QSize(180, 22));
         m_icons->setWordWrap(false);
+        m_icons->setUniformItemSizes(true);
         m_icons->setFlow(QListView::LeftToRight);
         m_icons->setWrapping(true);
         break;
@@ -109,6 +111,7 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setGridSize(QSize(220, 22));
         m_icons->setWordWrap(false);
+        m_icons->setUniformItemSizes(true);
         m_icons->setFlow(QListView::TopToBottom);
         m_icons->setWrapping(true);
         break;

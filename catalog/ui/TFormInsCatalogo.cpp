@@ -409,9 +409,12 @@ void TFormInsCatalogo::Limpa() {
 }
 
 void TFormInsCatalogo::escolheTipo(bool person) {
+    // The address kinds follow only a change of the choice, as a click on the other button.
+    const bool changed = RBFisica->isChecked() != person || RBJuridica->isChecked() == person;
     RBFisica->setChecked(person);
     RBJuridica->setChecked(!person);
-    if (person) RBFisicaClick();
+    if (!changed) Paineis->setCurrentWidget(person ? PanelFisica : PanelJuridica);
+    else if (person) RBFisicaClick();
     else RBJuridicaClick();
 }
 
@@ -430,7 +433,11 @@ void TFormInsCatalogo::RBJuridicaClick() {
 void TFormInsCatalogo::DadosParaTela() {
     if (m_current < 0 || m_current >= static_cast<int>(m_doc.count())) return;
     const CatalogEntry& e = m_doc.entries[static_cast<std::size_t>(m_current)];
+    // Only typed letters become capitals: a stored name is shown as it is.
+    const bool upper = m_nameValidator->upperCase();
+    m_nameValidator->setUpperCase(false);
     EditNomeRz->setText(q(e[Nome]));
+    m_nameValidator->setUpperCase(upper);
     EdDeOnde->setText(q(e[DeOnde]));
     setMaskedValue(EdCPF, q(e[CPF]));
     EdFantasia->setText(q(e[NomeFantasia]));
