@@ -14,6 +14,7 @@
 #include "app/ExitRequests.h"
 #include "app/TFormBackup.h"
 #include "app/TFormInicio.h"
+#include "catalog/ui/TFormCatalogo.h"
 #include "moon/ui/TFormMoon.h"
 #include "reports/ui/TFormPrint.h"
 #include "reports/ui/TFormViewAll.h"
@@ -94,6 +95,7 @@ int CompositionRoot::run() {
     wireMoon();
     wireReports();
     wireScheduling();
+    wireCatalog();
     m_launcher->show();
     return QApplication::exec();
 }
@@ -123,6 +125,7 @@ void CompositionRoot::createWindows() {
     m_credito = std::make_unique<TFormCredito>(versionText());
     m_help = std::make_unique<TFormHelp>();
     m_moon = std::make_unique<moon::TFormMoon>();
+    m_catalog = std::make_unique<catalog::TFormCatalogo>(m_catalogDocument, services, m_programDir);
     m_agendaPeri = std::make_unique<scheduling::TFormAgendaPeri>(m_document, services, m_agenda.get());
     m_removerLote = std::make_unique<scheduling::TFormRemoverLote>(m_document, services, m_agenda.get());
     m_limpeza = std::make_unique<scheduling::TFormLimpeza>(m_programDir / agenda::kSettingsFileName,
@@ -160,6 +163,7 @@ LauncherHooks CompositionRoot::launcherHooks() {
     hooks.setAgendaTopCaption = [this](const QString& text) { m_agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
     hooks.exitProgram = [this] { exitProgram(ExitMode::AskUser); };
+    hooks.showCatalog = [this] { bringUp(m_catalog.get()); };
     hooks.showBackup = [this] {
         m_backup->raise();
         m_backup->exec();
@@ -257,4 +261,19 @@ void CompositionRoot::wireScheduling() {
     m_agenda->onRemoverLote = [this] { m_removerLote->execute(); };
     m_agenda->onConfiguracoesGerais = [this] { m_limpeza->exec(); };
     m_agenda->tempoAvisoField = [this] { return m_limpeza->tempoAviso(); };
+}
+
+// The address catalog: its own document and window, opened from the launcher and from the
+// agenda window; the settings in force are the agenda window's, written by its one writer.
+void CompositionRoot::wireCatalog() {
+    catalog::TFormCatalogo& window = *m_catalog;
+    window.settingsInForce = [this] { return m_agenda->settings(); };
+    window.saveSettings = [this](const agenda::CatalogoSettings& c) {
+        m_agenda->setCatalogoSettings(c);
+        return m_agenda->SalvaIni();
+    };
+    window.onOpenHelp = [this] { m_help->showHelp(); };
+    window.detachTrayMenu = [this] { m_launcher->trayIcon().detachMenu(); };
+    window.attachTrayMenu = [this] { m_launcher->trayIcon().attachMenu(); };
+    m_agenda->onOpenCatalog = [this] { bringUp(m_catalog.get()); };
 }

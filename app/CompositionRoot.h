@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "agenda/core/RoruzaDocument.h"
+#include "catalog/core/CatalogDocument.h"
 #include "instance/core/TKorAppInstance.h"
 #include "platform/DBusNotifier.h"
 #include "platform/QtPlatform.h"
@@ -21,6 +22,7 @@ class TFormViewAll;
 namespace reports { class QtTextPrinter; }
 struct LauncherHooks;
 namespace moon { class TFormMoon; }
+namespace catalog { class TFormCatalogo; }
 namespace scheduling {
 class TFormAgendaPeri;
 class TFormLimpeza;
@@ -55,6 +57,7 @@ private:
     void wireHelpAndCredits();
     void wireMoon();
     void wireReports();
+    void wireCatalog();
     void wireScheduling();
     void showReminders();
     void tellAboutRecoveryCopy();
@@ -72,6 +75,7 @@ private:
     // Every relative path of the program is taken from the directory it was started in.
     std::filesystem::path m_programDir;
     agenda::RoruzaDocument m_document;
+    catalog::CatalogDocument m_catalogDocument;
 
     std::unique_ptr<TFormInicio> m_launcher;
     std::unique_ptr<TFormMain> m_agenda;
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<TFormCredito> m_credito;
     std::unique_ptr<TFormHelp> m_help;
     std::unique_ptr<moon::TFormMoon> m_moon;
+    std::unique_ptr<catalog::TFormCatalogo> m_catalog;
     std::unique_ptr<scheduling::TFormAgendaPeri> m_agendaPeri;
     std::unique_ptr<scheduling::TFormRemoverLote> m_removerLote;
     std::unique_ptr<scheduling::TFormLimpeza> m_limpeza;

@@ -182,7 +182,7 @@ void TFormMain::buildActions() {
 
     // Their windows come with later work; they stay visible so the menus keep their shape.
     for (QAction* a : {Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
-                       Menu_RemoverLote, Menu_Catalogo, Menu_AtividadesGerais,
+                       Menu_RemoverLote, Menu_AtividadesGerais,
                        Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
                        Menu_Manual, Menu_Creditos})
         a->setEnabled(false);
@@ -228,6 +228,7 @@ void TFormMain::buildActions() {
     connect(Menu_InserirPeriodica, &QAction::triggered, this, &TFormMain::Menu_InserirPeriodicaClick);
     connect(Menu_RemoverLote, &QAction::triggered, this, &TFormMain::Menu_RemoverLoteClick);
     connect(Menu_ConfiguracoesGerais, &QAction::triggered, this, &TFormMain::Menu_ConfiguracoesGeraisClick);
+    connect(Menu_Catalogo, &QAction::triggered, this, [this] { if (onOpenCatalog) onOpenCatalog(); });
 }
 
 void TFormMain::buildMenus() {
@@ -602,6 +603,7 @@ void TFormMain::FormShow() {
     Menu_Imprimir->setEnabled(bool(onOpenPrint));
     Menu_AtividadesPeriodo->setEnabled(bool(onOpenPrint));
     Menu_ConfImpressora->setEnabled(bool(onPrinterSetup));
+    Menu_Catalogo->setEnabled(bool(onOpenCatalog));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
     Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));

@@ -80,6 +80,7 @@ public:
     // "Atividades Gerais"; "Imprimir Atividades...", "Atividades por Período" and the toolbar's
     // print button; "Conf. Impressora".
     std::function<void()> onOpenViewAll, onOpenPrint, onPrinterSetup;
+    std::function<void()> onOpenCatalog;                          // "Catálogo de Endereços"
     // Shows the reminder window; called after a file is opened or reloaded and something is due.
     std::function<void()> showReminders;
     // Around a modal dialog the notification icon's menu is taken away and given back.
@@ -108,6 +109,8 @@ public:
     void AbreINI();
     bool SalvaIni();
     const agenda::Settings& settings() const { return m_settings; }
+    // The catalog window's values in force, written by the next settings save.
+    void setCatalogoSettings(const agenda::CatalogoSettings& c) { m_settings.catalogo = c; }
 
     // The launcher's start-up load: a fresh list, the settings, the default agenda when it
     // exists. True when a file was loaded (the launcher then runs the reminder check).
