@@ -273,10 +273,15 @@ void TFormPrint::ButFiltrarClick() {
         lines = reports::FiltraDadosAgenda(m_doc, agendaOptions(), m_version.toStdString(),
                                            m_services.clock->today());
     }
-    QStringList text;
-    text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& l : lines) text << fromStd(l);
-    MemoPrint->setPlainText(text.join(QLatin1Char('\n')));
+    std::string text;
+    std::size_t size = 0;
+    for (const std::string& l : lines) size += l.size() + 1;
+    text.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) text += '\n';
+        text += lines[i];
+    }
+    MemoPrint->setPlainText(fromStd(text));
     MemoPrint->show();
     Animate->hide();
     QGuiApplication::restoreOverrideCursor();
