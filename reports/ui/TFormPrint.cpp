@@ -135,6 +135,7 @@ QWidget* TFormPrint::buildAgendaPanel() {
         QCheckBox* b = CBox[static_cast<std::size_t>(i)];
         b->setIcon(resources::treeIcon(agenda::kFirstPriority + i));
         b->setAccessibleName(QStringLiteral("Prioridade ") + QString::fromUtf8(kColourNames[i]));
+        b->setText(QString::fromUtf8(kColourNames[i]));
         b->setToolTip(QString::fromUtf8(kColourNames[i]));
         grid->addWidget(b, i / 5, i % 5);
     }
@@ -193,7 +194,10 @@ void TFormPrint::setLegendHints(const QStringList& labels) {
         const QString label = i < labels.size() ? labels[i] : QString();
         const QString colour = QString::fromUtf8(kColourNames[i]);
         QCheckBox* b = CBox[static_cast<std::size_t>(i)];
-        b->setToolTip(label.isEmpty() ? colour : label);
+        // The box reads the user's meaning of the colour where there is one.
+        // A long label would widen the window; the hint keeps it whole.
+        b->setText(label.isEmpty() ? colour : label.size() > 18 ? label.left(17) + QStringLiteral("…") : label);
+        b->setToolTip(label.isEmpty() ? colour : colour + QStringLiteral(": ") + label);
         b->setAccessibleDescription(label);
     }
 }

@@ -83,7 +83,8 @@ private slots:
             QCOMPARE(f.DateRange->finalDate(), today + 7);
             QVERIFY(f.PanelAgenda->isVisible());
             QVERIFY(!f.PanelCatalogo->isVisible());
-            QCOMPARE(f.CBox[8]->toolTip(), QStringLiteral("Trabalho"));
+            QCOMPARE(f.CBox[8]->text(), QStringLiteral("Trabalho"));
+            QCOMPARE(f.CBox[0]->text(), QStringLiteral("Branca"));
             f.Edit_Atividade->setText(QStringLiteral("algo"));
             f.CBox[3]->setChecked(false);
             f.CBox_Ignorar->setChecked(false);
