@@ -135,6 +135,7 @@ QWidget* TFormPrint::buildAgendaPanel() {
         QCheckBox* b = CBox[static_cast<std::size_t>(i)];
         b->setIcon(resources::treeIcon(agenda::kFirstPriority + i));
         b->setAccessibleName(QStringLiteral("Prioridade ") + QString::fromUtf8(kColourNames[i]));
+        b->setText(QString::fromUtf8(kColourNames[i]));
         b->setToolTip(QString::fromUtf8(kColourNames[i]));
         grid->addWidget(b, i / 5, i % 5);
     }
@@ -193,7 +194,10 @@ void TFormPrint::setLegendHints(const QStringList& labels) {
         const QString label = i < labels.size() ? labels[i] : QString();
         const QString colour = QString::fromUtf8(kColourNames[i]);
         QCheckBox* b = CBox[static_cast<std::size_t>(i)];
-        b->setToolTip(label.isEmpty() ? colour : label);
+        // The box reads the user's meaning of the colour where there is one.
+        // A long label would widen the window; the hint keeps it whole.
+        b->setText(label.isEmpty() ? colour : label.size() > 18 ? label.left(17) + QStringLiteral("…") : label);
+        b->setToolTip(label.isEmpty() ? colour : colour + QStringLiteral(": ") + label);
         b->setAccessibleDescription(label);
     }
 }
@@ -273,10 +277,15 @@ void TFormPrint::ButFiltrarClick() {
         lines = reports::FiltraDadosAgenda(m_doc, agendaOptions(), m_version.toStdString(),
                                            m_services.clock->today());
     }
-    QStringList text;
-    text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& l : lines) text << fromStd(l);
-    MemoPrint->setPlainText(text.join(QLatin1Char('\n')));
+    std::string text;
+    std::size_t size = 0;
+    for (const std::string& l : lines) size += l.size() + 1;
+    text.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) text += '\n';
+        text += lines[i];
+    }
+    MemoPrint->setPlainText(fromStd(text));
     MemoPrint->show();
     Animate->hide();
     QGuiApplication::restoreOverrideCursor();

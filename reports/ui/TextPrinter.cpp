@@ -15,8 +15,17 @@ constexpr int kTabColumns = 8;
 constexpr qreal kPointSize = 10;
 constexpr qreal kMarginMm = 15;
 
+// A Courier-like face in TrueType: the print filters keep the accents of capitals
+// (Ã, Ç) of TrueType faces, where the desktop's Courier substitute, an OpenType face, lost
+// them on the way to the printer.
+QString reportFamily() {
+    for (const char* family : {"Courier New", "Liberation Mono", "DejaVu Sans Mono"})
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) return QString::fromLatin1(family);
+    return QStringLiteral("Courier");
+}
+
 QFont reportFont() {
-    QFont f(QStringLiteral("Courier"));
+    QFont f(reportFamily());
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPointSizeF(kPointSize);
@@ -39,7 +48,7 @@ QString expandTabs(const QString& line) {
 
 }  // namespace
 
-bool paintLines(QPagedPaintDevice& device, const QStringList& lines) {
+bool paintLines(QPagedPaintDevice& device, const QStringList& lines, int* columnsOut) {
     device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -50,6 +59,7 @@ bool paintLines(QPagedPaintDevice& device, const QStringList& lines) {
     const qreal step = fm.lineSpacing();
     const int columns = std::max(1, static_cast<int>(width / fm.horizontalAdvance(QLatin1Char('M'))));
     const int rowsPerPage = std::max(1, static_cast<int>(height / step));
+    if (columnsOut != nullptr) *columnsOut = columns;
 
     int row = 0;
     auto put = [&](const QString& text) {
@@ -93,7 +103,7 @@ bool QtTextPrinter::printLines(const QStringList& lines) {
     if (p == nullptr || !p->isValid()) return false;
     p->setOutputFileName(QString());
     p->setDocName(QStringLiteral("Almanaquia"));
-    return paintLines(*p, lines);
+    return paintLines(*p, lines, &m_columns);
 }
 
 bool QtTextPrinter::savePdf(const QStringList& lines, const QString& path) {
@@ -102,7 +112,7 @@ bool QtTextPrinter::savePdf(const QStringList& lines, const QString& path) {
     writer.setCreator(QStringLiteral("Almanaquia"));
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(QPageSize::A4));
-    return paintLines(writer, lines);
+    return paintLines(writer, lines, &m_columns);
 }
 
 bool QtTextPrinter::setup(QWidget* parent) {
