@@ -212,10 +212,11 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         fill.set(cf::Nome, personName);
         if (fill.free(cf::DeOnde)) fill.set(cf::DeOnde, org);
         else if (!org.empty() && e[cf::DeOnde] != org) extras.push_back("Empresa: " + org);
-        const std::string g = folded(d.gender);
-        if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
-        else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     }
+    // The catalog keeps the field for companies too (its entry window defaults it).
+    const std::string g = folded(d.gender);
+    if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
+    else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     std::string cpf;
     for (const char c : d.cpf)
         if (c >= '0' && c <= '9') cpf += c;
@@ -322,7 +323,12 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
     }
     fill.set(cf::DtCadastro, common::dateText(today));
 
-    for (std::string& f : e.fields) f = catalogFieldText(f, replaced);
+    // Blanks around a value from elsewhere say nothing; fields named exactly keep theirs.
+    for (std::size_t i = 0; i < cf::kFieldCount; ++i) {
+        std::string& f = e.fields[i];
+        f = catalogFieldText(f, replaced);
+        if (!taken[i]) f = trimmed(f);
+    }
     return e;
 }
 
