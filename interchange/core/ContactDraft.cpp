@@ -155,7 +155,16 @@ std::string catalogFieldText(std::string_view utf8, bool* replaced) {
     bool lossless = true;
     const std::string fit = common::cp1252ToUtf8(common::utf8ToCp1252(utf8, &lossless));
     if (!lossless && replaced) *replaced = true;
-    return catalog::fieldText(fit);
+    // Control characters have no place in a name or an address (and a NUL would end the text
+    // for the older programs that read these files); a tab counts as a blank.
+    std::string clean;
+    clean.reserve(fit.size());
+    for (const char c : fit) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\t') clean += ' ';
+        else if (u >= 0x20 || c == '\r' || c == '\n') clean += c;
+    }
+    return catalog::fieldText(clean);
 }
 
 std::string brazilianStateCode(std::string_view text) {

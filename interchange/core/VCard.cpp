@@ -199,7 +199,14 @@ std::vector<std::string> components(std::string_view v, const char* join = " ") 
 
 std::string unescapedText(std::string_view v) {
     std::string out;
-    for (const std::string& s : splitEscaped(v, '\0')) out += s;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) {
+            const char n = v[++i];
+            out += (n == 'n' || n == 'N') ? '\n' : n;
+        } else {
+            out += v[i];
+        }
+    }
     return out;
 }
 
@@ -272,7 +279,8 @@ struct CardReader {
             draft.emails.push_back({mail, kindOf(p), p.hasType("PREF") || p.paramValue("PREF") == "1"});
         } else if (n == "TEL") {
             std::string number = unescapedText(v);
-            if (number.starts_with("tel:")) number.erase(0, 4);
+            // A "tel:" URI (the 4.0 default) gives its number; a text value is taken whole.
+            if (upper(p.paramValue("VALUE")) != "TEXT" && number.starts_with("tel:")) number.erase(0, 4);
             if (const auto f = fieldNamed(campo);
                 f && (*f == cf::Fone1_P || *f == cf::Fone2_P || *f == cf::Fone1_S || *f == cf::Fone2_S))
                 return put(*f, number);
