@@ -10,6 +10,7 @@
 #include "agenda/core/RoruzaDocument.h"
 #include "agenda/ui/TFormMain.h"
 #include "app/TFormInicio.h"
+#include "catalog/ui/TFormCatalogo.h"
 #include "instance/core/TKorAppInstance.h"
 #include "moon/ui/TFormMoon.h"
 #include "platform/QtPlatform.h"
@@ -125,6 +126,20 @@ int main(int argc, char* argv[]) {
     hooks.setAgendaTopCaption = [&w](const QString& text) { w.agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [&w] { w.agenda->stopFileWatch(); };
 
+    // The address catalog: its own document and window, opened from the launcher and from the
+    // agenda window; the settings in force are the agenda window's, written by its one writer.
+    catalog::CatalogDocument catalogDocument;
+    catalog::TFormCatalogo catalogWindow(catalogDocument, desktop.services(), programDir);
+    catalogWindow.settingsInForce = [&w] { return w.agenda->settings(); };
+    catalogWindow.saveSettings = [&w](const agenda::CatalogoSettings& c) {
+        w.agenda->setCatalogoSettings(c);
+        return w.agenda->SalvaIni();
+    };
+    catalogWindow.onOpenHelp = [&w] { w.help->toggle(); };
+    catalogWindow.detachTrayMenu = [&w] { w.launcher->trayIcon().detachMenu(); };
+    catalogWindow.attachTrayMenu = [&w] { w.launcher->trayIcon().attachMenu(); };
+    hooks.showCatalog = [&catalogWindow] { bringUp(&catalogWindow); };
+
     TFormInicio launcher(desktop.services(), programDir, versionText(), hooks);
     TFormMain agendaWindow(document, desktop.services(), programDir);
     scheduling::TFormAviso aviso(*desktop.services().clock);
@@ -143,6 +158,7 @@ int main(int argc, char* argv[]) {
     agendaWindow.onOpenHelp = [&help] { help.toggle(); };
     agendaWindow.onOpenCredits = hooks.toggleCredits ? [&] { launcher.Pop_CreditoClick(); } : std::function<void()>();
     agendaWindow.onOpenMoon = [&moon] { bringUp(&moon); };
+    agendaWindow.onOpenCatalog = hooks.showCatalog;
     QObject::connect(&aviso, &scheduling::TFormAviso::openAgendaRequested, &agendaWindow, [&] { bringUp(&agendaWindow); });
 
     launcher.show();

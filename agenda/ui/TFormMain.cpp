@@ -175,7 +175,7 @@ void TFormMain::buildActions() {
 
     // Their windows come with later work; they stay visible so the menus keep their shape.
     for (QAction* a : {Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
-                       Menu_RemoverLote, Menu_Catalogo, Menu_AtividadesGerais,
+                       Menu_RemoverLote, Menu_AtividadesGerais,
                        Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
                        Menu_Manual, Menu_Creditos})
         a->setEnabled(false);
@@ -214,6 +214,7 @@ void TFormMain::buildActions() {
     connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
     connect(Menu_Creditos, &QAction::triggered, this, [this] { if (onOpenCredits) onOpenCredits(); });
     connect(Menu_FasesLua, &QAction::triggered, this, [this] { if (onOpenMoon) onOpenMoon(); });
+    connect(Menu_Catalogo, &QAction::triggered, this, [this] { if (onOpenCatalog) onOpenCatalog(); });
 }
 
 void TFormMain::buildMenus() {
@@ -544,6 +545,7 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 void TFormMain::FormShow() {
     Menu_FasesLua->setEnabled(bool(onOpenMoon));
+    Menu_Catalogo->setEnabled(bool(onOpenCatalog));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
 

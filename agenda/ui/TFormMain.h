@@ -72,6 +72,7 @@ public:
     std::function<bool()> reminderScan;              // runs the reminder check; true when anything is due
     std::function<void(bool animated)> setTrayState; // still (false) or animated (true) notification icon
     std::function<void()> onOpenHelp, onOpenCredits, onOpenMoon;  // "Manual", "Creditos", "Fases da Lua"
+    std::function<void()> onOpenCatalog;                          // "Catálogo de Endereços"
     // Shows the reminder window; called after a file is opened or reloaded and something is due.
     std::function<void()> showReminders;
     // Around a modal dialog the notification icon's menu is taken away and given back.
@@ -93,6 +94,8 @@ public:
     void AbreINI();
     bool SalvaIni();
     const agenda::Settings& settings() const { return m_settings; }
+    // The catalog window's values in force, written by the next settings save.
+    void setCatalogoSettings(const agenda::CatalogoSettings& c) { m_settings.catalogo = c; }
 
     // The launcher's start-up load: a fresh list, the settings, the default agenda when it
     // exists. True when a file was loaded (the launcher then runs the reminder check).
