@@ -155,7 +155,16 @@ std::string catalogFieldText(std::string_view utf8, bool* replaced) {
     bool lossless = true;
     const std::string fit = common::cp1252ToUtf8(common::utf8ToCp1252(utf8, &lossless));
     if (!lossless && replaced) *replaced = true;
-    return catalog::fieldText(fit);
+    // Control characters have no place in a name or an address (and a NUL would end the text
+    // for the older programs that read these files); a tab counts as a blank.
+    std::string clean;
+    clean.reserve(fit.size());
+    for (const char c : fit) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\t') clean += ' ';
+        else if (u >= 0x20 || c == '\r' || c == '\n') clean += c;
+    }
+    return catalog::fieldText(clean);
 }
 
 std::string brazilianStateCode(std::string_view text) {
@@ -212,10 +221,11 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         fill.set(cf::Nome, personName);
         if (fill.free(cf::DeOnde)) fill.set(cf::DeOnde, org);
         else if (!org.empty() && e[cf::DeOnde] != org) extras.push_back("Empresa: " + org);
-        const std::string g = folded(d.gender);
-        if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
-        else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     }
+    // The catalog keeps the field for companies too (its entry window defaults it).
+    const std::string g = folded(d.gender);
+    if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
+    else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     std::string cpf;
     for (const char c : d.cpf)
         if (c >= '0' && c <= '9') cpf += c;
@@ -322,7 +332,12 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
     }
     fill.set(cf::DtCadastro, common::dateText(today));
 
-    for (std::string& f : e.fields) f = catalogFieldText(f, replaced);
+    // Blanks around a value from elsewhere say nothing; fields named exactly keep theirs.
+    for (std::size_t i = 0; i < cf::kFieldCount; ++i) {
+        std::string& f = e.fields[i];
+        f = catalogFieldText(f, replaced);
+        if (!taken[i]) f = trimmed(f);
+    }
     return e;
 }
 

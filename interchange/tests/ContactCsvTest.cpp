@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <initializer_list>
-#include <sstream>
-#include <utility>
-
-#include "catalog/core/CatalogEntry.h"
+#include "TestEntries.h"
 #include "common/Cp1252.h"
-#include "common/DateText.h"
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/CsvReader.h"
 
@@ -16,33 +10,7 @@ namespace {
 
 using namespace catalog;
 
-const common::Moment kToday = *common::encodeDate(2026, 12, 24);
-
-std::string readData(const char* name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An entry from the fields that are set; the registration date is the import's day.
-CatalogEntry entry(std::initializer_list<std::pair<Field, const char*>> fields) {
-    CatalogEntry e;
-    for (const auto& [f, v] : fields) e[f] = v;
-    e[DtCadastro] = "24/12/2026";
-    return e;
-}
-
-// Names the fields that differ, so a mapping fault shows where it is.
-::testing::AssertionResult sameEntry(const CatalogEntry& actual, const CatalogEntry& expected) {
-    std::string diff;
-    for (std::size_t i = 0; i < kFieldCount; ++i)
-        if (actual.fields[i] != expected.fields[i])
-            diff += "\n  " + std::string(fieldCaption(i)) + " (" + std::to_string(i) + "): \"" +
-                    actual.fields[i] + "\", expected \"" + expected.fields[i] + "\"";
-    if (diff.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff;
-}
+using namespace interchange::test;
 
 TEST(CsvReader, QuotesLineBreaksAndDelimiters) {
     const auto records = readCsv("a,\"b,\"\"c\"\"\",d\r\n\"multi\nline\",x\rlast,\n", ',');
