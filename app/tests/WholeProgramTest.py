@@ -494,12 +494,11 @@ class WholeProgramTest(unittest.TestCase):
         return agenda
 
     def open_moon_from(self, proc, agenda):
-        # "Visualizar" is the third menu of the agenda window; "Fases da Lua" follows "Ir para
-        # Data Atual" there (the catalog's command between them is disabled until it exists).
-        # The first menu opens with a click, the rest is keyboard.
+        # "Visualizar" is the third menu of the agenda window: "Ir para Data Atual", the
+        # catalog, then "Fases da Lua". The first menu opens with a click, the rest is keyboard.
         self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
         time.sleep(0.3)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Return")
+        self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Down", "Return")
         return self.wait_window(proc, lambda n: n == "Voro Rurur", "the moon window")
 
     def add_activity(self, agenda, text):
