@@ -76,7 +76,8 @@ std::string skippedLinesMessage(const std::vector<int>& lines) {
     }
     if (lines.size() > kShown) list += ", ...";
     return "Algumas linhas do arquivo não estão no formato esperado e foram ignoradas ou lidas "
-           "em parte (linhas " + list + "). Ao salvar, o arquivo será gravado como foi lido.";
+           "em parte (linhas " + list + "). Ao salvar, as linhas ignoradas serão descartadas e as lidas "
+           "em parte serão gravadas como foram lidas.";
 }
 
 PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {

@@ -418,6 +418,11 @@ TEST(RoruzaStorageMessages, Texts) {
     EXPECT_EQ(skippedLinesMessage({}), "");
     const std::string many = skippedLinesMessage({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     EXPECT_NE(many.find("(linhas 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)"), std::string::npos) << many;
+    // The next save drops what was skipped: the note must not promise the file back as it was.
+    EXPECT_EQ(skippedLinesMessage({17}),
+              "Algumas linhas do arquivo não estão no formato esperado e foram ignoradas ou lidas "
+              "em parte (linhas 17). Ao salvar, as linhas ignoradas serão descartadas e as lidas "
+              "em parte serão gravadas como foram lidas.");
 }
 
 }  // namespace
