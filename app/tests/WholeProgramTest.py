@@ -746,6 +746,27 @@ class WholeProgramTest(unittest.TestCase):
         rc = self.fechar_sistema(proc, icon)
         self.assert_closed_cleanly(rc, agenda_bytes)
 
+    def test_sigterm_while_the_save_question_waits_ends_the_program_and_keeps_the_changes(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Pagar o IPVA")
+        time.sleep(0.5)
+        self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema": the agenda's question comes up
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the save question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
+        self.display.screenshot("save_question_at_exit.png")
+
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(proc, "the program after SIGTERM during the question"), 0,
+                         self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)))
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes)
+        copies = [n for n in os.listdir(self.workdir) if n.startswith("NovaAgenda (recuperado ")]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIn("{Pagar o IPVA}", z.read("AgendaBuffer.txt").decode("cp1252"))
+
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())
         proc = self.start()
