@@ -493,14 +493,36 @@ class WholeProgramTest(unittest.TestCase):
         self.wait_for(lambda: len(set(self.display.grab(agenda))) > 8, "the agenda window to be drawn")
         return agenda
 
+    def new_popup(self, proc, before):
+        for w in self.display.visible_windows(proc.pid):
+            if w.parent is None and w.wid not in before and self.display.override_redirect(w):
+                return w
+        return None
+
     def open_moon_from(self, proc, agenda):
         # "Visualizar" is the third menu of the agenda window; "Fases da Lua" follows "Ir para
         # Data Atual" there (the catalog's command between them is disabled until it exists).
         # The first menu opens with a click, the rest is keyboard.
-        self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
-        time.sleep(0.3)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Return")
-        return self.wait_window(proc, lambda n: n == "Voro Rurur", "the moon window")
+        for _ in range(3):
+            before = {w.wid for w in self.display.visible_windows(proc.pid)}
+            self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
+            deadline = time.monotonic() + 5
+            menu = None
+            while menu is None and time.monotonic() < deadline:
+                menu = self.new_popup(proc, before)
+                time.sleep(0.05)
+            if menu is None:
+                continue
+            self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+            self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Return")
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                moon = self.display.top_level(proc.pid, "Voro Rurur")
+                if moon:
+                    return moon
+                time.sleep(0.05)
+            self.display.run("xdotool", "key", "Escape")
+        self.fail("the moon window did not open: " + self.display.screenshot("moon_not_opened.png"))
 
     def add_activity(self, agenda, text):
         self.display.run("xdotool", "windowfocus", agenda.wid)
