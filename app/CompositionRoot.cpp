@@ -115,9 +115,6 @@ void CompositionRoot::createWindows() {
     m_help = std::make_unique<TFormHelp>();
     m_moon = std::make_unique<moon::TFormMoon>();
     m_desktop.setParent(m_agenda.get());
-    m_launcher->setNotifier(&m_notifier);
-    QObject::connect(&m_notifier, &platform::DesktopNotifier::activated, m_launcher.get(),
-                     &TFormInicio::Pop_AgendaClick);
 }
 
 // The launcher is made first, so its hooks reach the other windows through the members,
@@ -202,6 +199,10 @@ void CompositionRoot::wireReminders() {
     m_agenda->showReminders = [this] { showReminders(); };
     QObject::connect(m_aviso.get(), &scheduling::TFormAviso::openAgendaRequested, m_agenda.get(),
                      [this] { bringUp(m_agenda.get()); });
+    // The desktop notification that goes with the reminder window; its action opens the agenda.
+    m_launcher->setNotifier(&m_notifier);
+    QObject::connect(&m_notifier, &platform::DesktopNotifier::activated, m_launcher.get(),
+                     &TFormInicio::Pop_AgendaClick);
 }
 
 void CompositionRoot::wireHelpAndCredits() {
