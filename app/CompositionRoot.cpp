@@ -135,9 +135,6 @@ void CompositionRoot::createWindows() {
     m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
     m_backup = std::make_unique<TFormBackup>(services);
     m_desktop.setParent(m_agenda.get());
-    m_launcher->setNotifier(&m_notifier);
-    QObject::connect(&m_notifier, &platform::DesktopNotifier::activated, m_launcher.get(),
-                     &TFormInicio::Pop_AgendaClick);
 }
 
 // The launcher is made first, so its hooks reach the other windows through the members,
@@ -227,6 +224,10 @@ void CompositionRoot::wireReminders() {
     m_agenda->showReminders = [this] { showReminders(); };
     QObject::connect(m_aviso.get(), &scheduling::TFormAviso::openAgendaRequested, m_agenda.get(),
                      [this] { bringUp(m_agenda.get()); });
+    // The desktop notification that goes with the reminder window; its action opens the agenda.
+    m_launcher->setNotifier(&m_notifier);
+    QObject::connect(&m_notifier, &platform::DesktopNotifier::activated, m_launcher.get(),
+                     &TFormInicio::Pop_AgendaClick);
 }
 
 void CompositionRoot::wireHelpAndCredits() {

@@ -5,7 +5,7 @@
 class QSocketNotifier;
 
 // Everything from outside that asks the program to end without a person choosing "Fechar
-// Sistema": SIGTERM and SIGINT (through a self-pipe, so the exit procedure runs on the
+// Sistema": SIGTERM, SIGINT and SIGHUP (through a self-pipe, so the exit procedure runs on the
 // user-interface thread), the desktop session's end, and a plain Quit event sent to the
 // application. Each is turned into one `requested` signal; nobody is asked anything then.
 class ExitRequests : public QObject {

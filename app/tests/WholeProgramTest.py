@@ -493,13 +493,35 @@ class WholeProgramTest(unittest.TestCase):
         self.wait_for(lambda: len(set(self.display.grab(agenda))) > 8, "the agenda window to be drawn")
         return agenda
 
+    def new_popup(self, proc, before):
+        for w in self.display.visible_windows(proc.pid):
+            if w.parent is None and w.wid not in before and self.display.override_redirect(w):
+                return w
+        return None
+
     def open_moon_from(self, proc, agenda):
         # "Visualizar" is the third menu of the agenda window: "Ir para Data Atual", the
         # catalog, then "Fases da Lua". The first menu opens with a click, the rest is keyboard.
-        self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
-        time.sleep(0.3)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Down", "Return")
-        return self.wait_window(proc, lambda n: n == "Voro Rurur", "the moon window")
+        for _ in range(3):
+            before = {w.wid for w in self.display.visible_windows(proc.pid)}
+            self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
+            deadline = time.monotonic() + 5
+            menu = None
+            while menu is None and time.monotonic() < deadline:
+                menu = self.new_popup(proc, before)
+                time.sleep(0.05)
+            if menu is None:
+                continue
+            self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+            self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Down", "Return")
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                moon = self.display.top_level(proc.pid, "Voro Rurur")
+                if moon:
+                    return moon
+                time.sleep(0.05)
+            self.display.run("xdotool", "key", "Escape")
+        self.fail("the moon window did not open: " + self.display.screenshot("moon_not_opened.png"))
 
     def add_activity(self, agenda, text):
         self.display.run("xdotool", "windowfocus", agenda.wid)
@@ -744,6 +766,27 @@ class WholeProgramTest(unittest.TestCase):
 
         rc = self.fechar_sistema(proc, icon)
         self.assert_closed_cleanly(rc, agenda_bytes)
+
+    def test_sigterm_while_the_save_question_waits_ends_the_program_and_keeps_the_changes(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Pagar o IPVA")
+        time.sleep(0.5)
+        self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema": the agenda's question comes up
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the save question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
+        self.display.screenshot("save_question_at_exit.png")
+
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(proc, "the program after SIGTERM during the question"), 0,
+                         self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)))
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes)
+        copies = [n for n in os.listdir(self.workdir) if n.startswith("NovaAgenda (recuperado ")]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIn("{Pagar o IPVA}", z.read("AgendaBuffer.txt").decode("cp1252"))
 
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())

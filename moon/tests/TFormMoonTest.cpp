@@ -91,6 +91,7 @@ private slots:
     void keysThatLeaveTheMonthTakeTheWholeCalendarAlong();
     void choosingADateMovesOnlyTheCalendarMoon();
     void controlsWithoutTextOfTheirOwnCarryAccessibleNames();
+    void fitsA1024By768ScreenWithEveryTextWhole();
 };
 
 void TFormMoonTest::universalTimeInAZoneThreeHoursBehind()
@@ -457,3 +458,25 @@ void TFormMoonTest::controlsWithoutTextOfTheirOwnCarryAccessibleNames()
 
 QTEST_MAIN(TFormMoonTest)
 #include "TFormMoonTest.moc"
+
+// At its smallest the window fits a 1024x768 screen with room for a frame and a panel, and
+// no value field or heading cuts its text (the widest month and the longest values shown).
+void TFormMoonTest::fitsA1024By768ScreenWithEveryTextWhole()
+{
+    Fixture f(at(2026, 2, 28, 23, 59, 59), 0);
+    f.stopRealTimer();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QSize smallest = f.form->minimumSizeHint();
+    QVERIFY2(smallest.width() <= 1000 && smallest.height() <= 700,
+             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    f.form->resize(smallest);
+    f.form->CalendarSetaData(at(2026, 2, 28));
+    f.tick();
+    QApplication::processEvents();
+    for (QLabel* label : f.form->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        QVERIFY2(label->width() >= label->sizeHint().width(),
+                 qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
+    }
+}

@@ -244,6 +244,29 @@ private slots:
         }
     }
 
+    // "Atividade" is what the user reads: the window opens wide enough for the longest text
+    // when the screen has the room, and a wider window gives the column the spare width.
+    void theActivityTextsAreWholeWhenThereIsRoom() {
+        agenda::RoruzaDocument doc = sampleDocument();
+        const QString longText = QStringLiteral("Levar o carro à revisão dos 40 mil km");
+        doc.add({at(2024, 3, 15, 18), longText.toStdString(), 8});
+        TFormAviso form(clock);
+        QVERIFY(form.AtualizaLista(doc));
+        form.showAviso();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QHeaderView* header = form.ListView->header();
+        const int needed = QFontMetrics(form.ListView->font()).horizontalAdvance(longText);
+        QVERIFY2(header->sectionSize(ReminderListModel::ColAtividade) > needed,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(header->sectionSize(ReminderListModel::ColAtividade)).arg(needed)));
+        QVERIFY(form.frameGeometry().width() <= form.screen()->availableGeometry().width());
+
+        const int before = header->sectionSize(ReminderListModel::ColAtividade);
+        const int tipo = header->sectionSize(ReminderListModel::ColTipo);
+        form.resize(form.width() + 150, form.height());
+        QTRY_COMPARE(header->sectionSize(ReminderListModel::ColAtividade), before + 150);
+        QCOMPARE(header->sectionSize(ReminderListModel::ColTipo), tipo);
+    }
+
     void doubleClickOnTheListOpensTheAgenda() {
         TFormAviso form(clock);
         form.AtualizaLista(sampleDocument());

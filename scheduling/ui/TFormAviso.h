@@ -70,12 +70,15 @@ private:
     void centreOnScreen();
     double columnScale() const;
     void applyColumnWidths();
+    void fitActivityTexts();
+    void stretchAtividade();
 
     platform::Clock& m_clock;
     ReminderListModel* m_model = nullptr;
     int m_tempoAviso = kDefaultTempoAviso;
     std::optional<std::filesystem::path> m_settingsFile;
     int m_countdown = kDefaultTempoAviso;
+    int m_atividadeWidth = ReminderListModel::kColumnWidths[ReminderListModel::ColAtividade];
 };
 
 }  // namespace scheduling
