@@ -388,6 +388,16 @@ private slots:
         QVERIFY(!h->form->Pop[4]->isChecked());
         h->form->PopupMenu->hide();
 
+        // From the keyboard the menu opens on the selected node, wherever the pointer is.
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(tree->width() / 2, tree->height() / 2));
+        QCoreApplication::sendEvent(tree, &key);
+        QTRY_VERIFY(h->form->PopupMenu->isVisible());
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{primeira});
+        const QRect onNode(tree->viewport()->mapToGlobal(tree->visualItemRect(primeira).topLeft()),
+                           tree->visualItemRect(primeira).size());
+        QVERIFY(onNode.contains(h->form->PopupMenu->pos()));
+        h->form->PopupMenu->hide();
+
         const int primeiraPos = primeira->data(0, TFormMain::PositionRole).toInt();
         const int tardePos = tarde->data(0, TFormMain::PositionRole).toInt();
         h->trigger("pop_preta");
