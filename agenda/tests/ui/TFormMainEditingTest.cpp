@@ -223,13 +223,15 @@ private slots:
     void renameATimeNode_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("expected");
-        QTest::newRow("hh:mm") << "10:30" << at(2026, 6, 20, 10, 30);
-        QTest::newRow("h:mm") << "7:05" << at(2026, 6, 20, 7, 5);
-        QTest::newRow("hh:mm:ss keeps the seconds") << "10:30:15" << at(2026, 6, 20, 10, 30, 15);
+        QTest::addColumn<QString>("label");
+        QTest::newRow("hh:mm") << "10:30" << at(2026, 6, 20, 10, 30) << "10:30:00";
+        QTest::newRow("h:mm") << "7:05" << at(2026, 6, 20, 7, 5) << "07:05:00";
+        QTest::newRow("hh:mm:ss keeps the seconds") << "10:30:15" << at(2026, 6, 20, 10, 30, 15) << "10:30:15";
     }
     void renameATimeNode() {
         QFETCH(QString, typed);
         QFETCH(double, expected);
+        QFETCH(QString, label);
         QLineEdit* editor = openEditor(*h, h->timeNode(0));
         QVERIFY(editor);
         commit(editor, typed);
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(moved, 2);
         QVERIFY(h->doc.modified);
         QVERIFY(h->doc.refreshPending);
-        QCOMPARE(h->timeNode(0)->text(0), QString::fromStdString(common::timeText(expected)));
+        QCOMPARE(h->timeNode(0)->text(0), label);
     }
 
     void anInvalidTimeChangesNothing() {

@@ -110,20 +110,22 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("years");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("400 ahead") << 400 << QString("Faltam ...") << "~ 1 anos" << "~ 35 dias";
-        QTest::newRow("10 back") << -10 << QString("Passaram-se ...") << "~ 0 anos" << "~ 10 dias";
-        QTest::newRow("today") << 0 << QString::fromUtf8("É hoje !!!") << "~ 0 anos" << "~ 0 dias";
+        QTest::addColumn<QString>("date");
+        QTest::newRow("400 ahead") << 400 << QString("Faltam ...") << "~ 1 anos" << "~ 35 dias" << "20/07/2027";
+        QTest::newRow("10 back") << -10 << QString("Passaram-se ...") << "~ 0 anos" << "~ 10 dias" << "05/06/2026";
+        QTest::newRow("today") << 0 << QString::fromUtf8("É hoje !!!") << "~ 0 anos" << "~ 0 dias" << "15/06/2026";
     }
     void distanceLabels() {
         QFETCH(int, days);
         QFETCH(QString, message);
         QFETCH(QString, years);
         QFETCH(QString, rest);
+        QFETCH(QString, date);
         h->form->CalendarSetaData(kToday + days);
         QCOMPARE(h->form->LbMensagem->text(), message);
         QCOMPARE(h->form->LbAnos->text(), years);
         QCOMPARE(h->form->LbDias->text(), rest);
-        QCOMPARE(h->form->ComboBox->currentText(), QString::fromStdString(common::dateText(kToday + days)));
+        QCOMPARE(h->form->ComboBox->currentText(), date);
     }
 
     void selectingADateSetsGridsAndLabels() {
