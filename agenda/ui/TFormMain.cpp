@@ -181,8 +181,8 @@ void TFormMain::buildActions() {
                                QKeySequence(Qt::CTRL | Qt::Key_F1));
 
     // Their windows come with later work; they stay visible so the menus keep their shape.
-    for (QAction* a : {Menu_Importar, Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
-                       Menu_RemoverLote, Menu_Catalogo, Menu_AtividadesGerais,
+    for (QAction* a : {Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
+                       Menu_RemoverLote, Menu_AtividadesGerais,
                        Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
                        Menu_Manual, Menu_Creditos})
         a->setEnabled(false);
@@ -204,6 +204,7 @@ void TFormMain::buildActions() {
     connect(Menu_Abrir, &QAction::triggered, this, &TFormMain::Menu_AbrirClick);
     connect(Menu_Salvar, &QAction::triggered, this, &TFormMain::Menu_SalvarClick);
     connect(Menu_SalvarComo, &QAction::triggered, this, &TFormMain::Menu_SalvarComoClick);
+    connect(Menu_Importar, &QAction::triggered, this, &TFormMain::MenuImportarClick);
     connect(Menu_ProtegerArquivo, &QAction::triggered, this, &TFormMain::Menu_ProtegerArquivoClick);
     connect(Menu_DesprotegerArquivo, &QAction::triggered, this, &TFormMain::Menu_DesprotegerArquivoClick);
     connect(Menu_Fechar, &QAction::triggered, this, &QWidget::close);
@@ -220,6 +221,14 @@ void TFormMain::buildActions() {
     connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
     connect(Menu_Creditos, &QAction::triggered, this, [this] { if (onOpenCredits) onOpenCredits(); });
     connect(Menu_FasesLua, &QAction::triggered, this, [this] { if (onOpenMoon) onOpenMoon(); });
+    connect(Menu_AtividadesGerais, &QAction::triggered, this, [this] { if (onOpenViewAll) onOpenViewAll(); });
+    connect(Menu_Imprimir, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
+    connect(Menu_AtividadesPeriodo, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
+    connect(Menu_ConfImpressora, &QAction::triggered, this, [this] { if (onPrinterSetup) onPrinterSetup(); });
+    connect(Menu_InserirPeriodica, &QAction::triggered, this, &TFormMain::Menu_InserirPeriodicaClick);
+    connect(Menu_RemoverLote, &QAction::triggered, this, &TFormMain::Menu_RemoverLoteClick);
+    connect(Menu_ConfiguracoesGerais, &QAction::triggered, this, &TFormMain::Menu_ConfiguracoesGeraisClick);
+    connect(Menu_Catalogo, &QAction::triggered, this, [this] { if (onOpenCatalog) onOpenCatalog(); });
 }
 
 void TFormMain::buildMenus() {
@@ -590,8 +599,16 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 void TFormMain::FormShow() {
     Menu_FasesLua->setEnabled(bool(onOpenMoon));
+    Menu_AtividadesGerais->setEnabled(bool(onOpenViewAll));
+    Menu_Imprimir->setEnabled(bool(onOpenPrint));
+    Menu_AtividadesPeriodo->setEnabled(bool(onOpenPrint));
+    Menu_ConfImpressora->setEnabled(bool(onPrinterSetup));
+    Menu_Catalogo->setEnabled(bool(onOpenCatalog));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
+    Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));
+    Menu_RemoverLote->setEnabled(bool(onRemoverLote));
+    Menu_ConfiguracoesGerais->setEnabled(bool(onConfiguracoesGerais));
 
     if (!m_listCreated) {
         m_listCreated = true;

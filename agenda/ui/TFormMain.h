@@ -82,6 +82,10 @@ public:
     std::function<bool()> reminderScan;              // runs the reminder check; true when anything is due
     std::function<void(bool animated)> setTrayState; // still (false) or animated (true) notification icon
     std::function<void()> onOpenHelp, onOpenCredits, onOpenMoon;  // "Manual", "Creditos", "Fases da Lua"
+    // "Atividades Gerais"; "Imprimir Atividades...", "Atividades por Período" and the toolbar's
+    // print button; "Conf. Impressora".
+    std::function<void()> onOpenViewAll, onOpenPrint, onPrinterSetup;
+    std::function<void()> onOpenCatalog;                          // "Catálogo de Endereços"
     // Shows the reminder window; called after a file is opened or reloaded and something is due.
     std::function<void()> showReminders;
     // Around a modal dialog the notification icon's menu is taken away and given back.
@@ -90,6 +94,11 @@ public:
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
+    // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
+    // Atividades", "Configurações Gerais ..."; the window does what follows their closing.
+    std::function<void()> onInserirPeriodica, onRemoverLote, onConfiguracoesGerais;
+    // The reminder countdown that SalvaIni writes (the general-settings window's field).
+    std::function<int()> tempoAvisoField;
 
     // The load of the file named by the document (with the password check). False when the
     // archive could not be read: the command that asked for the load stops there.
@@ -98,11 +107,15 @@ public:
     void TreeViewExit();    // the refresh routine
     void Modificado(bool flag);
     void CalendarSetaData(common::Moment date);
+    // The automatic cleanup with the LIMPEZA in force, against the clock.
+    void LimpaListaAgenda();
 
     // Settings: the start-up reader (applies the values it read) and the writer.
     void AbreINI();
     bool SalvaIni();
     const agenda::Settings& settings() const { return m_settings; }
+    // The catalog window's values in force, written by the next settings save.
+    void setCatalogoSettings(const agenda::CatalogoSettings& c) { m_settings.catalogo = c; }
 
     // The launcher's start-up load: a fresh list, the settings, the default agenda when it
     // exists. True when a file was loaded (the launcher then runs the reminder check).
@@ -185,6 +198,7 @@ public slots:
     void Menu_AbrirClick();
     void Menu_SalvarClick();
     void Menu_SalvarComoClick();
+    void MenuImportarClick();      // "Importar (.ama) ..."
     void Menu_ProtegerArquivoClick();
     void Menu_DesprotegerArquivoClick();
     void Menu_ArquivoPadraoClick();
@@ -197,6 +211,9 @@ public slots:
     void Menu_SempreExpandidaClick();
     void Menu_SempreFechadaClick();
     void Menu_LegendadePrioridadesClick();
+    void Menu_InserirPeriodicaClick();
+    void Menu_RemoverLoteClick();
+    void Menu_ConfiguracoesGeraisClick();
     void ModificaPrioridade(int code);
     void TimerNetTimer();
     void CalendarAtualChange();
@@ -220,6 +237,7 @@ private:
     QWidget* buildDateBar();
     void buildStatusBar();
     void FormShow();
+    void runSchedulingWindow(const std::function<void()>& open);
 
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);

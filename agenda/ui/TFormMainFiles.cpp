@@ -85,6 +85,10 @@ bool TFormMain::CarregaAgenda() {
     // Nothing of a protected file is told before its password was given.
     if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); accepted && !note.empty())
         m_services.messages->warning(toQString(note));
+    if (m_settings.agenda.limpeza > 0) {
+        LimpaListaAgenda();
+        Modificado(true);
+    }
     startWatch();
     return true;
 }
@@ -221,6 +225,7 @@ bool TFormMain::SalvaIni() {
     m_settings.agenda.tamFonte = m_treeFont.pointSize() > 0 ? m_treeFont.pointSize() : 10;
     m_settings.agenda.agendaDefault = m_doc.fileName;
     m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
+    if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     std::string error;
     if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
     m_services.messages->warning(toQString(error));
