@@ -43,8 +43,12 @@ public:
     explicit TDayTree(TFormMain* form, QWidget* parent);
     QTreeWidgetItem* itemForIndex(const QModelIndex& index) const { return itemFromIndex(index); }
     bool isEditing() const { return state() == EditingState; }
+    // Whether the pop-up menu asked for last came from the mouse (else from the keyboard).
+    bool menuByMouse() const { return m_menuByMouse; }
 
 protected:
+    bool event(QEvent* event) override;           // a menu asked for on the tree itself
+    bool viewportEvent(QEvent* event) override;   // and on its items
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -55,6 +59,7 @@ protected:
 
 private:
     TFormMain* m_form;
+    bool m_menuByMouse = true;
 };
 
 class TFormMain : public QMainWindow {

@@ -1,6 +1,7 @@
 // Activity editing from the agenda window: the dialog commands, in-place edits in the day
 // tree, moving by dragging and recolouring from the pop-up menu.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -75,6 +76,18 @@ TDayTree::TDayTree(TFormMain* form, QWidget* parent) : QTreeWidget(parent), m_fo
     setItemDelegate(new TTreeEditDelegate(form, this));
 }
 
+bool TDayTree::event(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        m_menuByMouse = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    return QTreeWidget::event(event);
+}
+
+bool TDayTree::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        m_menuByMouse = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    return QTreeWidget::viewportEvent(event);
+}
+
 void TDayTree::mousePressEvent(QMouseEvent* event) {
     QTreeWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) m_form->TreeViewMouseDown(itemAt(event->position().toPoint()));
@@ -135,14 +148,18 @@ void TFormMain::marcaCorDoNo(QTreeWidgetItem* item) {
 
 void TFormMain::TreeViewContextPopup(const QPoint& pos) {
     // The menu's commands act on the selected node, so the node under the pointer becomes the
-    // selected one and the colour ticked is its own.
-    if (QTreeWidgetItem* item = TreeView->itemAt(pos)) {
+    // selected one and the colour ticked is its own. From the keyboard the menu opens on the
+    // selected node.
+    QPoint at = pos;
+    if (!TreeView->menuByMouse()) {
+        if (QTreeWidgetItem* node = selectedNode()) at = TreeView->visualItemRect(node).center();
+    } else if (QTreeWidgetItem* item = TreeView->itemAt(pos)) {
         TreeView->clearSelection();
         TreeView->setCurrentItem(item);
         item->setSelected(true);
     }
     marcaCorDoNo(selectedNode());
-    PopupMenu->popup(TreeView->viewport()->mapToGlobal(pos));
+    PopupMenu->popup(TreeView->viewport()->mapToGlobal(at));
 }
 
 bool TFormMain::TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const {

@@ -10,6 +10,7 @@
 #include "TFormMainTestFixture.h"
 #include "agenda/core/RoruzaSettings.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
+#include "agenda/ui/TFormSenha.h"
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "agenda/ui/TLegendPanel.h"
 #include "archive/core/Archive.h"
@@ -221,6 +222,28 @@ private slots:
         QVERIFY(h.form->ImgChave->isHidden());
         QCOMPARE(h.form->windowTitle(), QString("Almanaquia " ALMANAQUIA_VERSION " - NovaAgenda.za"));
         QCOMPARE(h.form->LbAtualizado->text(), QString("Arquivo atualizado em: "));
+    }
+
+    // A password holding the buffer's brackets (another copy of the program wrote it) is typed
+    // into the real prompt and opens the file.
+    void aPasswordWithBracketsOpensTheFile() {
+        Harness h;
+        h.writeAgenda(h.path("colchetes.za"), {activity(at(2026, 6, 15, 9), "guardada")}, "[A]{B}");
+        platform::Platform services = h.fake.services();
+        services.passwords = nullptr;   // the window's own prompt
+        h.form = std::make_unique<TFormMain>(h.doc, services, h.work());
+        h.show();
+        h.fake.files.script = {QString::fromStdString(h.path("colchetes.za").string())};
+        QTimer::singleShot(0, [] {
+            auto* prompt = qobject_cast<TFormSenha*>(QApplication::activeModalWidget());
+            QVERIFY(prompt);
+            QTest::keyClicks(prompt->EditSenha, "[a]{b}");
+            prompt->ButOK->click();
+        });
+        h.trigger("Menu_Abrir");
+        QCOMPARE(h.fake.messages.texts(), QStringList{});
+        QCOMPARE(h.doc.count(), std::size_t(1));
+        QCOMPARE(h.doc.password, std::string("[A]{B}"));
     }
 
     void anUnprotectedFileAsksNoPassword() {
