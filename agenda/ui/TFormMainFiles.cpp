@@ -214,6 +214,8 @@ void TFormMain::AbreINI() {
         return;
     }
     m_settings = outcome.values;
+    // Not a start-up key: the countdown in force is the general-settings window's.
+    if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     if (outcome.created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
     m_treeFont = QFont(toQString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);

@@ -151,6 +151,17 @@ private slots:
         h.form->tempoAvisoField = [&] { return limpeza.tempoAviso(); };
         h.show();   // showing the agenda window writes the settings
         QVERIFY(readFile(h.path("Roruza.ini")).find("TEMPO_AVISO=33\r\n") != std::string::npos);
+        QCOMPARE(h.form->settings().agenda.tempoAviso, 33);
+
+        // A new countdown set in the window is the one in force once it closes.
+        h.form->onConfiguracoesGerais = [&] {
+            limpeza.show();
+            limpeza.SEdTempoAviso->setValue(45);
+            limpeza.Ok->click();
+        };
+        h.form->Menu_ConfiguracoesGerais->setEnabled(true);
+        h.trigger("Menu_ConfiguracoesGerais");
+        QCOMPARE(h.form->settings().agenda.tempoAviso, 45);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -138,6 +139,9 @@ QWidget* TFormLimpeza::buildCatalogoPage() {
     auto* lbUf = new QLabel(u("UF"), padrao);
     lbUf->setBuddy(ComboUF);
     ComboUF->setAccessibleName(u("UF"));
+    // Qt names an editable combo box after its text; its edit field and list tell what it is.
+    ComboUF->lineEdit()->setAccessibleName(u("UF"));
+    ComboUF->view()->setAccessibleName(u("UF"));
     auto* grid = new QGridLayout(padrao);
     grid->addWidget(lbCidade, 0, 0);
     grid->addWidget(EdCidade, 0, 1);
