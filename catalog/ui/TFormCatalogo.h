@@ -118,6 +118,7 @@ public slots:
     void Menu_InserirClick();
     void Menu_AlterarClick();
     void Menu_DeletarClick();
+    void Menu_EnviarMensagemClick();
     void Menu_FontesClick();
     void ListViewFisicaColumnClick(TCatalogList* list, int column);
     void TimerNetTimer();

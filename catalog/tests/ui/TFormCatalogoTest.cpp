@@ -44,6 +44,7 @@ private slots:
     void refusedHeaderKeepsTheEntriesHeld();
     void protectionAndDefaultFile();
     void watchReloadsAnotherWritersSave();
+    void mailGoesToTheSelectedEntrysAddresses();
 };
 
 void TFormCatalogoTest::showingWithoutAFileStartsANewCatalogWithTheDefaultColumns() {
@@ -411,6 +412,30 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"DOIS", "UM"}));
     QCOMPARE(w.document().count(), std::size_t(2));
     QVERIFY(!w.document().modified);
+}
+
+void TFormCatalogoTest::mailGoesToTheSelectedEntrysAddresses() {
+    Harness h;
+    auto& w = h.show();
+    auto a = person("ANA");
+    a[catalog::Email_P] = "ana@exemplo.com.br";
+    a[catalog::Email_S] = "ana.lima@trabalho.com";
+    auto c = company("ACME");
+    w.document().add(a);
+    w.document().add(c);
+    w.ExibeDados();
+    // Nothing selected in the list shown: nothing happens.
+    w.Menu_EnviarMensagem->trigger();
+    QVERIFY(h.fake.urls.opened.isEmpty());
+    w.ListViewFisica->selectEntry(0);
+    w.ListViewJuridica->selectEntry(1);
+    w.Menu_EnviarMensagem->trigger();
+    w.PageControl->setCurrentIndex(1);
+    w.Menu_EnviarMensagem->trigger();
+    QCOMPARE(h.fake.urls.opened, QStringList({"mailto:ana@exemplo.com.br,ana.lima@trabalho.com", "mailto:"}));
+    h.fake.urls.answer = false;
+    w.Menu_EnviarMensagem->trigger();
+    QCOMPARE(h.fake.messages.texts(), QStringList{u("Não foi possível abrir o programa de correio.")});
 }
 
 QTEST_MAIN(TFormCatalogoTest)
