@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -412,6 +413,24 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"DOIS", "UM"}));
     QCOMPARE(w.document().count(), std::size_t(2));
     QVERIFY(!w.document().modified);
+    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
+
+    // While the entry window changes an entry, a change on disk waits for it to close.
+    w.ListViewFisica->selectEntry(1);
+    bool reloadedWhileOpen = false;
+    w.execInsDialog = [&](catalog::TFormInsCatalogo& d) {
+        h.writeCatalog(h.path("rede.zc"), {person("TRES")});
+        std::filesystem::last_write_time(h.path("rede.zc"), *w.document().fileStamp + std::chrono::seconds(9));
+        d.setWindowModality(Qt::ApplicationModal);
+        d.open();
+        QTest::qWait(120);
+        reloadedWhileOpen = w.document().count() != 2;
+        d.EditNomeRz->setText("UM ALTERADO");
+        d.ButOK->click();
+    };
+    w.Menu_Alterar->trigger();
+    QVERIFY(!reloadedWhileOpen);
+    QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"TRES"});
 }
 
 void TFormCatalogoTest::mailGoesToTheSelectedEntrysAddresses() {
