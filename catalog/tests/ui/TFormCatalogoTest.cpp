@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -33,6 +34,7 @@ private slots:
     void columnTicksFromTheSetting_data();
     void columnTicksFromTheSetting();
     void tickingAColumnShowsItOnlyWhereItBelongs();
+    void viewStylesAndFont();
     void headerClicksSortBothListsAndAreRemembered();
     void novoAsksWhenNamedOrModified_data();
     void novoAsksWhenNamedOrModified();
@@ -125,6 +127,34 @@ void TFormCatalogoTest::tickingAColumnShowsItOnlyWhereItBelongs() {
     QVERIFY(!Harness::visibleColumns(w.ListViewFisica).contains("Nome"));
     QVERIFY(Harness::visibleColumns(w.ListViewFisica).contains("IDX"));
     QCOMPARE(iniValue(h, "MENU_CHECKED"), std::string("0,1,1,1,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,1"));
+}
+
+void TFormCatalogoTest::viewStylesAndFont() {
+    Harness h;
+    h.writeIni("FONTE=DejaVu Sans\r\nTAM_FONTE=12\r\n");
+    auto& w = h.show();
+    QCOMPARE(w.ListViewFisica->details()->font().family(), u("DejaVu Sans"));
+    QCOMPARE(w.ListViewJuridica->icons()->font().pointSize(), 12);
+    w.Menu_IconesGrandes->trigger();
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::LargeIcons);
+    QCOMPARE(w.ListViewJuridica->currentWidget(), w.ListViewJuridica->icons());
+    QCOMPARE(w.ListViewFisica->icons()->iconSize(), QSize(32, 32));
+    w.Menu_Lista->trigger();
+    QCOMPARE(w.ListViewJuridica->style(), catalog::TCatalogList::Style::List);
+    // Showing the window again returns to the details.
+    w.hide();
+    w.show();
+    QCOMPARE(w.ListViewFisica->currentWidget(), w.ListViewFisica->details());
+    QVERIFY(w.Menu_Detalhes->isChecked());
+
+    h.fake.fonts.answer = QFont("DejaVu Serif", 9);
+    w.Menu_Fontes->trigger();
+    QCOMPARE(w.ListViewJuridica->details()->font().family(), u("DejaVu Serif"));
+    QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
+    QCOMPARE(iniValue(h, "TAM_FONTE"), std::string("9"));
+    h.fake.fonts.answer.reset();
+    w.Menu_Fontes->trigger();
+    QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
 }
 
 void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
