@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "agenda/core/RoruzaSettings.h"
 #include "catalog/core/CatalogDocument.h"
@@ -53,7 +55,8 @@ public:
     PackFunction packFunction;
 
     // The load of the file named by the document, appended to the entries held, with the
-    // password check. False when the archive could not be read.
+    // password check. False when the archive could not be read, or when "Anexar" was refused
+    // its file's password (the entries held then stay as they were).
     bool CarregaCatalogo();
     bool SalvaArquivo();
     void Modificado(bool flag);
@@ -166,7 +169,13 @@ private:
     int m_sortCol = 0;
     bool m_ascending = true;
     int m_netBar = 0;
-    bool m_reloadPending = false;
+    // What "Anexar" appends to: kept so that a refused password drops only the appended file.
+    struct HeldBeforeAppend {
+        std::string fileName, password, lastUpdateText;
+        std::optional<std::filesystem::file_time_type> fileStamp;
+        bool modified = false;
+    };
+    std::optional<HeldBeforeAppend> m_heldBeforeAppend;
     QPoint m_keyDragOffset;
     bool m_keyDragging = false;
 };

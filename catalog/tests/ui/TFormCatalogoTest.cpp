@@ -8,6 +8,7 @@
 
 #include "CatalogTestFixture.h"
 #include "agenda/core/IniFile.h"
+#include "agenda/ui/TFormTrocaSenha.h"
 #include "archive/core/Archive.h"
 
 using namespace fixture;
@@ -44,6 +45,8 @@ private slots:
     void inPlaceRenameRefusesBarsAndLineBreaks();
     void failedSaveKeepsTheCatalogModifiedAndOpen();
     void wrongPasswordLeavesANewEmptyCatalog();
+    void wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld();
+    void protegerSetsThePasswordSavedWithTheFile();
     void refusedHeaderKeepsTheEntriesHeld();
     void protectionAndDefaultFile();
     void watchReloadsAnotherWritersSave();
@@ -377,6 +380,56 @@ void TFormCatalogoTest::wrongPasswordLeavesANewEmptyCatalog() {
     QVERIFY(w.document().password.empty());
     QVERIFY(!w.ImgChave->isVisible());
     QCOMPARE(w.ListViewFisica->details()->model()->rowCount(), 0);
+}
+
+void TFormCatalogoTest::wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld() {
+    Harness h;
+    h.writeCatalog(h.path("meu.zc"), {person("MEU")}, "MINHA");
+    h.writeCatalog(h.path("alheio.zc"), {person("ALHEIO")}, "DELE");
+    h.writeIni("CATALOGO_DEFAULT=meu.zc\r\n");
+    h.fake.passwords.script = {QString("MINHA"), QString("ERRADA")};
+    auto& w = h.show();
+    w.document().add(person("AINDA NAO SALVO"));
+    w.ExibeDados();
+    w.Modificado(true);
+    h.fake.files.script = {QString::fromStdString(h.path("alheio.zc").string())};
+    h.fake.messages.script = {Answer::Ok};
+    w.Menu_Anexar->trigger();
+    QCOMPARE(h.fake.messages.last(), QString::fromStdString(
+        "A senha digitada para o arquivo [" + h.path("alheio.zc").string() + "] não confere !"));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"AINDA NAO SALVO", "MEU"}));
+    QCOMPARE(w.document().fileName, std::string("meu.zc"));
+    QCOMPARE(w.document().password, std::string("MINHA"));
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    QVERIFY(w.document().modified);
+}
+
+void TFormCatalogoTest::protegerSetsThePasswordSavedWithTheFile() {
+    Harness h;
+    auto& w = h.show();
+    auto answer = [](const char* first, const char* second, bool ok) {
+        QTimer::singleShot(0, [=] {
+            auto* d = qobject_cast<TFormTrocaSenha*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QTest::keyClicks(d->EditNovaSenha, first);
+            QTest::keyClicks(d->EditConfNovaSenha, second);
+            (ok ? d->ButOK : d->ButCancela)->click();
+        });
+    };
+    answer("segredo", "segredo", true);
+    w.Menu_ProtegerArquivo->trigger();
+    QCOMPARE(w.document().password, std::string("SEGREDO"));
+    QVERIFY(w.document().modified);
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    // Cancela keeps it.
+    answer("outra", "outra", false);
+    w.Menu_ProtegerArquivo->trigger();
+    QCOMPARE(w.document().password, std::string("SEGREDO"));
+    QVERIFY(w.SalvaArquivo());
+    catalog::CatalogDocument back;
+    back.fileName = "NovoCatalogo.zc";
+    QVERIFY(catalog::loadCatalog(back, h.work()).needsPassword());
+    QCOMPARE(back.password, std::string("SEGREDO"));
 }
 
 void TFormCatalogoTest::refusedHeaderKeepsTheEntriesHeld() {
