@@ -26,7 +26,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
-const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquivos (*.*) (*)";
+const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquivos (*)";
 
 }  // namespace
 
