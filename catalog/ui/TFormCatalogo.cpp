@@ -169,7 +169,7 @@ void TFormCatalogo::buildActions() {
     }
 
     // Their windows and readers come with later work; they keep their places in the menus.
-    for (QAction* a : {MenuImportar1, Menu_ImprimirCatalogo, Menu_ImportarCSV})
+    for (QAction* a : {MenuImportar1, Menu_ImportarCSV})
         a->setEnabled(false);
 
     connect(Menu_Novo, &QAction::triggered, this, &TFormCatalogo::Menu_NovoClick);
@@ -188,6 +188,7 @@ void TFormCatalogo::buildActions() {
     connect(Menu_SemArquivoPadrao, &QAction::triggered, this, &TFormCatalogo::Menu_SemArquivoPadraoClick);
     connect(Menu_Fontes, &QAction::triggered, this, &TFormCatalogo::Menu_FontesClick);
     connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
+    connect(Menu_ImprimirCatalogo, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
 }
 
 void TFormCatalogo::buildMenus() {

@@ -48,6 +48,7 @@ public:
     // Writes the settings with the catalog's values in force (the one settings writer).
     std::function<bool(const agenda::CatalogoSettings&)> saveSettings;
     std::function<void()> onOpenHelp;
+    std::function<void()> onOpenPrint;   // "Imprimir Catálogo ...": the print window, catalog panel
     std::function<void()> detachTrayMenu, attachTrayMenu;
     // Runs the entry window modally; tests replace it to fill and close the window.
     std::function<void(TFormInsCatalogo&)> execInsDialog;

@@ -57,6 +57,7 @@ bool TFormCatalogo::SalvaIni() {
 
 void TFormCatalogo::FormShow() {
     Menu_Manual->setEnabled(bool(onOpenHelp));
+    Menu_ImprimirCatalogo->setEnabled(bool(onOpenPrint));
     if (!m_settingsRead) {
         // The values in force from start-up; the window keeps them (and changes them) afterwards.
         agenda::Settings s;
