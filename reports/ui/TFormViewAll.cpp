@@ -33,9 +33,10 @@ TFormViewAll::TFormViewAll(agenda::RoruzaDocument& doc, platform::Platform servi
                        "Delete apaga as atividades selecionadas."));
     StrGridActivies->setHeadings(kHeadings);
     // The widths are the grid's own, widened only where this desktop's font needs more room
-    // for a whole date or time.
+    // for a whole position, date or time.
     std::vector<int> widths = kWidths;
     const QFontMetrics fm(StrGridActivies->font());
+    widths[0] = std::max(widths[0], fm.horizontalAdvance(QStringLiteral("00000")) + 10);
     widths[1] = std::max(widths[1], fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 10);
     widths[2] = std::max(widths[2], fm.horizontalAdvance(QStringLiteral("00:00:00")) + 10);
     StrGridActivies->setColumnWidths(widths);
