@@ -43,7 +43,7 @@ TFormViewAll::TFormViewAll(agenda::RoruzaDocument& doc, platform::Platform servi
 
     LbTotal = new QLabel(this);
     LbTotal->setObjectName(QStringLiteral("LbTotal"));
-    auto* hint = new QLabel(QStringLiteral("Clique no título de uma coluna para ordenar. "
+    auto* hint = new QLabel(QStringLiteral("Clique no título de uma coluna (ou Ctrl+1 a Ctrl+5) para ordenar. "
                                            "Delete apaga as linhas selecionadas."), this);
     hint->setObjectName(QStringLiteral("LbDica"));
     hint->setWordWrap(true);

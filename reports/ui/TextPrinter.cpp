@@ -103,7 +103,9 @@ bool QtTextPrinter::printLines(const QStringList& lines) {
     if (p == nullptr || !p->isValid()) return false;
     p->setOutputFileName(QString());
     p->setDocName(QStringLiteral("Almanaquia"));
-    return paintLines(*p, lines, &m_layout);
+    if (!paintLines(*p, lines, &m_layout)) return false;
+    // A job the print system refused at its end shows only in the printer's state.
+    return p->printerState() != QPrinter::Error && p->printerState() != QPrinter::Aborted;
 }
 
 bool QtTextPrinter::savePdf(const QStringList& lines, const QString& path) {
