@@ -119,6 +119,21 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
             [this](const QModelIndex& current) {
                 if (current.isValid()) Ed_Destino->setText(QDir::toNativeSeparators(m_dirs->filePath(current)));
             });
+    // Folders arrive in the model a while after the tree asked for them, and a tree that was
+    // just shown scrolls only once laid out: for a moment after each showing the tree keeps
+    // bringing the destination into view, until it shows or the user moves in the tree.
+    m_follow.setInterval(50);
+    connect(&m_follow, &QTimer::timeout, this, [this] {
+        if (m_shownDir.isEmpty() || ++m_followTicks > 40) {
+            m_follow.stop();
+            return;
+        }
+        showInTree(m_shownDir);
+        const QModelIndex i = DirectoryTree->currentIndex();
+        if (i.isValid() && DirectoryTree->viewport()->rect().contains(DirectoryTree->visualRect(i))) m_follow.stop();
+    });
+    DirectoryTree->installEventFilter(this);
+    DirectoryTree->viewport()->installEventFilter(this);
     setDestination(QDir::homePath());
 }
 
@@ -126,11 +141,30 @@ QString TFormBackup::destination() const { return Ed_Destino->text().trimmed(); 
 
 void TFormBackup::setDestination(const QString& directory) {
     Ed_Destino->setText(directory);
-    const QModelIndex i = m_dirs->index(directory);
-    if (i.isValid()) {
-        DirectoryTree->setCurrentIndex(i);
-        DirectoryTree->scrollTo(i);
+    showInTree(directory);
+    if (isVisible()) {
+        m_followTicks = 0;
+        m_follow.start();
     }
+}
+
+void TFormBackup::showInTree(const QString& directory) {
+    m_shownDir = directory;
+    const QModelIndex i = m_dirs->index(directory);
+    if (!i.isValid()) return;
+    // Outermost first: a folder opens (and is read) only below an open parent.
+    QModelIndexList parents;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) parents.prepend(p);
+    for (const QModelIndex& p : parents) DirectoryTree->expand(p);
+    DirectoryTree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    DirectoryTree->scrollTo(i, QAbstractItemView::PositionAtCenter);
+}
+
+bool TFormBackup::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == DirectoryTree || watched == DirectoryTree->viewport()) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        m_shownDir.clear();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormBackup::showEvent(QShowEvent* event) {
@@ -142,6 +176,9 @@ void TFormBackup::FormShow() {
     LbNomeAgenda->setText(agendaFile ? pathText(agendaFile()) : QString());
     LbNomeCatalogo->setText(catalogFile ? pathText(catalogFile()) : QString());
     GaugeBackup->setValue(0);
+    m_shownDir = destination();
+    m_followTicks = 0;
+    m_follow.start();
 }
 
 void TFormBackup::ButProcurarClick() {

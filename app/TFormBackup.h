@@ -44,10 +44,17 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
 
+    void showInTree(const QString& directory);
+
     platform::Platform m_services;
     QFileSystemModel* m_dirs = nullptr;
+    // The directory the tree keeps in view as its folders are read, until the user moves in it.
+    QString m_shownDir;
+    QTimer m_follow;
+    int m_followTicks = 0;
 };

@@ -27,9 +27,10 @@ struct Fixture {
     }
 };
 
+// Never destroyed: its widgets must not outlive the application object at exit.
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    static Fixture* f = new Fixture;
+    return *f;
 }
 
 void BM_GridFill(benchmark::State& state) {
@@ -58,7 +59,7 @@ BENCHMARK(BM_SortByAtividade)->Unit(benchmark::kMillisecond);
 
 void BM_Delete1000SelectedRows(benchmark::State& state) {
     auto& f = fixture();
-    const agenda::RoruzaDocument full = f.doc;
+    static const agenda::RoruzaDocument full = reports::bench::capacityAgenda();
     for (auto _ : state) {
         state.PauseTiming();
         f.doc = full;

@@ -157,7 +157,7 @@ QGroupBox* TFormPrint::buildCatalogPanel() {
     auto* panel = new QGroupBox(QStringLiteral("Catálogo"), this);
     panel->setObjectName(QStringLiteral("PanelCatalogo"));
     CbJuridica = box(QStringLiteral("CbJuridica"), QStringLiteral("Pessoa &Jurídica"), false, panel);
-    CbFisica = box(QStringLiteral("CbFisica"), QStringLiteral("Pessoa F&ísica"), true, panel);
+    CbFisica = box(QStringLiteral("CbFisica"), QStringLiteral("Pessoa Físi&ca"), true, panel);
     CB1 = box(QStringLiteral("CB1"), QStringLiteral("&Dados de Identificação"), true, panel);
     CB2 = box(QStringLiteral("CB2"), QStringLiteral("Endereço P&rimário"), true, panel);
     CB3 = box(QStringLiteral("CB3"), QStringLiteral("Endereço &Secundário"), true, panel);

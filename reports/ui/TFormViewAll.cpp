@@ -33,16 +33,17 @@ TFormViewAll::TFormViewAll(agenda::RoruzaDocument& doc, platform::Platform servi
                        "Delete apaga as atividades selecionadas."));
     StrGridActivies->setHeadings(kHeadings);
     // The widths are the grid's own, widened only where this desktop's font needs more room
-    // for a whole date or time.
+    // for a whole position, date or time.
     std::vector<int> widths = kWidths;
     const QFontMetrics fm(StrGridActivies->font());
+    widths[0] = std::max(widths[0], fm.horizontalAdvance(QStringLiteral("00000")) + 10);
     widths[1] = std::max(widths[1], fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 10);
     widths[2] = std::max(widths[2], fm.horizontalAdvance(QStringLiteral("00:00:00")) + 10);
     StrGridActivies->setColumnWidths(widths);
 
     LbTotal = new QLabel(this);
     LbTotal->setObjectName(QStringLiteral("LbTotal"));
-    auto* hint = new QLabel(QStringLiteral("Clique no título de uma coluna para ordenar. "
+    auto* hint = new QLabel(QStringLiteral("Clique no título de uma coluna (ou Ctrl+1 a Ctrl+5) para ordenar. "
                                            "Delete apaga as linhas selecionadas."), this);
     hint->setObjectName(QStringLiteral("LbDica"));
     hint->setWordWrap(true);

@@ -48,7 +48,7 @@ QString expandTabs(const QString& line) {
 
 }  // namespace
 
-bool paintLines(QPagedPaintDevice& device, const QStringList& lines, int* columnsOut) {
+bool paintLines(QPagedPaintDevice& device, const QStringList& lines, PageLayoutInfo* layout) {
     device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -59,7 +59,7 @@ bool paintLines(QPagedPaintDevice& device, const QStringList& lines, int* column
     const qreal step = fm.lineSpacing();
     const int columns = std::max(1, static_cast<int>(width / fm.horizontalAdvance(QLatin1Char('M'))));
     const int rowsPerPage = std::max(1, static_cast<int>(height / step));
-    if (columnsOut != nullptr) *columnsOut = columns;
+    if (layout != nullptr) *layout = {columns, rowsPerPage};
 
     int row = 0;
     auto put = [&](const QString& text) {
@@ -103,7 +103,9 @@ bool QtTextPrinter::printLines(const QStringList& lines) {
     if (p == nullptr || !p->isValid()) return false;
     p->setOutputFileName(QString());
     p->setDocName(QStringLiteral("Almanaquia"));
-    return paintLines(*p, lines, &m_columns);
+    if (!paintLines(*p, lines, &m_layout)) return false;
+    // A job the print system refused at its end shows only in the printer's state.
+    return p->printerState() != QPrinter::Error && p->printerState() != QPrinter::Aborted;
 }
 
 bool QtTextPrinter::savePdf(const QStringList& lines, const QString& path) {
@@ -112,7 +114,7 @@ bool QtTextPrinter::savePdf(const QStringList& lines, const QString& path) {
     writer.setCreator(QStringLiteral("Almanaquia"));
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(QPageSize::A4));
-    return paintLines(writer, lines, &m_columns);
+    return paintLines(writer, lines, &m_layout);
 }
 
 bool QtTextPrinter::setup(QWidget* parent) {

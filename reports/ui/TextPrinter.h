@@ -27,9 +27,12 @@ public:
 
 // Lays plain lines out on pages in a fixed-pitch font: tabs stop every eight columns, a line
 // wider than the page continues on the next printed line, a full page begins a new one.
-// False when the device cannot be painted on. `columns`, when given, receives the line width
-// in characters.
-bool paintLines(QPagedPaintDevice& device, const QStringList& lines, int* columns = nullptr);
+// False when the device cannot be painted on.
+struct PageLayoutInfo {
+    int columns = 0;   // characters per printed line
+    int rows = 0;      // printed lines per page
+};
+bool paintLines(QPagedPaintDevice& device, const QStringList& lines, PageLayoutInfo* layout = nullptr);
 
 // The desktop's printers through Qt's print support (CUPS on Linux).
 class QtTextPrinter : public TextPrinter {
@@ -39,15 +42,15 @@ public:
     bool printLines(const QStringList& lines) override;
     bool savePdf(const QStringList& lines, const QString& path) override;
     bool setup(QWidget* parent) override;
-    // Characters per printed line of the last job or PDF.
-    int lastColumns() const { return m_columns; }
+    // The page of the last job or PDF, in characters and lines.
+    PageLayoutInfo lastLayout() const { return m_layout; }
 
 private:
     // Made on first use, on the default printer; the set-up changes it for the rest of the run.
     QPrinter* printer();
     std::unique_ptr<QPrinter> m_printer;
     bool m_chosen = false;
-    int m_columns = 0;
+    PageLayoutInfo m_layout;
 };
 
 }  // namespace reports

@@ -27,6 +27,7 @@ struct ReportCase {
     ActivityReportOptions options;
     std::vector<std::string> body;  // the lines between the title block and the closing block
 };
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 ActivityReportOptions todayOnly() {
     ActivityReportOptions o;

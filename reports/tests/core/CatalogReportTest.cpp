@@ -88,6 +88,7 @@ struct CatalogCase {
     CatalogReportOptions options;
     std::vector<std::string> expected;
 };
+void PrintTo(const CatalogCase& c, std::ostream* os) { *os << c.name; }
 
 class CatalogReportTest : public ::testing::TestWithParam<CatalogCase> {};
 

@@ -18,6 +18,7 @@ struct DetectCase {
     std::vector<std::string> cells;
     CellType type;
 };
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 
 class DetectCellType : public ::testing::TestWithParam<DetectCase> {};
 
@@ -52,6 +53,7 @@ struct OrderCase {
     std::vector<std::string> cells;
     std::vector<std::string> ascending;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class SortedRowOrder : public ::testing::TestWithParam<OrderCase> {};
 

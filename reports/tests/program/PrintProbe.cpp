@@ -39,6 +39,10 @@ int main(int argc, char* argv[]) {
                                    "café, pão de queijo, guaraná e muito mais coisas que não cabem numa linha",
              5});
 
+    // Enough further days for the report to run onto a second page.
+    for (int i = 0; i < 40; ++i)
+        doc.add({at(2026, 12, 13, 6 + i / 4, (i % 4) * 15), "Plantão nº " + std::to_string(i + 1) + " da equipe de São José", 6});
+
     platform::testing::FakePlatform fakes;
     fakes.clock.moment = at(2026, 12, 9, 12);
     if (argc >= 3) fakes.files.script = {QString::fromLocal8Bit(argv[2])};
@@ -57,10 +61,10 @@ int main(int argc, char* argv[]) {
         QTextStream(&out) << f.reportLines().join(QLatin1Char('\n')) << '\n';
         out.close();
         f.ButImprimir->click();
-        // The test lays the report out as the page does: it needs the page's width.
-        QFile columns(QString::fromLocal8Bit(argv[1]) + QStringLiteral(".columns"));
-        if (columns.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            QTextStream(&columns) << printer.lastColumns() << '\n';
+        // The test lays the report out as the page does: it needs the page's size in characters.
+        QFile layout(QString::fromLocal8Bit(argv[1]) + QStringLiteral(".layout"));
+        if (layout.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            QTextStream(&layout) << printer.lastLayout().columns << ' ' << printer.lastLayout().rows << '\n';
         if (argc >= 3) f.ButPDF->click();
         for (const auto& m : fakes.messages.shown) {
             std::printf("%s\n", m.text.toUtf8().constData());

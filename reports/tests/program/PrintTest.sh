@@ -126,42 +126,53 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 [ -n "$printed" ] || fail "no PDF came out of the queue; $(tail -n 20 "$work/log/error_log" 2>/dev/null)"
+# To look at the page: ALMANAQUIA_KEEP_PRINT=/some/dir keeps the printed PDF there.
+if [ -n "${ALMANAQUIA_KEEP_PRINT:-}" ]; then cp "$printed" "$ALMANAQUIA_KEEP_PRINT/printed.pdf"; fi
 
-# The report as the page shows it: tabs become the blanks up to the next eighth column, the
-# long line continues on the next printed line, trailing blanks do not show.
-expected=$(python3 - "$work/report.txt" <<'PY'
-import sys
-lines = open(sys.argv[1], encoding="utf-8").read().split("\n")[:-1]
-width = int(open(sys.argv[1] + ".columns").read())
-assert 80 <= width <= 120, width
-for line in lines:
-    line = line.expandtabs(8)
-    if not line:
-        print("")
-    for i in range(0, len(line), width):
-        print(line[i:i + width].rstrip())
-PY
-)
-
+# The report as the pages show it: tabs become the blanks up to the next eighth column, a long
+# line continues on the next printed line, a full page goes on on the next one. pdftotext drops
+# trailing blanks and the blank lines at the top and bottom of a page, so both sides are
+# compared in that form, page by page.
 compare() {
   local pdf=$1 what=$2
-  pdftotext -layout -enc UTF-8 "$pdf" "$work/read.txt" || fail "pdftotext could not read the $what"
-  # pdftotext ends the page with a form feed and drops the page's left margin.
-  got=$(sed -e 's/\f//g' -e 's/[[:space:]]*$//' "$work/read.txt" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
-  want=$(printf '%s\n' "$expected" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
-  # Leading blank lines of the page are not seen by the reader either.
-  got=$(printf '%s\n' "$got" | sed '/./,$!d')
-  want=$(printf '%s\n' "$want" | sed '/./,$!d')
-  if [ "$got" != "$want" ]; then
-    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | head -n 20
-    fail "the $what differs from the report"
-  fi
-  echo "ok: the $what reads back as the report ($(printf '%s\n' "$want" | wc -l) lines)"
+  pdftotext -layout -enc UTF-8 "$pdf" "$work/read.txt" || fail "the $what cannot be read by pdftotext"
+  python3 - "$work/report.txt" "$work/read.txt" "$what" <<'PY' || fail "the $what differs from the report"
+import sys
+report, read, what = sys.argv[1:4]
+columns, rows = map(int, open(report + ".layout").read().split())
+assert 60 <= columns <= 140 and 40 <= rows <= 120, (columns, rows)
+printed = []
+for line in open(report, encoding="utf-8").read().split("\n")[:-1]:
+    line = line.expandtabs(8)
+    printed += [line[i:i + columns] for i in range(0, len(line), columns)] or [""]
+expected_pages = [printed[i:i + rows] for i in range(0, len(printed), rows)]
+got_pages = open(read, encoding="utf-8").read().split("\f")
+if got_pages and not got_pages[-1].strip():
+    got_pages.pop()
+
+# pdftotext places a line's start by estimate, a column off now and then: an indent is
+# compared as its rank among the page's indents (none, one tab, two tabs).
+def normal(lines):
+    lines = [l.rstrip() for l in lines]
+    while lines and not lines[0]: lines.pop(0)
+    while lines and not lines[-1]: lines.pop()
+    indents = sorted({len(l) - len(l.lstrip()) for l in lines if l})
+    return [">" * indents.index(len(l) - len(l.lstrip())) + l.lstrip() if l else "" for l in lines]
+
+if len(got_pages) != len(expected_pages):
+    sys.exit(f"{what}: {len(got_pages)} pages, expected {len(expected_pages)}")
+for n, (want, got) in enumerate(zip(expected_pages, got_pages), 1):
+    want, got = normal(want), normal(got.split("\n"))
+    for i in range(max(len(want), len(got))):
+        w = want[i] if i < len(want) else "<nothing>"
+        g = got[i] if i < len(got) else "<nothing>"
+        if w != g:
+            sys.exit(f"{what}, page {n}, line {i + 1}:\n  expected: {w!r}\n  read:     {g!r}")
+print(f"ok: the {what} reads back as the report ({len(printed)} lines on {len(expected_pages)} pages)")
+PY
 }
 
 compare "$printed" "printed page"
-# To look at the page: ALMANAQUIA_KEEP_PRINT=/some/dir keeps the printed PDF there.
-if [ -n "${ALMANAQUIA_KEEP_PRINT:-}" ]; then cp "$printed" "$ALMANAQUIA_KEEP_PRINT/printed.pdf"; fi
 [ -s "$work/saved.pdf" ] || fail "the PDF was not saved"
 compare "$work/saved.pdf" "saved PDF"
 grep -q "REUNIÃO de pais" "$work/read.txt" || fail "accented capitals lost"

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/DateText.h"
@@ -172,6 +173,14 @@ private slots:
             QCOMPARE(printer.pdfs.size(), std::size_t{1});
             QCOMPARE(printer.pdfs[0].first, QStringLiteral("/tmp/relatorio.pdf"));
             QCOMPARE(printer.pdfs[0].second, f.reportLines());
+            QVERIFY(fakes.messages.shown.empty());
+
+            printer.works = false;
+            fakes.files.script = {QStringLiteral("/tmp/relatorio.pdf")};
+            QTest::mouseClick(f.ButPDF, Qt::LeftButton);
+            QCOMPARE(fakes.messages.texts(),
+                     QStringList{QStringLiteral("Não foi possível gravar o arquivo \"/tmp/relatorio.pdf\".")});
+            QCOMPARE(fakes.messages.shown[0].kind, platform::MessageKind::Error);
             f.hide();
         };
         w->showAgenda();
@@ -211,6 +220,18 @@ private slots:
             f.hide();
         };
         w->showAgenda();
+    }
+
+    // The real PDF writer: a file that cannot be made is a failure; an empty report is a page.
+    void pdfWriterFailsWhereItCannotWrite() {
+        reports::QtTextPrinter real;
+        QVERIFY(!real.savePdf({QStringLiteral("x")}, QStringLiteral("/nonexistent-dir/relatorio.pdf")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vazio.pdf"));
+        QVERIFY(real.savePdf({}, path));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-"));
     }
 
     void setupWithoutPrinterSaysSo() {

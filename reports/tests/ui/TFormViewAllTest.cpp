@@ -80,7 +80,9 @@ private slots:
             auto* g = view.StrGridActivies;
             QCOMPARE(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("     Data"));
             QCOMPARE(g->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("     Atividade"));
-            QCOMPARE(g->columnWidth(0), 35);
+            // At least the grid's own width; wider where the font needs it for five digits.
+            QVERIFY(g->columnWidth(0) >= 35);
+            QVERIFY(g->columnWidth(0) >= g->fontMetrics().horizontalAdvance(QStringLiteral("25001")));
             QCOMPARE(g->columnWidth(3), 111);
             QCOMPARE(g->rowHeight(0), 18);
             QCOMPARE(column(view, 0), (QStringList{"0", "1", "2", "3", "4"}));
