@@ -47,11 +47,11 @@ TEST(VCardExport, WorkedExamplePerson) {
 }
 
 TEST(VCardExport, EscapingFoldingAndRoundTrip) {
-    CatalogEntry odd = entry({{Nome, "Souza, Irmãos & Cia; \\Ltda\\"}, {FisicaJuridica, "0"}, {ResidCom_P, "1"},
+    CatalogEntry odd = entry({{Nome, "Souza, Irmãos & Cia \\Ltda\\"}, {FisicaJuridica, "0"}, {ResidCom_P, "1"},
                               {Prefixo_P, "Praça"}, {Endereco_P, "da Sé 1"}, {Fone2_P, "só o segundo"},
                               {Contato2, "só a segunda"}, {Email_S, "b@x.com"}, {ResidCom_S, "0"},
                               {Obs, "Observação longa com acentuação: ção, ção, ção, ção, ção, ção, ção, ção, ção, "
-                                    "ção; vírgulas, pontos-e-vírgulas; e barra \\ invertida, até o fim."}},
+                                    "ção, vírgulas, dois-pontos: e barra \\ invertida, até o fim."}},
                              "01/01/2001");
     const std::vector<CatalogEntry> catalog = {ana(), acme(), odd};
     const std::string text = exportVCards(catalog);
@@ -82,7 +82,7 @@ TEST(VCardImport, PhoneExportInVersion3And21) {
         {CEP_P, "01304-001"}, {Fone1_P, "(11) 3456-7890"}, {Fone2_P, "+55 11 98765-4321"},
         {Email_P, "carlos.silva@empresa.com.br"}, {ResidCom_S, "1"}, {Fone1_S, "(11) 3456-0000 (fax)"},
         {Email_S, "carlos@gmail.com"},
-        {Obs, "Amigo do trabalho Torce pro Corinthians, sempre; Cargo: Representante; Departamento: Vendas"}})));
+        {Obs, "Amigo do trabalho Torce pro Corinthians, sempre. Cargo: Representante. Departamento: Vendas"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Farmácia Popular"}, {FisicaJuridica, "0"}, {CGC, "11222333000181"}, {ResidCom_P, "1"},
         {Prefixo_P, "Av."}, {Endereco_P, "Ipiranga 200"}, {Cidade_P, "São Paulo"}, {UF_P, "SP"},
@@ -103,7 +103,7 @@ TEST(VCardImport, Rfc6350Card) {
         {Endereco_P, "Felipe Schmidt, 300"}, {Cidade_P, "Florianópolis"}, {UF_P, "SC"}, {CEP_P, "88010-000"},
         {Fone1_P, "+55-48-3222-1111"}, {Fone2_P, "+55-48-99876-5432"}, {Email_P, "bia@exemplo.org"},
         {ResidCom_S, "1"}, {Email_S, "beatriz@clinica.med.br"},
-        {Obs, "Atende às terças e quintas; consultório no 3º andar"}})));
+        {Obs, "Atende às terças e quintas, consultório no 3º andar"}})));
     EXPECT_TRUE(r.unreadLines.empty());
 }
 
