@@ -55,13 +55,16 @@ TEST(VCardExport, EscapingFoldingAndRoundTrip) {
                              "01/01/2001");
     const std::vector<CatalogEntry> catalog = {ana(), acme(), odd};
     const std::string text = exportVCards(catalog);
-    // Every physical line is at most 75 octets and never ends inside a UTF-8 sequence.
+    // Every physical line is at most 75 octets and no fold splits a UTF-8 sequence.
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find("\r\n", start);
         ASSERT_NE(end, std::string::npos);
         EXPECT_LE(end - start, 75u) << text.substr(start, end - start);
-        if (end > start) EXPECT_NE(static_cast<unsigned char>(text[end - 1]) & 0xC0, 0xC0u);
+        // A folded line goes on with a blank; the byte after it never continues a letter.
+        if (end + 3 < text.size() && text[end + 2] == ' ') {
+            EXPECT_NE(static_cast<unsigned char>(text[end + 3]) & 0xC0, 0x80u) << text.substr(start, end - start);
+        }
         start = end + 2;
     }
     const ContactImport back = importVCards(text, kToday);
