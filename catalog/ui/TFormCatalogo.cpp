@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "agenda/ui/KeyFilter.h"
@@ -264,6 +265,9 @@ void TFormCatalogo::buildToolBar() {
     ImgModificado = new QLabel(ToolBar);
     ImgModificado->setObjectName("ImgModificado");
     ToolBar->addWidget(ImgModificado);
+    // The button that shows the buttons a narrow window has no room for.
+    for (QToolButton* b : ToolBar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        b->setAccessibleName(u("Mais botões"));
 }
 
 void TFormCatalogo::buildCentral() {

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,6 +60,7 @@ QComboBox* comboField(QWidget* parent, const QString& name, const char* accessib
     c->lineEdit()->setMaxLength(maxLength);
     c->lineEdit()->setValidator(new TCatalogTextValidator(c));
     c->lineEdit()->setAccessibleName(u(accessible));
+    c->view()->setAccessibleName(u(accessible));
     c->setCurrentIndex(-1);
     c->setEditText(QString());
     return c;
