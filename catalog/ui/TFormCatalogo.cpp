@@ -83,6 +83,7 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
     buildToolBar();
     buildCentral();
     buildStatusBar();
+    buildImports();
 
     ImgChave = new QLabel(this);
     ImgChave->setObjectName("ImgChave");

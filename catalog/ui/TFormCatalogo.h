@@ -93,6 +93,7 @@ public:
     QAction *Menu_Fontes = nullptr, *Menu_IconesGrandes = nullptr, *Menu_IconesPequenos = nullptr,
             *Menu_Lista = nullptr, *Menu_Detalhes = nullptr;
     QAction* Menu_ImportarCSV = nullptr;   // the toolbar's "Importar (*.csv)"
+    QAction *Menu_ImportarVCard = nullptr, *Menu_ExportarVCard = nullptr;
     QAction* Menu_Manual = nullptr;
     std::array<QAction*, kTickCount> Menu_Colunas{};   // the 28 column ticks, in their order
     QMenu *MenuArquivos = nullptr, *MenuEditar = nullptr, *MenuVisualizar = nullptr,
@@ -126,6 +127,11 @@ public slots:
     void Menu_FontesClick();
     void ListViewFisicaColumnClick(TCatalogList* list, int column);
     void TimerNetTimer();
+    // Imports and the export (their own file).
+    void MenuImportar1Click();
+    void Menu_ImportarCSVClick();
+    void Menu_ImportarVCardClick();
+    void Menu_ExportarVCardClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -138,6 +144,8 @@ private:
     void buildToolBar();
     void buildCentral();
     void buildStatusBar();
+    void buildImports();   // the import commands' actions, menu items and connections
+    void anexaContatos(const QString& path, bool vcard);
     void FormShow();
     void FormClose();
 

@@ -31,6 +31,7 @@ _spec.loader.exec_module(base)
 ADDRESS = ["Prefixo", "Endereço", "Bairro", "Cidade", "UF", "CEP", "Fone 1", "Fone 2", "e-mail"]
 MENUS = [
     ("Arquivos", ["Novo", "Abrir", "Anexar", "Salvar", "Salvar Como", "Importar (.ace) ...",
+                  "Importar Contatos (.csv) ...", "Importar vCard (.vcf) ...", "Exportar vCard (.vcf) ...",
                   "Proteger Arquivo", "Desproteger Arquivo", "Imprimir Catálogo ...", "Fechar"]),
     ("Editar", ["Novo Contato", "Alterar Contato", "Remover  Contato", "Enviar Mensagem...",
                 "Arquivo Padrão...", "Sem Arquivo Padrão ..."]),
