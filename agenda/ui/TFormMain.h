@@ -27,6 +27,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TFormAgendaAtiv;
+class TFormImportaIcs;
 namespace moon { class TMoon; }
 class TFormatKeyFilter;
 class TLegendPanel;
@@ -78,6 +79,8 @@ public:
     std::function<void()> detachTrayMenu, attachTrayMenu;
     // Runs the activity dialog modally; tests replace it to fill and close the dialog.
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
+    // Runs the iCalendar import dialog modally (true on OK); tests replace it likewise.
+    std::function<bool(TFormImportaIcs&)> execImportaIcsDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
 
@@ -130,6 +133,7 @@ public:
             *Menu_SalvarComo = nullptr, *Menu_Importar = nullptr, *Menu_ProtegerArquivo = nullptr,
             *Menu_DesprotegerArquivo = nullptr, *Menu_ConfImpressora = nullptr,
             *Menu_Imprimir = nullptr, *Menu_Fechar = nullptr;
+    QAction *Menu_ExportarIcs = nullptr, *Menu_ImportarIcs = nullptr;
     QAction *Menu_Inserir = nullptr, *Menu_Alterar = nullptr, *Menu_Deletar = nullptr,
             *Menu_InserirPeriodica = nullptr, *Menu_RemoverLote = nullptr;
     QAction *Menu_IrDataAtual = nullptr, *Menu_Catalogo = nullptr, *Menu_FasesLua = nullptr,
@@ -174,6 +178,8 @@ public slots:
     void Menu_SalvarClick();
     void Menu_SalvarComoClick();
     void MenuImportarClick();      // "Importar (.ama) ..."
+    void Menu_ExportarIcsClick();
+    void Menu_ImportarIcsClick();
     void Menu_ProtegerArquivoClick();
     void Menu_DesprotegerArquivoClick();
     void Menu_ArquivoPadraoClick();
@@ -203,6 +209,7 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void buildICalendarActions(QMenu* arquivos);
     void buildToolBar();
     void buildCentral();
     QWidget* buildCalendarPanel();
