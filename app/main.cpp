@@ -9,6 +9,7 @@
 
 #include "agenda/core/RoruzaDocument.h"
 #include "agenda/ui/TFormMain.h"
+#include "cli/Cli.h"
 #include "app/TFormInicio.h"
 #include "instance/core/TKorAppInstance.h"
 #include "moon/ui/TFormMoon.h"
@@ -58,6 +59,9 @@ void bringUp(QWidget* w) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A subcommand is the command line's: no display, splash, tray or instance slot.
+    if (argc > 1 && cli::isSubcommand(argv[1])) return cli::run(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Almanaquia"));
     QApplication::setApplicationVersion(versionText());
