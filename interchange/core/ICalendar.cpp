@@ -530,7 +530,7 @@ std::string importSummary(const ImportReport& report) {
     }
     if (report.refused > 0)
         out += "\n" + plural(report.refused, "atividade não coube", "atividades não couberam") +
-               " na agenda: " + agenda::kCapacityMessage;
+               " na agenda (limite de 25.000 atividades).";
     if (report.read.unknownZones > 0)
         out += "\n" + plural(report.read.unknownZones, "evento com fuso horário desconhecido ficou",
                              "eventos com fuso horário desconhecido ficaram") +
