@@ -220,6 +220,8 @@ private:
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);
     void aposAbrir();                // what follows a load by Open and by the watch
+    // Before the watch reloads over unsaved edits: saves them to a copy beside the file.
+    bool guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy);
     void resetToNewDocument();       // the wrong-password path of the load
     void atualizaIndicadorSenha();
     void atualizaStatus();
