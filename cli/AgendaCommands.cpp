@@ -240,7 +240,7 @@ int due(const Arguments& args) {
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     RoruzaDocument doc;
     if (int status = loadAgendaFile(file, args, scratch, doc, false)) return status;
-    const scheduling::ReminderCheck check = scheduling::VerificaAtividades(doc, localNow());
+    const scheduling::ReminderCheck check = scheduling::dueReminders(doc, localNow());
     bool first = true;
     if (args.json) std::cout << '[';
     for (const scheduling::ReminderRow& row : check.rows) {

@@ -37,7 +37,7 @@ ImportOutcome convertScrambledFile(const fs::path& input, std::string_view heade
         text += line;
         text += "\r\n";
     }
-    if (const common::Status written = common::writePrivateFile(buffer, text); !written) {
+    if (const common::Status written = common::writeFreshFile(buffer, text); !written) {
         std::error_code ec;
         fs::remove(buffer, ec);
         outcome.kind = ImportOutcome::Kind::BufferError;

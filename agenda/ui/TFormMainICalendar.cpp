@@ -6,14 +6,13 @@
 
 #include "agenda/ui/TFormImportaIcs.h"
 #include "agenda/ui/TFormMain.h"
+#include "agenda/ui/UiText.h"
 #include "common/FileBytes.h"
 #include "interchange/core/ICalendar.h"
 
 namespace {
 
 const char* const kICalendarFilter = "Calendários iCalendar (*.ics *.ical);;Todos os arquivos (*)";
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -28,7 +27,7 @@ void TFormMain::buildICalendarActions(QMenu* arquivos) {
 }
 
 void TFormMain::Menu_ExportarIcsClick() {
-    const QString path = m_services.files->saveFile(QString::fromUtf8("Exportar (.ics) ..."), q(m_workDir.string()),
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Exportar (.ics) ..."), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kICalendarFilter), QStringLiteral("ics"));
     if (path.isEmpty()) return;
     interchange::ExportOptions options;
@@ -36,7 +35,7 @@ void TFormMain::Menu_ExportarIcsClick() {
     options.localZone = interchange::machineZoneName();
     const common::Status written = interchange::exportICalendarFile(m_doc, options, path.toStdString());
     if (!written) {
-        m_services.messages->error(q(written.error().message));
+        m_services.messages->error(toQString(written.error().message));
         return;
     }
     m_services.messages->information(QString::fromUtf8("Atividades exportadas: %1, no arquivo [%2].")
@@ -45,12 +44,12 @@ void TFormMain::Menu_ExportarIcsClick() {
 }
 
 void TFormMain::Menu_ImportarIcsClick() {
-    const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ics) ..."), q(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ics) ..."), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kICalendarFilter));
     if (path.isEmpty()) return;
     auto bytes = common::readFileBytes(path.toStdString());
     if (!bytes) {
-        m_services.messages->error(q(bytes.error().message));
+        m_services.messages->error(toQString(bytes.error().message));
         return;
     }
 
@@ -70,7 +69,7 @@ void TFormMain::Menu_ImportarIcsClick() {
     auto read = interchange::readICalendar(*bytes, options);
     QGuiApplication::restoreOverrideCursor();
     if (!read) {
-        m_services.messages->warning(q(read.error().message));
+        m_services.messages->warning(toQString(read.error().message));
         return;
     }
     const interchange::ImportReport report = interchange::appendToAgenda(m_doc, std::move(*read));
@@ -80,5 +79,5 @@ void TFormMain::Menu_ImportarIcsClick() {
         Modificado(true);
         TreeViewExit();
     }
-    m_services.messages->information(q(interchange::importSummary(report)));
+    m_services.messages->information(toQString(interchange::importSummary(report)));
 }

@@ -28,36 +28,8 @@ struct Column {
     bool preferred = false;     // "E-mail Address", "Primary Email": the main address
 };
 
-std::string fold(std::string_view s) {
-    // Lower case, accents off, inner runs of blanks as one, quotes and blanks trimmed.
-    static const std::pair<std::string_view, char> accents[] = {
-        {"á", 'a'}, {"à", 'a'}, {"â", 'a'}, {"ã", 'a'}, {"é", 'e'}, {"ê", 'e'}, {"í", 'i'},
-        {"ó", 'o'}, {"ô", 'o'}, {"õ", 'o'}, {"ú", 'u'}, {"ç", 'c'}, {"Á", 'a'}, {"É", 'e'},
-        {"Í", 'i'}, {"Ó", 'o'}, {"Ú", 'u'}, {"Ç", 'c'}, {"Ã", 'a'}, {"Õ", 'o'}, {"Ê", 'e'},
-    };
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        bool matched = false;
-        for (const auto& [from, to] : accents)
-            if (s.substr(i).starts_with(from)) {
-                out += to;
-                i += from.size();
-                matched = true;
-                break;
-            }
-        if (matched) continue;
-        char c = s[i++];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c == '_') c = ' ';
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 Kind kindFromLabel(std::string_view label) {
-    const std::string f = fold(label);
+    const std::string f = foldedText(label);
     const auto has = [&](std::string_view w) { return f.find(w) != std::string::npos; };
     if (has("fax")) return Kind::Fax;
     if (has("mobile") || has("cell") || has("celular") || has("movel")) return Kind::Mobile;
@@ -254,7 +226,7 @@ std::vector<Column> classifyRow(const CsvRecord& r, int* known) {
     std::vector<Column> cols;
     *known = 0;
     for (const std::string& f : r.fields) {
-        std::string h = fold(f);
+        std::string h = foldedText(f);
         if (cols.empty() && h.starts_with("\xEF\xBB\xBF")) h.erase(0, 3);
         cols.push_back(classify(h));
         if (cols.back().role != Role::None) ++*known;

@@ -29,32 +29,6 @@ void appendJoined(std::string& out, std::string_view part, std::string_view sepa
     out += t;
 }
 
-// Lower-case ASCII with the accents of Portuguese letters taken off, for comparing names.
-std::string folded(std::string_view s) {
-    static const std::pair<std::string_view, char> accents[] = {
-        {"á", 'a'}, {"à", 'a'}, {"â", 'a'}, {"ã", 'a'}, {"é", 'e'}, {"ê", 'e'}, {"í", 'i'},
-        {"ó", 'o'}, {"ô", 'o'}, {"õ", 'o'}, {"ú", 'u'}, {"ü", 'u'}, {"ç", 'c'},
-        {"Á", 'a'}, {"À", 'a'}, {"Â", 'a'}, {"Ã", 'a'}, {"É", 'e'}, {"Ê", 'e'}, {"Í", 'i'},
-        {"Ó", 'o'}, {"Ô", 'o'}, {"Õ", 'o'}, {"Ú", 'u'}, {"Ü", 'u'}, {"Ç", 'c'},
-    };
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        bool matched = false;
-        for (const auto& [from, to] : accents) {
-            if (s.substr(i).starts_with(from)) {
-                out += to;
-                i += from.size();
-                matched = true;
-                break;
-            }
-        }
-        if (matched) continue;
-        const char c = s[i++];
-        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return trimmed(out);
-}
-
 // A street's leading street type, in the catalog's spelling of the prefix field.
 std::pair<std::string, std::string> splitStreetType(const std::string& street) {
     static const std::pair<std::string_view, std::string_view> types[] = {
@@ -65,7 +39,7 @@ std::pair<std::string, std::string> splitStreetType(const std::string& street) {
     };
     const std::size_t blank = street.find(' ');
     if (blank == std::string::npos) return {{}, street};
-    const std::string first = folded(std::string_view(street).substr(0, blank));
+    const std::string first = foldedText(std::string_view(street).substr(0, blank));
     for (const auto& [word, prefix] : types) {
         if (first == word) {
             std::string rest = trimmed(std::string_view(street).substr(blank + 1));
@@ -77,7 +51,7 @@ std::pair<std::string, std::string> splitStreetType(const std::string& street) {
 }
 
 bool isBrazil(std::string_view country) {
-    const std::string c = folded(country);
+    const std::string c = foldedText(country);
     return c.empty() || c == "brasil" || c == "brazil" || c == "br" || c == "bra";
 }
 
@@ -151,11 +125,53 @@ bool ContactDraft::empty() const {
     return trimmed(notes).empty() && !hasDigit(cpf) && !hasDigit(cnpj);
 }
 
+std::string foldedText(std::string_view s) {
+    static const std::pair<std::string_view, char> accents[] = {
+        {"á", 'a'}, {"à", 'a'}, {"â", 'a'}, {"ã", 'a'}, {"é", 'e'}, {"ê", 'e'}, {"í", 'i'},
+        {"ó", 'o'}, {"ô", 'o'}, {"õ", 'o'}, {"ú", 'u'}, {"ü", 'u'}, {"ç", 'c'},
+        {"Á", 'a'}, {"À", 'a'}, {"Â", 'a'}, {"Ã", 'a'}, {"É", 'e'}, {"Ê", 'e'}, {"Í", 'i'},
+        {"Ó", 'o'}, {"Ô", 'o'}, {"Õ", 'o'}, {"Ú", 'u'}, {"Ü", 'u'}, {"Ç", 'c'},
+    };
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        bool matched = false;
+        for (const auto& [from, to] : accents) {
+            if (s.substr(i).starts_with(from)) {
+                out += to;
+                i += from.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        char c = s[i++];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == '_' || c == '\t') c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 std::string catalogFieldText(std::string_view utf8, bool* replaced) {
     bool lossless = true;
     const std::string fit = common::cp1252ToUtf8(common::utf8ToCp1252(utf8, &lossless));
     if (!lossless && replaced) *replaced = true;
-    return catalog::fieldText(fit);
+    // Control characters have no place in a name or an address (and a NUL would end the text
+    // for the older programs that read these files); a tab counts as a blank.
+    std::string clean;
+    clean.reserve(fit.size());
+    for (const char c : fit) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\t') clean += ' ';
+        // The format characters the entry window refuses: their nearest harmless kin.
+        else if (c == ';') clean += ',';
+        else if (c == '{' || c == '[') clean += '(';
+        else if (c == '}' || c == ']') clean += ')';
+        else if (u >= 0x20 || c == '\r' || c == '\n') clean += c;
+    }
+    return catalog::fieldText(clean);
 }
 
 std::string brazilianStateCode(std::string_view text) {
@@ -169,7 +185,7 @@ std::string brazilianStateCode(std::string_view text) {
         {"roraima", "RR"}, {"santa catarina", "SC"}, {"sao paulo", "SP"}, {"sergipe", "SE"},
         {"tocantins", "TO"},
     };
-    const std::string f = folded(text);
+    const std::string f = foldedText(text);
     for (const auto& [name, code] : states) {
         std::string lowerCode{static_cast<char>(code[0] - 'A' + 'a'), static_cast<char>(code[1] - 'A' + 'a')};
         if (f == name || f == lowerCode) return std::string(code);
@@ -212,10 +228,11 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         fill.set(cf::Nome, personName);
         if (fill.free(cf::DeOnde)) fill.set(cf::DeOnde, org);
         else if (!org.empty() && e[cf::DeOnde] != org) extras.push_back("Empresa: " + org);
-        const std::string g = folded(d.gender);
-        if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
-        else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     }
+    // The catalog keeps the field for companies too (its entry window defaults it).
+    const std::string g = foldedText(d.gender);
+    if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
+    else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     std::string cpf;
     for (const char c : d.cpf)
         if (c >= '0' && c <= '9') cpf += c;
@@ -317,12 +334,17 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
 
     std::string obs = trimmed(d.notes);
     if (!taken[cf::Obs]) {
-        for (const std::string& x : extras) appendJoined(obs, x, "; ");
+        for (const std::string& x : extras) appendJoined(obs, x, ". ");
         fill.set(cf::Obs, obs);
     }
     fill.set(cf::DtCadastro, common::dateText(today));
 
-    for (std::string& f : e.fields) f = catalogFieldText(f, replaced);
+    // Blanks around a value from elsewhere say nothing; fields named exactly keep theirs.
+    for (std::size_t i = 0; i < cf::kFieldCount; ++i) {
+        std::string& f = e.fields[i];
+        f = catalogFieldText(f, replaced);
+        if (!taken[i]) f = trimmed(f);
+    }
     return e;
 }
 

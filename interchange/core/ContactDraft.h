@@ -63,10 +63,16 @@ struct ContactDraft {
 // Fields already set in `base` whose bit is in `taken` are left as they are (a file that names
 // the exact field of a value, such as the program's own vCards, fills those first).
 // Every text is made fit for the catalog file: characters Windows-1252 cannot hold become "?"
-// (`replaced` is set) and "|" and line breaks are replaced as the catalog writer does.
+// (`replaced` is set), "|" and line breaks are replaced as the catalog writer does, control
+// characters are dropped, and the format characters that the entry window refuses become
+// their nearest kin (";" a comma, brackets and braces parentheses).
 catalog::CatalogEntry toCatalogEntry(const ContactDraft& draft, common::Moment today, bool* replaced,
                                      catalog::CatalogEntry base = {},
                                      std::bitset<catalog::kFieldCount> taken = {});
+
+// A name as compared with the names a mapping knows: lower case, the accents of Portuguese
+// letters taken off, "_" and tabs as blanks, runs of blanks as one, none at the ends.
+std::string foldedText(std::string_view text);
 
 // A text made fit for a catalog field (see above).
 std::string catalogFieldText(std::string_view utf8, bool* replaced);

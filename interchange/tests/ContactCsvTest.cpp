@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <initializer_list>
-#include <sstream>
-#include <utility>
-
-#include "catalog/core/CatalogEntry.h"
+#include "TestEntries.h"
 #include "common/Cp1252.h"
-#include "common/DateText.h"
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/CsvReader.h"
 
@@ -16,33 +10,7 @@ namespace {
 
 using namespace catalog;
 
-const common::Moment kToday = *common::encodeDate(2026, 12, 24);
-
-std::string readData(const char* name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An entry from the fields that are set; the registration date is the import's day.
-CatalogEntry entry(std::initializer_list<std::pair<Field, const char*>> fields) {
-    CatalogEntry e;
-    for (const auto& [f, v] : fields) e[f] = v;
-    e[DtCadastro] = "24/12/2026";
-    return e;
-}
-
-// Names the fields that differ, so a mapping fault shows where it is.
-::testing::AssertionResult sameEntry(const CatalogEntry& actual, const CatalogEntry& expected) {
-    std::string diff;
-    for (std::size_t i = 0; i < kFieldCount; ++i)
-        if (actual.fields[i] != expected.fields[i])
-            diff += "\n  " + std::string(fieldCaption(i)) + " (" + std::to_string(i) + "): \"" +
-                    actual.fields[i] + "\", expected \"" + expected.fields[i] + "\"";
-    if (diff.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff;
-}
+using namespace interchange::test;
 
 TEST(CsvReader, QuotesLineBreaksAndDelimiters) {
     const auto records = readCsv("a,\"b,\"\"c\"\"\",d\r\n\"multi\nline\",x\rlast,\n", ',');
@@ -73,7 +41,7 @@ TEST(ContactCsv, GoogleContacts) {
         {Prefixo_P, "Rua"}, {Endereco_P, "das Flores, 10"}, {Cidade_P, "Porto Alegre"}, {UF_P, "RS"},
         {CEP_P, "90000-000"}, {Fone1_P, "(51) 3333-4444"}, {Fone2_P, "+55 51 99999-1234"},
         {Email_P, "ana@exemplo.com.br"}, {ResidCom_S, "1"}, {Email_S, "ana.lima@acme.com.br"},
-        {Obs, "Prima da Júlia, ligar à noite; Cargo: Gerente"}})));
+        {Obs, "Prima da Júlia, ligar à noite. Cargo: Gerente"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Padaria Pão Quente"}, {FisicaJuridica, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Av."},
         {Endereco_P, "Paulista 1000"}, {Cidade_P, "São Paulo"}, {UF_P, "SP"}, {CEP_P, "01310-100"},
@@ -82,7 +50,7 @@ TEST(ContactCsv, GoogleContacts) {
     EXPECT_TRUE(sameEntry(r.entries[2], entry({
         {Nome, "?ukasz Nowak"}, {FisicaJuridica, "1"}, {ResidCom_P, "0"}, {ResidCom_S, "1"},
         {Fone1_P, "+48 600 100 200"}, {Fone2_P, "+48 600 100 201"}, {Email_P, "lukasz@example.pl"},
-        {Email_S, "l.nowak@example.com"}, {Obs, "Conheci em Kraków ?; Outros e-mails: nowak@firma.pl"}})));
+        {Email_S, "l.nowak@example.com"}, {Obs, "Conheci em Kraków ?. Outros e-mails: nowak@firma.pl"}})));
     EXPECT_TRUE(r.replacedCharacters);
     // The photo-only row starts on line 9: the first contact's quoted notes and address span six.
     EXPECT_EQ(r.unreadLines, (std::vector<int>{9}));
@@ -98,7 +66,7 @@ TEST(ContactCsv, OutlookInWindows1252) {
         {UF_P, "RS"}, {CEP_P, "92000-000"}, {Fone1_P, "(51) 3472-0000"}, {Fone2_P, "(51) 98888-7777"},
         {Email_P, "jose@avila.com.br"}, {ResidCom_S, "1"}, {Prefixo_S, "Av."}, {Endereco_S, "Brasil 500"},
         {Cidade_S, "Porto Alegre"}, {UF_S, "RS"}, {CEP_S, "90010-000"}, {Fone1_S, "(51) 3222-1000"},
-        {Fone2_S, "(51) 3222-1001 (fax)"}, {Obs, "Obra da rua 7; Cargo: Engenheiro"}})));
+        {Fone2_S, "(51) 3222-1001 (fax)"}, {Obs, "Obra da rua 7. Cargo: Engenheiro"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Ótica Visão"}, {FisicaJuridica, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Rua"},
         {Endereco_P, "XV de Novembro 300"}, {Cidade_P, "Curitiba"}, {UF_P, "PR"}, {Fone1_P, "(41) 3333-2222"},
@@ -134,7 +102,7 @@ TEST(ContactCsv, PortugueseListWithSemicolonsAndATitleLineAboveTheHeader) {
         {Prefixo_P, "Praça"}, {Endereco_P, "da Liberdade 1"}, {Bairro_P, "Funcionários"},
         {Cidade_P, "Belo Horizonte"}, {UF_P, "MG"}, {CEP_P, "30140-010"}, {Fone1_P, "(31) 3333-1111"},
         {Fone2_P, "(31) 99999-0000"}, {Email_P, "antonio@exemplo.com.br"}, {ResidCom_S, "1"},
-        {Obs, "cliente; desde 2001"}})));
+        {Obs, "cliente, desde 2001"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Açougue Boi Gordo ME"}, {FisicaJuridica, "0"}, {CGC, "11222333000181"}, {ResidCom_P, "1"},
         {Cidade_P, "Contagem"}, {UF_P, "MG"}, {Fone1_P, "(31) 3444-2222"}, {ResidCom_S, "0"}})));
