@@ -9,6 +9,8 @@
 #include "cli/CliSupport.h"
 #include "common/FileBytes.h"
 #include "interchange/core/ContactCsv.h"
+#include "interchange/core/FileReplace.h"
+#include "interchange/core/VCard.h"
 
 namespace cli {
 
@@ -21,6 +23,8 @@ const char* const kCatalogHelp =
     "  list ARQUIVO.zc [--json]\n"
     "  import-ace ENTRADA.ace\n"
     "  import-csv ENTRADA.csv ARQUIVO.zc\n"
+    "  import-vcf ENTRADA.vcf ARQUIVO.zc\n"
+    "  export-vcf ARQUIVO.zc SAIDA.vcf\n"
     "\"almanaquia catalog SUBCOMANDO --help\" explica cada um.\n";
 
 namespace {
@@ -39,6 +43,15 @@ const std::map<std::string, const char*> kHelp = {
      "Uso: almanaquia catalog import-csv ENTRADA.csv ARQUIVO.zc\n"
      "Acrescenta ao catálogo (criado quando não existe) os contatos de um arquivo CSV exportado\n"
      "por Google Contatos, Outlook, Thunderbird ou uma planilha, e grava o catálogo.\n"
+     "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
+    {"import-vcf",
+     "Uso: almanaquia catalog import-vcf ENTRADA.vcf ARQUIVO.zc\n"
+     "Acrescenta ao catálogo (criado quando não existe) os contatos de um arquivo vCard (2.1, 3.0\n"
+     "ou 4.0, como celulares e programas de correio gravam), e grava o catálogo.\n"
+     "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
+    {"export-vcf",
+     "Uso: almanaquia catalog export-vcf ARQUIVO.zc SAIDA.vcf\n"
+     "Grava todos os contatos do catálogo como vCard 4.0.\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
 };
 
@@ -92,20 +105,23 @@ int importAce(const Arguments& args) {
     return conversionResult(catalog::importAce(input, scratch.path()), input);
 }
 
-int importCsv(const Arguments& args) {
-    if (args.positional.size() != 2) return usage("catalog import-csv pede ENTRADA.csv e ARQUIVO.zc", "catalog import-csv");
+// The contacts of another program's file appended to the catalog, which is then saved.
+int importContacts(const Arguments& args, const char* sub,
+                   interchange::ContactImport (*read)(std::string_view, common::Moment)) {
+    if (args.positional.size() != 2)
+        return usage(std::string("catalog ") + sub + " pede ENTRADA e ARQUIVO.zc", std::string("catalog ") + sub);
     const fs::path input = argumentPath(args.positional[0]);
     auto bytes = common::readFileBytes(input);
     if (!bytes) return fail(bytes.error().message);
     const common::Moment today = common::datePart(localNow());
-    interchange::ContactImport contacts = interchange::importContactsCsv(*bytes, today);
+    interchange::ContactImport contacts = read(*bytes, today);
     if (contacts.error) return fail(input.string() + ": " + *contacts.error);
 
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     CatalogDocument doc;
     if (int status = loadCatalogFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
-    for (CatalogEntry& e : contacts.entries) doc.add(std::move(e));
+    for (const CatalogEntry& e : contacts.entries) doc.add(e);
     if (!contacts.entries.empty()) {
         const agenda::SaveOutcome saved = catalog::saveCatalog(doc, scratch.path(), today);
         if (!saved.ok())
@@ -114,6 +130,21 @@ int importCsv(const Arguments& args) {
                             : saved.message);
     }
     std::cout << interchange::importSummary(contacts) << '\n';
+    return kOk;
+}
+
+int importCsv(const Arguments& args) { return importContacts(args, "import-csv", interchange::importContactsCsv); }
+int importVcf(const Arguments& args) { return importContacts(args, "import-vcf", interchange::importVCards); }
+
+int exportVcf(const Arguments& args) {
+    if (args.positional.size() != 2) return usage("catalog export-vcf pede ARQUIVO.zc e SAIDA.vcf", "catalog export-vcf");
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    CatalogDocument doc;
+    if (int status = loadCatalogFile(argumentPath(args.positional[0]), args, scratch, doc, false)) return status;
+    if (auto written = interchange::replaceFile(argumentPath(args.positional[1]), interchange::exportVCards(doc.entries));
+        !written)
+        return fail(written.error().message);
     return kOk;
 }
 
@@ -136,6 +167,8 @@ int catalogCommand(const std::vector<std::string>& words) {
         {"list", {list, {"--json", "--password-stdin"}}},
         {"import-ace", {importAce, {}}},
         {"import-csv", {importCsv, {"--password-stdin"}}},
+        {"import-vcf", {importVcf, {"--password-stdin"}}},
+        {"export-vcf", {exportVcf, {"--password-stdin"}}},
     };
     const std::string& name = words[0];
     auto sub = subs.find(name);

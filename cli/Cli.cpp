@@ -27,6 +27,8 @@ const char* const kHelp =
     "  catalog list ARQUIVO.zc         os contatos do catálogo\n"
     "  catalog import-ace ENTRADA.ace  converte um catálogo da versão anterior\n"
     "  catalog import-csv ENTRADA.csv ARQUIVO.zc\n"
+    "  catalog import-vcf ENTRADA.vcf ARQUIVO.zc\n"
+    "  catalog export-vcf ARQUIVO.zc SAIDA.vcf\n"
     "  check cpf NÚMERO                confere os dígitos de um CPF\n"
     "  check cnpj NÚMERO               confere os dígitos de um CNPJ (CGC)\n"
     "\n"

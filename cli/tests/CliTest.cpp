@@ -376,4 +376,23 @@ TEST_F(Cli, CatalogListImportsAndPassword) {
     EXPECT_EQ(r.out.substr(0, 9), "ANA LIMA\t");
 }
 
+TEST_F(Cli, VCardsInAndOutOfACatalog) {
+    Outcome r = run({"catalog", "import-vcf", (kIcsData / "phone_contacts.vcf").string(), "fone.zc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("adicionado"), std::string::npos) << r.out;
+    const std::string listed = run({"catalog", "list", "fone.zc", "--json"}).out;
+
+    r = run({"catalog", "export-vcf", "fone.zc", "saida.vcf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(common::readFileBytes(dir / "saida.vcf").value().rfind("BEGIN:VCARD\r\n", 0), 0u);
+    r = run({"catalog", "import-vcf", "saida.vcf", "volta.zc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The exported catalog imports into the same entries.
+    EXPECT_EQ(run({"catalog", "list", "volta.zc", "--json"}).out, listed);
+
+    r = run({"catalog", "export-vcf", "nada.zc", "x.vcf"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "x.vcf"));
+}
+
 }  // namespace
