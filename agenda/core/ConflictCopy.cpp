@@ -21,15 +21,11 @@ fs::path conflictCopyPath(const fs::path& file, common::Moment now) {
     return candidate;
 }
 
-ConflictCopyOutcome saveConflictCopy(const RoruzaDocument& doc, const fs::path& workDir, common::Moment now,
-                                     const PackFunction& pack) {
-    const fs::path file = resolvedPath(doc, workDir);
+ConflictCopyOutcome saveCopyBesideOrInWorkDir(const fs::path& file, const fs::path& workDir, common::Moment now,
+                                              const CopySave& save) {
     ConflictCopyOutcome outcome;
     for (const fs::path& target : {conflictCopyPath(file, now), conflictCopyPath(workDir / file.filename(), now)}) {
-        RoruzaDocument copy = doc;
-        copy.fileName = target.string();
-        const SaveOutcome saved = pack ? saveAgenda(copy, workDir, common::datePart(now), pack)
-                                       : saveAgenda(copy, workDir, common::datePart(now));
+        const SaveOutcome saved = save(target);
         if (saved.ok()) {
             outcome.ok = true;
             outcome.path = target;
@@ -39,6 +35,16 @@ ConflictCopyOutcome saveConflictCopy(const RoruzaDocument& doc, const fs::path& 
         if (target.parent_path() == workDir) break;
     }
     return outcome;
+}
+
+ConflictCopyOutcome saveConflictCopy(const RoruzaDocument& doc, const fs::path& workDir, common::Moment now,
+                                     const PackFunction& pack) {
+    return saveCopyBesideOrInWorkDir(resolvedPath(doc, workDir), workDir, now, [&](const fs::path& target) {
+        RoruzaDocument copy = doc;
+        copy.fileName = target.string();
+        return pack ? saveAgenda(copy, workDir, common::datePart(now), pack)
+                    : saveAgenda(copy, workDir, common::datePart(now));
+    });
 }
 
 std::string conflictCopyMessage(const fs::path& copy) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "agenda/core/RoruzaStorage.h"
@@ -19,6 +20,12 @@ struct ConflictCopyOutcome {
     std::filesystem::path path;  // where the copy went
     std::string message;         // why it could not be written
 };
+
+// Saves through `save` under the conflict copy's name beside `file` or, when that directory
+// refuses it, in workDir. The agenda and the catalog each give their own save.
+using CopySave = std::function<SaveOutcome(const std::filesystem::path& target)>;
+ConflictCopyOutcome saveCopyBesideOrInWorkDir(const std::filesystem::path& file, const std::filesystem::path& workDir,
+                                              common::Moment now, const CopySave& save);
 
 // Saves the document (activities, legend, password) as an agenda file of its own, beside its
 // file or, when that directory refuses it, in workDir. The document itself is left as it was.

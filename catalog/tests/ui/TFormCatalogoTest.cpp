@@ -411,6 +411,17 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"DOIS", "UM"}));
     QCOMPARE(w.document().count(), std::size_t(2));
     QVERIFY(!w.document().modified);
+
+    // The unsaved entry went to a copy beside the file, and the user is told where.
+    const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).zc");
+    QCOMPARE(h.fake.messages.last(),
+             u("O arquivo foi alterado em disco por outro programa e foi carregado de novo. As alterações "
+               "não gravadas foram salvas em:\n") + QString::fromStdString(copy.string()));
+    catalog::CatalogDocument saved;
+    saved.fileName = copy.string();
+    catalog::loadCatalog(saved, h.work());
+    QCOMPARE(saved.count(), std::size_t(2));
+    QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
 }
 
 QTEST_MAIN(TFormCatalogoTest)
