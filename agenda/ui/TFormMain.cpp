@@ -237,6 +237,7 @@ void TFormMain::buildMenus() {
     arquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Salvar, Menu_SalvarComo});
     arquivos->addSeparator();
     arquivos->addAction(Menu_Importar);
+    buildICalendarActions(arquivos);
     arquivos->addSeparator();
     arquivos->addActions({Menu_ProtegerArquivo, Menu_DesprotegerArquivo});
     arquivos->addSeparator();

@@ -28,6 +28,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TFormAgendaAtiv;
+class TFormImportaIcs;
 namespace moon { class TMoon; }
 class TFormatKeyFilter;
 class TLegendPanel;
@@ -92,6 +93,8 @@ public:
     std::function<void()> detachTrayMenu, attachTrayMenu;
     // Runs the activity dialog modally; tests replace it to fill and close the dialog.
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
+    // Runs the iCalendar import dialog modally (true on OK); tests replace it likewise.
+    std::function<bool(TFormImportaIcs&)> execImportaIcsDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
     // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
@@ -155,6 +158,7 @@ public:
             *Menu_SalvarComo = nullptr, *Menu_Importar = nullptr, *Menu_ProtegerArquivo = nullptr,
             *Menu_DesprotegerArquivo = nullptr, *Menu_ConfImpressora = nullptr,
             *Menu_Imprimir = nullptr, *Menu_Fechar = nullptr;
+    QAction *Menu_ExportarIcs = nullptr, *Menu_ImportarIcs = nullptr;
     QAction *Menu_Inserir = nullptr, *Menu_Alterar = nullptr, *Menu_Deletar = nullptr,
             *Menu_InserirPeriodica = nullptr, *Menu_RemoverLote = nullptr;
     QAction *Menu_IrDataAtual = nullptr, *Menu_Catalogo = nullptr, *Menu_FasesLua = nullptr,
@@ -199,6 +203,8 @@ public slots:
     void Menu_SalvarClick();
     void Menu_SalvarComoClick();
     void MenuImportarClick();      // "Importar (.ama) ..."
+    void Menu_ExportarIcsClick();
+    void Menu_ImportarIcsClick();
     void Menu_ProtegerArquivoClick();
     void Menu_DesprotegerArquivoClick();
     void Menu_ArquivoPadraoClick();
@@ -231,6 +237,7 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void buildICalendarActions(QMenu* arquivos);
     void buildToolBar();
     void buildCentral();
     QWidget* buildCalendarPanel();
@@ -242,6 +249,8 @@ private:
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);
     void aposAbrir();                // what follows a load by Open and by the watch
+    // Before the watch reloads over unsaved edits: saves them to a copy beside the file.
+    bool guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy);
     void resetToNewDocument();       // the wrong-password path of the load
     void atualizaIndicadorSenha();
     void atualizaStatus();

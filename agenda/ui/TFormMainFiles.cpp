@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "agenda/core/ConflictCopy.h"
 #include "agenda/core/RoruzaStorage.h"
 #include "common/DateText.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
@@ -277,9 +278,24 @@ void TFormMain::TimerNetTimer() {
     std::filesystem::file_time_type stamp;
     if (!agenda::fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
     m_doc.fileStamp = stamp;
+    // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
+    std::optional<std::filesystem::path> copy;
+    if (m_doc.modified && !guardaAlteracoesNaoGravadas(copy)) return;
     Modificado(false);
     m_doc.clearLegend();
     if (CarregaAgenda()) aposAbrir();
+    if (copy) m_services.messages->information(toQString(agenda::conflictCopyMessage(*copy)));
+}
+
+bool TFormMain::guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy) {
+    const agenda::ConflictCopyOutcome out =
+        agenda::saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
+    if (!out.ok) {
+        m_services.messages->warning(toQString(agenda::conflictCopyFailedMessage(out.message)));
+        return false;
+    }
+    copy = out.path;
+    return true;
 }
 
 void TFormMain::atualizaIndicadorSenha() {

@@ -9,6 +9,7 @@
 
 #include "agenda/ui/TFormSenha.h"
 #include "agenda/ui/TFormTrocaSenha.h"
+#include "catalog/core/CatalogConflictCopy.h"
 #include "catalog/core/CatalogStorage.h"
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/TCatalogList.h"
@@ -294,9 +295,20 @@ void TFormCatalogo::TimerNetTimer() {
     std::filesystem::file_time_type stamp;
     if (!fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
     m_doc.fileStamp = stamp;
+    // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
+    std::optional<std::filesystem::path> copy;
+    if (m_doc.modified) {
+        const agenda::ConflictCopyOutcome out = saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
+        if (!out.ok) {
+            m_services.messages->warning(q(agenda::conflictCopyFailedMessage(out.message)));
+            return;
+        }
+        copy = out.path;
+    }
     Modificado(false);
     m_doc.entries.clear();
     CarregaCatalogo();
+    if (copy) m_services.messages->information(q(agenda::conflictCopyMessage(*copy)));
 }
 
 }  // namespace catalog

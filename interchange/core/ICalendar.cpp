@@ -15,6 +15,7 @@
 
 #include "common/Cp1252.h"
 #include "common/FileBytes.h"
+#include "interchange/core/FileReplace.h"
 #include "interchange/core/TextDecoding.h"
 
 namespace interchange {
@@ -447,29 +448,7 @@ std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptio
 
 common::Status exportICalendarFile(const agenda::RoruzaDocument& doc, const ExportOptions& options,
                                    const fs::path& file) {
-    const std::string bytes = exportICalendar(doc, options);
-    // Written beside the target and renamed over it, so a failure never leaves half a file.
-    fs::path tmp = file;
-    tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return common::Error{common::fileErrorText(file, errno)};
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            const int err = errno;
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return common::Error{common::fileErrorText(file, err)};
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return common::Error{common::fileErrorText(file, ec.value())};
-    }
-    return {};
+    return replaceFile(file, exportICalendar(doc, options));
 }
 
 // Joins folded lines. Some programs fold inside a multi-byte letter, so this comes before the
@@ -530,7 +509,7 @@ std::string importSummary(const ImportReport& report) {
     }
     if (report.refused > 0)
         out += "\n" + plural(report.refused, "atividade não coube", "atividades não couberam") +
-               " na agenda: " + agenda::kCapacityMessage;
+               " na agenda (limite de 25.000 atividades).";
     if (report.read.unknownZones > 0)
         out += "\n" + plural(report.read.unknownZones, "evento com fuso horário desconhecido ficou",
                              "eventos com fuso horário desconhecido ficaram") +

@@ -305,7 +305,7 @@ TEST(ICalendarAppend, CapacityLimitRefusesTheRest) {
     EXPECT_EQ(report.refused, 2);
     EXPECT_EQ(interchange::importSummary(report),
               std::string("Atividades importadas: 1.\nEventos ignorados: 2 (2 com situação cancelada).\n"
-                          "2 atividades não couberam na agenda: ") + agenda::kCapacityMessage);
+                          "2 atividades não couberam na agenda (limite de 25.000 atividades)."));
 }
 
 TEST(ICalendarMachineZone, NamedByTz) {

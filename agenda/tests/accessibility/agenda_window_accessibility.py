@@ -34,6 +34,7 @@ RUN_DEADLINE = time.monotonic() + RUN_BUDGET
 
 MENUS = [
     ("Arquivos", ["Novo", "Abrir", "Salvar", "Salvar Como", "Importar (.ama) ...",
+                  "Exportar (.ics) ...", "Importar (.ics) ...",
                   "Proteger Arquivo", "Desproteger Arquivo", "Conf. Impressora",
                   "Imprimir Atividades...", "Fechar"]),
     ("Editar", ["Inserir Atividade", "Altera  Atividade", "Remover  Atividade(s)",

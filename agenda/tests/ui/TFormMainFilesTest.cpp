@@ -392,7 +392,7 @@ private slots:
         QVERIFY(h.form->NetIndicator->isVisibleTo(h.form.get()));
         QCOMPARE(h.doc.count(), std::size_t(1));
 
-        // An unsaved edit in memory is dropped by the reload, without a question.
+        // An unsaved edit in memory goes to a copy beside the file before the reload.
         h.doc.activities[0].Texto = "editada aqui";
         h.form->Modificado(true);
         h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "de fora"), activity(at(2026, 6, 15, 11), "nova")});
@@ -402,8 +402,50 @@ private slots:
         QCOMPARE(h.doc.activities[0].Texto, std::string("de fora"));
         QVERIFY(!h.doc.modified);
         QCOMPARE(h.dayNode()->childCount(), 2);
-        QVERIFY(h.fake.messages.shown.empty());
         QVERIFY(h.form->TimerNet->isActive());
+
+        const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).za");
+        QCOMPARE(h.fake.messages.texts(),
+                 QStringList({QString::fromUtf8("O arquivo foi alterado em disco por outro programa e foi carregado de novo. "
+                                                "As alterações não gravadas foram salvas em:\n") +
+                              QString::fromStdString(copy.string())}));
+        agenda::RoruzaDocument saved;
+        saved.fileName = copy.string();
+        agenda::loadAgenda(saved, h.work());
+        QCOMPARE(saved.count(), std::size_t(1));
+        QCOMPARE(saved.activities[0].Texto, std::string("editada aqui"));
+
+        // Without unsaved edits the reload says nothing and copies nothing.
+        h.fake.messages.clear();
+        h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "terceira")});
+        std::filesystem::last_write_time(h.path("rede.za"),
+                                         std::filesystem::last_write_time(h.path("rede.za")) + std::chrono::seconds(4));
+        QTRY_COMPARE_WITH_TIMEOUT(h.doc.count(), std::size_t(1), 3000);
+        QVERIFY(h.fake.messages.shown.empty());
+        QVERIFY(!std::filesystem::exists(h.path("rede (alterações não gravadas 15-06-2026 10-00-00) 2.za")));
+    }
+
+    void theWatchKeepsUnsavedEditsWhenNoCopyCanBeWritten() {
+        Harness h;
+        h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "original")});
+        h.writeIni("AGENDA_DEFAULT=rede.za\r\n");
+        h.show();
+        h.form->packFunction = [](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
+            throw std::runtime_error("disco cheio");
+        };
+        h.doc.activities[0].Texto = "editada aqui";
+        h.form->Modificado(true);
+        h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "de fora")});
+        std::filesystem::last_write_time(h.path("rede.za"),
+                                         std::filesystem::last_write_time(h.path("rede.za")) + std::chrono::seconds(2));
+        h.form->TimerNetTimer();
+        h.form->TimerNetTimer();  // the same change is not announced twice
+        QCOMPARE(h.doc.activities[0].Texto, std::string("editada aqui"));
+        QVERIFY(h.doc.modified);
+        QCOMPARE(h.fake.messages.texts(),
+                 QStringList({QString::fromUtf8("O arquivo foi alterado em disco por outro programa, mas as alterações não "
+                                                "gravadas não puderam ser salvas numa cópia (disco cheio). O arquivo não foi "
+                                                "carregado de novo: use \"Salvar Como\" para guardar as alterações.")}));
     }
 
     void theWatchLeavesTheProgramsOwnSaveAlone() {

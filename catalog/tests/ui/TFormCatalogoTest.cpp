@@ -498,6 +498,17 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QVERIFY(!w.document().modified);
     for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
 
+    // The unsaved entry went to a copy beside the file, and the user is told where.
+    const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).zc");
+    QCOMPARE(h.fake.messages.last(),
+             u("O arquivo foi alterado em disco por outro programa e foi carregado de novo. As alterações "
+               "não gravadas foram salvas em:\n") + QString::fromStdString(copy.string()));
+    catalog::CatalogDocument saved;
+    saved.fileName = copy.string();
+    catalog::loadCatalog(saved, h.work());
+    QCOMPARE(saved.count(), std::size_t(2));
+    QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
+
     // While the entry window changes an entry, a change on disk waits for it to close.
     w.ListViewFisica->selectEntry(1);
     bool reloadedWhileOpen = false;
