@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QTreeWidget>
 #include <array>
@@ -63,6 +64,10 @@ public:
     enum NodeKind { DayNode = 0, TimeNode = 1, ActivityNode = 2 };
     static constexpr int KindRole = Qt::UserRole;
     static constexpr int PositionRole = Qt::UserRole + 1;
+    // The calendar panel's narrow width, to which Open resets it.
+    static constexpr int kCalendarPanelWidth = 180;
+    static constexpr int kCalendarPanelMargin = 2;
+    static constexpr int kKeySize = 20;   // the protection key's picture
 
     TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
               std::filesystem::path workDir, QWidget* parent = nullptr);
@@ -72,6 +77,9 @@ public:
     std::function<bool()> reminderScan;              // runs the reminder check; true when anything is due
     std::function<void(bool animated)> setTrayState; // still (false) or animated (true) notification icon
     std::function<void()> onOpenHelp, onOpenCredits, onOpenMoon;  // "Manual", "Creditos", "Fases da Lua"
+    // "Atividades Gerais"; "Imprimir Atividades...", "Atividades por Período" and the toolbar's
+    // print button; "Conf. Impressora".
+    std::function<void()> onOpenViewAll, onOpenPrint, onPrinterSetup;
     std::function<void()> onOpenCatalog;                          // "Catálogo de Endereços"
     // Shows the reminder window; called after a file is opened or reloaded and something is due.
     std::function<void()> showReminders;
@@ -81,6 +89,11 @@ public:
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
+    // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
+    // Atividades", "Configurações Gerais ..."; the window does what follows their closing.
+    std::function<void()> onInserirPeriodica, onRemoverLote, onConfiguracoesGerais;
+    // The reminder countdown that SalvaIni writes (the general-settings window's field).
+    std::function<int()> tempoAvisoField;
 
     // The load of the file named by the document (with the password check). False when the
     // archive could not be read: the command that asked for the load stops there.
@@ -89,6 +102,8 @@ public:
     void TreeViewExit();    // the refresh routine
     void Modificado(bool flag);
     void CalendarSetaData(common::Moment date);
+    // The automatic cleanup with the LIMPEZA in force, against the clock.
+    void LimpaListaAgenda();
 
     // Settings: the start-up reader (applies the values it read) and the writer.
     void AbreINI();
@@ -122,6 +137,8 @@ public:
 
     // Tree-event handlers, public so the tree (and tests) can reach them.
     void TreeViewMouseDown(QTreeWidgetItem* item);
+    // The tree's pop-up menu at a point of its viewport: selects the node there first.
+    void TreeViewContextPopup(const QPoint& pos);
     bool TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const;
     void TreeViewEndDrag(QTreeWidgetItem* target);
     bool TreeViewEditing(QTreeWidgetItem* item) const;
@@ -176,6 +193,7 @@ public slots:
     void Menu_AbrirClick();
     void Menu_SalvarClick();
     void Menu_SalvarComoClick();
+    void MenuImportarClick();      // "Importar (.ama) ..."
     void Menu_ProtegerArquivoClick();
     void Menu_DesprotegerArquivoClick();
     void Menu_ArquivoPadraoClick();
@@ -188,6 +206,9 @@ public slots:
     void Menu_SempreExpandidaClick();
     void Menu_SempreFechadaClick();
     void Menu_LegendadePrioridadesClick();
+    void Menu_InserirPeriodicaClick();
+    void Menu_RemoverLoteClick();
+    void Menu_ConfiguracoesGeraisClick();
     void ModificaPrioridade(int code);
     void TimerNetTimer();
     void CalendarAtualChange();
@@ -211,6 +232,7 @@ private:
     QWidget* buildDateBar();
     void buildStatusBar();
     void FormShow();
+    void runSchedulingWindow(const std::function<void()>& open);
 
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);
@@ -220,18 +242,22 @@ private:
     void atualizaStatus();
     void startWatch();
     void stopWatch();
+    void marcaCorDoNo(QTreeWidgetItem* item);   // ticks the pop-up colour of an activity node
+    void placeKey();                 // the key back to its place in the date bar
+    void tileEspiral();
+    void mostraMes();                // neighbours, labels, picture and marks of the shown month
     void stepMonth(int delta);
     void stepYear(int delta);
     void onFocusChanged(QWidget* old, QWidget* now);
     QString askPasswordOnLoad();
     QStringList legendLabels() const;
     void pushLegendHints();
-    void loadPicture(QLabel* target, const char* fileName);
+    void loadPicture(QLabel* target, const char* fileName);   // leaves the old one when missing
+    QPixmap libraryPicture(const char* fileName) const;        // null when missing or unreadable
 
     QTreeWidgetItem* selectedNode() const;
     static int nodeKind(const QTreeWidgetItem* item);
     static int nodePosition(const QTreeWidgetItem* item);
-    bool onSelectedDate(const agenda::Activity& a) const;
 
     agenda::RoruzaDocument& m_doc;
     platform::Platform m_services;
@@ -249,6 +275,10 @@ private:
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for
+    std::optional<std::pair<int, int>> m_pictureMonth; // (year, month) of the picture shown
     QPoint m_keyDragOffset;
     bool m_keyDragging = false;
+    bool m_keyMoved = false;          // the user dragged the key away from its place
+    QWidget* m_keyHome = nullptr;     // that place, in the date bar
+    QPixmap m_espiral;                // one strip of the spiral binding, repeated down the page
 };

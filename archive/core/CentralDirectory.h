@@ -8,6 +8,8 @@
 
 namespace archive {
 
+class ZipInput;
+
 // One central-directory record, reduced to what the entry walk needs when a local header leaves
 // its sizes to a data descriptor or to a zip64 record.
 struct CentralRecord {
@@ -24,6 +26,6 @@ struct CentralRecord {
 // archive. Throws ArchiveError (Reported) with "Error 2 reading Zip file" (no end record),
 // "Error 3 reading Zip file" (end records that point outside the file) or "Error 4 reading Zip
 // file" (a damaged central record).
-std::vector<CentralRecord> readCentralDirectory(std::span<const std::byte> bytes);
+std::vector<CentralRecord> readCentralDirectory(ZipInput& input);
 
 }  // namespace archive

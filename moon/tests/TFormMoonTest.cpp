@@ -80,7 +80,7 @@ private slots:
     void everyValueFieldAtAKnownMoment();
     void fastSimulationRunsAnHourPerSecondFromThePresent();
     void iconIsRebuiltOnlyWhenThePercentageChanges();
-    void createdHiddenWithItsClockRunning();
+    void createdHiddenWithItsClockSleepingUntilThePercentageChanges();
     void stopAndRunToggleTheClockButKeepFastMode();
     void closingStopsTheClockAndShowingDoesNotRestartIt();
     void scrollPositionsGiveMonthAndYear_data();
@@ -223,16 +223,44 @@ void TFormMoonTest::iconIsRebuiltOnlyWhenThePercentageChanges()
     QCOMPARE(f.form->ApplicationIcon().cacheKey(), applicationIconKey());
 }
 
-void TFormMoonTest::createdHiddenWithItsClockRunning()
+void TFormMoonTest::createdHiddenWithItsClockSleepingUntilThePercentageChanges()
 {
-    Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
+    const auto percent = [](common::Moment t) { return IlluminatedPercent(MoonIllumination(t)); };
+    // Near the first quarter of 17/12/2026 the percentage moves every two hours or so; walking
+    // by minutes finds a change, and the clock starts five minutes before it (local = UT).
+    const common::Moment minute = 60 * kSecond;
+    common::Moment change = at(2026, 12, 17, 5, 0, 0);
+    for (const int p = percent(change); percent(change) == p;) change += minute;
+    const common::Moment start = change - 5 * minute;
+    const auto sleepsTillTheChange = [&](const Fixture& f, common::Moment from) {
+        const int ms = f.timer()->interval();
+        return ms > (change - minute - from) / kSecond * 1000 && ms <= (change - from) / kSecond * 1000 + 100;
+    };
+
+    Fixture f(start, 0);
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Voro Rurur"));
-    QVERIFY(f.timer()->isActive());
-    QCOMPARE(f.timer()->interval(), 100);
     QVERIFY(!f.action("mnu_inicializar")->isEnabled());
-    const int reads = f.clock->reads;
-    QTRY_VERIFY(f.clock->reads > reads + 2);  // ticks come while the window stays hidden
+    QVERIFY(f.timer()->isActive());
+    QVERIFY2(sleepsTillTheChange(f, start), qPrintable(QString::number(f.timer()->interval())));
+
+    // Shown, the fields follow the clock ten times a second; hidden again, it sleeps again.
+    f.form->show();
+    QCOMPARE(f.timer()->interval(), 100);
+    f.clock->now = start + minute;
+    f.form->hide();
+    QVERIFY(f.timer()->isActive());
+    QVERIFY(sleepsTillTheChange(f, start + minute));
+
+    // Woken past the change, the icon follows; at the full moon the percentage rests at 100
+    // for hours and the clock sleeps the longest it may.
+    const qint64 before = applicationIconKey();
+    f.clock->now = change + kSecond;
+    f.tick();
+    QVERIFY(applicationIconKey() != before);
+    f.clock->now = at(2026, 12, 24, 1, 29);
+    f.tick();
+    QCOMPARE(f.timer()->interval(), 10 * 60 * 1000);
     QVERIFY(!f.form->isVisible());
 }
 

@@ -17,6 +17,7 @@
 
 #include "moon/core/Astronomy.h"
 #include "moon/core/MoonFormat.h"
+#include "moon/core/PercentChange.h"
 #include "moon/ui/LocalClock.h"
 #include "moon/ui/TMoon.h"
 #include "widgets/TKorCalendar.h"
@@ -27,6 +28,14 @@ namespace {
 
 const QString kStopText = QStringLiteral("Parar Simulação");
 const QString kRunText = QStringLiteral("Rodar Simulação");
+
+// Shown, the fields follow the clock ten times a second. Hidden, only the icon does, and it
+// changes only with the lit percentage: the clock sleeps until then, but never longer than
+// ten minutes, so a suspended machine or a clock set by hand is caught up soon after.
+constexpr int kVisibleTickMs = 100;
+constexpr int kHiddenMaxSleepMs = 10 * 60 * 1000;
+constexpr double kMsPerDay = 86'400'000.0;
+constexpr double kFastRate = 3601.0;  // the simulated moment runs 3600 times faster, plus now
 
 // The scroll bar spans January 1900 (1) to December 2099 (2400).
 constexpr int kFirstPosition = 1;
@@ -141,11 +150,12 @@ TFormMoon::TFormMoon(NowFunction now, BiasFunction utcBias, QWidget* parent)
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(100);
+    Timer->setInterval(kVisibleTickMs);
     connect(Timer, &QTimer::timeout, this, &TFormMoon::TimerTimer);
 
     FormCreate();
     Timer->start();
+    sleepUntilThePercentageChanges(m_hiddenMoment);
 }
 
 void TFormMoon::buildMenus()
@@ -346,6 +356,8 @@ void TFormMoon::TimerTimer()
         // Hidden, nobody reads the fields: only the application icon follows the moon, which
         // keeps the resident program idle.
         updateApplicationIcon(t, IlluminatedPercent(MoonIllumination(t)));
+        m_hiddenMoment = t;
+        sleepUntilThePercentageChanges(t);
         return;
     }
     setText(val_utc, FormatLongTime(t));
@@ -382,12 +394,38 @@ void TFormMoon::updateApplicationIcon(common::Moment t, std::int32_t percent)
     emit applicationIconChanged(m_applicationIcon);
 }
 
+void TFormMoon::sleepUntilThePercentageChanges(common::Moment t)
+{
+    if (isVisible() || !Timer->isActive()) return;
+    const double rate = mnu_fast->isChecked() ? kFastRate : 1.0;
+    const common::Moment horizon = std::min(kHiddenMaxSleepMs / kMsPerDay * rate, 1.0);
+    const std::optional<common::Moment> change = NextPercentChange(t, horizon);
+    const double waitMs = (change ? *change - t : horizon) / rate * kMsPerDay;
+    // A little past the change, so the tick finds the new percentage.
+    const int interval = static_cast<int>(std::clamp(waitMs + 50.0, double(kVisibleTickMs), double(kHiddenMaxSleepMs)));
+    Timer->setTimerType(interval >= 2000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
+    if (Timer->interval() != interval) Timer->start(interval);
+}
+
+void TFormMoon::runClock()
+{
+    Timer->setTimerType(Qt::CoarseTimer);
+    Timer->start(kVisibleTickMs);
+    if (!isVisible()) TimerTimer();  // which sets the sleep
+}
+
+void TFormMoon::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (Timer->isActive()) runClock();
+}
+
 void TFormMoon::mnu_stopClick()
 {
     if (Timer->isActive())
         Timer->stop();
     else
-        Timer->start();
+        runClock();
     mnu_stop->setText(Timer->isActive() ? kStopText : kRunText);
 }
 
@@ -404,7 +442,10 @@ void TFormMoon::mnu_fecharClick() { close(); }
 void TFormMoon::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (Timer->isActive()) TimerTimer();  // the fields were left alone while hidden
+    if (Timer->isActive()) {
+        runClock();
+        TimerTimer();  // the fields were left alone while hidden
+    }
     const common::Moment today = common::datePart(m_now());
     CalendarSetaData(today - 1);
     CalendarSetaData(today);

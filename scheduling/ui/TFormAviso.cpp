@@ -1,5 +1,7 @@
 #include "TFormAviso.h"
 
+#include "agenda/core/RoruzaSettings.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
@@ -123,8 +125,8 @@ void TFormAviso::changeEvent(QEvent* event) {
 
 bool TFormAviso::counting() const { return TimerClose->isActive(); }
 
-bool TFormAviso::VerificaAtividades(const agenda::RoruzaDocument& doc) {
-    ReminderCheck check = scheduling::VerificaAtividades(doc, m_clock.now());
+bool TFormAviso::AtualizaLista(const agenda::RoruzaDocument& doc) {
+    ReminderCheck check = scheduling::dueReminders(doc, m_clock.now());
     const bool due = check.due();
     m_model->setRows(std::move(check.rows));
     return due;
@@ -149,6 +151,11 @@ void TFormAviso::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A spontaneous show is the desktop restoring the window, not a new announcement.
     if (event->spontaneous()) return;
+    if (m_settingsFile) {
+        agenda::Settings settings;
+        agenda::readAllSettings(*m_settingsFile, settings);
+        m_tempoAviso = settings.agenda.tempoAviso;
+    }
     m_countdown = m_tempoAviso;
     ButPause->setText(kInitialCaption);
     TimerClose->start();

@@ -1,4 +1,6 @@
 // Activity editing from the agenda window: dialog commands, in-place edits, dragging, colours.
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
@@ -363,6 +365,34 @@ private slots:
         h->form->TreeViewMouseDown(h->activityNode(0, 1));  // VERDE
         QVERIFY(h->form->Pop[2]->isChecked());
         QVERIFY(!h->form->Pop[4]->isChecked());
+    }
+
+    // A right click selects the node it is on; the pop-up ticks that node's colour and its
+    // commands act on it, whatever was left-clicked before.
+    void theRightClickedNodeIsTheOneThePopUpShowsAndChanges() {
+        TDayTree* tree = h->form->TreeView;
+        tree->expandAll();
+        QTreeWidgetItem* tarde = h->activityNode(1, 0);      // VERMELHA
+        QTreeWidgetItem* primeira = h->activityNode(0, 0);   // AZUL
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tarde).center());
+        QVERIFY(h->form->Pop[4]->isChecked());
+
+        const QPoint onPrimeira = tree->visualItemRect(primeira).center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onPrimeira);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, onPrimeira, tree->viewport()->mapToGlobal(onPrimeira));
+        QCoreApplication::sendEvent(tree->viewport(), &menu);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onPrimeira);
+        QTRY_VERIFY(h->form->PopupMenu->isVisible());
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{primeira});
+        QVERIFY(h->form->Pop[1]->isChecked());
+        QVERIFY(!h->form->Pop[4]->isChecked());
+        h->form->PopupMenu->hide();
+
+        const int primeiraPos = primeira->data(0, TFormMain::PositionRole).toInt();
+        const int tardePos = tarde->data(0, TFormMain::PositionRole).toInt();
+        h->trigger("pop_preta");
+        QCOMPARE(int(h->doc.activities[primeiraPos].Prioridade), 13);
+        QCOMPARE(int(h->doc.activities[tardePos].Prioridade), 8);
     }
 
     void theLegendFieldsSwallowFormatCharacters() {

@@ -1,4 +1,5 @@
 // The agenda window's file commands, the file watch and the passwords.
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,15 +64,17 @@ private slots:
         QVERIFY(h.form->windowTitle().endsWith(" - casa.za"));
     }
 
-    void newAsksToSaveOnlyForANamedFile_data() {
+    void newAsksToSaveAModifiedOrNamedFile_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("never saved, modified") << "NovaAgenda.za" << true << false;
+        QTest::newRow("never saved, unmodified") << "NovaAgenda.za" << false << false;
+        // Unsaved activities are never dropped without a word, whatever the name.
+        QTest::newRow("never saved, modified") << "NovaAgenda.za" << true << true;
         QTest::newRow("named, unmodified") << "trabalho.za" << false << true;
         QTest::newRow("named, modified") << "trabalho.za" << true << true;
     }
-    void newAsksToSaveOnlyForANamedFile() {
+    void newAsksToSaveAModifiedOrNamedFile() {
         QFETCH(QString, name);
         QFETCH(bool, modified);
         QFETCH(bool, asked);
@@ -88,6 +91,21 @@ private slots:
         QVERIFY(!h.doc.modified);
         QCOMPARE(h.dayNode()->childCount(), 0);
         QVERIFY(!std::filesystem::exists(h.path("trabalho.za")));  // answered No
+        QVERIFY(!std::filesystem::exists(h.path("NovaAgenda.za")));
+    }
+
+    void newOnAModifiedUnnamedAgendaSavesItOnYes() {
+        Harness h;
+        h.show();
+        h.load({activity(at(2026, 6, 15, 9), "a")});
+        h.form->Modificado(true);
+        h.fake.messages.script = {Answer::Yes};
+        h.trigger("Menu_Novo");
+        agenda::RoruzaDocument back;
+        back.fileName = h.path("NovaAgenda.za").string();
+        agenda::loadAgenda(back, h.work());
+        QCOMPARE(back.count(), std::size_t(1));
+        QCOMPARE(h.doc.count(), std::size_t(0));
     }
 
     void newSavesOnYesAndEmptiesTheLegend() {
@@ -376,7 +394,9 @@ private slots:
         // Edits after the save must survive the ticks that follow it.
         h.doc.activities[0].Texto = "depois de salvar";
         h.form->Modificado(true);
-        QTest::qWait(300);
+        // Several ticks must really pass, not just some time.
+        QSignalSpy ticks(h.form->TimerNet, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 3000);
         QCOMPARE(h.doc.activities[0].Texto, std::string("depois de salvar"));
         QVERIFY(h.doc.modified);
     }
@@ -487,6 +507,32 @@ private slots:
         h.fake.fonts.answer.reset();  // cancelled: nothing changes
         h.trigger("Menu_TrocarFonte");
         QCOMPARE(h.form->TreeView->font().pointSize(), 14);
+    }
+
+    // The dialog opens on the font the tree shows; OK on it as it is changes nothing stored.
+    void fontDialogOpensOnTheTreesFont() {
+        struct Recording : platform::FontChooser {
+            std::optional<QFont> initial;
+            std::optional<QFont> chooseFont(const QFont& font, const QString&) override {
+                initial = font;
+                return font;
+            }
+        } fonts;
+        Harness h;
+        platform::Platform services = h.fake.services();
+        services.fonts = &fonts;
+        h.form = std::make_unique<TFormMain>(h.doc, services, h.work());
+        h.show();
+        h.trigger("Menu_TrocarFonte");
+        QVERIFY(fonts.initial);
+        // "Comic Sans Ms" is not installed here; the tree shows the family it resolves to.
+        QCOMPARE(fonts.initial->family(), QFontInfo(h.form->TreeView->font()).family());
+        QVERIFY(fonts.initial->family() != QString("Comic Sans Ms"));
+        QCOMPARE(fonts.initial->pointSize(), 10);
+        agenda::Settings s;
+        QVERIFY(agenda::readAllSettings(h.path("Roruza.ini"), s));
+        QCOMPARE(s.agenda.fonte, std::string("Comic Sans Ms"));
+        QCOMPARE(s.agenda.tamFonte, 10);
     }
 };
 

@@ -313,7 +313,7 @@ private slots:
             for (QAction* a : h->form->menuBar()->actions()) out << a->text();
             return out;
         }();
-        QCOMPARE(menus, (QStringList{"Arquivos", "Editar", "Visualizar", QString::fromUtf8("Configurações"), "?"}));
+        QCOMPARE(menus, (QStringList{"&Arquivos", "&Editar", "&Visualizar", QString::fromUtf8("&Configurações"), "&?"}));
         struct Command { const char* name; const char* caption; const char* hint; QKeySequence keys; };
         const Command commands[] = {
             {"Menu_Novo", "Novo", "Novo arquivo", {}},

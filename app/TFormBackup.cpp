@@ -1,0 +1,183 @@
+#include "app/TFormBackup.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/core/Backup.h"
+#include "resources/Icons.h"
+
+namespace {
+
+QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+QLabel* pathLabel(const QString& objectName, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setWordWrap(true);
+    l->setMinimumWidth(200);
+    return l;
+}
+
+}  // namespace
+
+TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog(parent), m_services(services) {
+    setObjectName(QStringLiteral("FormBackup"));
+    setWindowTitle(QStringLiteral("Cópia de segurança"));
+    setWindowIcon(resources::appIcon());
+
+    auto* atuais = new QGroupBox(QStringLiteral("Arquivos atuais:"), this);
+    atuais->setObjectName(QStringLiteral("GroupAtuais"));
+    LbNomeAgenda = pathLabel(QStringLiteral("LbNomeAgenda"), atuais);
+    LbNomeCatalogo = pathLabel(QStringLiteral("LbNomeCatalogo"), atuais);
+    auto* files = new QFormLayout(atuais);
+    files->addRow(QStringLiteral("Roruza:"), LbNomeAgenda);
+    files->addRow(QStringLiteral("Catálogo:"), LbNomeCatalogo);
+
+    auto* page = new QGroupBox(QStringLiteral("\"BACKUP\""), this);
+    page->setObjectName(QStringLiteral("PageBackup"));
+    auto* selecione = new QLabel(QStringLiteral("Selecione o"), page);
+    auto* destino = new QLabel(QStringLiteral("<b>DESTINO</b>"), page);
+    destino->setObjectName(QStringLiteral("LbDestino"));
+
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_dirs->setRootPath(QDir::rootPath());
+    DirectoryTree = new QTreeView(page);
+    DirectoryTree->setObjectName(QStringLiteral("DirectoryTree"));
+    DirectoryTree->setAccessibleName(QStringLiteral("Diretório de destino"));
+    DirectoryTree->setModel(m_dirs);
+    for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryTree->hideColumn(c);
+    DirectoryTree->header()->hide();
+    DirectoryTree->setMinimumHeight(120);
+
+    Ed_Destino = new QLineEdit(page);
+    Ed_Destino->setObjectName(QStringLiteral("Ed_Destino"));
+    Ed_Destino->setAccessibleName(QStringLiteral("Destino"));
+    destino->setBuddy(Ed_Destino);
+    selecione->setBuddy(Ed_Destino);
+    ButProcurar = new QPushButton(QStringLiteral("&Procurar..."), page);
+    ButProcurar->setObjectName(QStringLiteral("ButProcurar"));
+    ButProcurar->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    ButProcurar->setAutoDefault(false);
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(selecione);
+    heading->addWidget(destino);
+    heading->addStretch(1);
+    auto* path = new QHBoxLayout;
+    path->addWidget(Ed_Destino, 1);
+    path->addWidget(ButProcurar);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->addLayout(heading);
+    pageLayout->addWidget(DirectoryTree, 1);
+    pageLayout->addLayout(path);
+
+    GaugeBackup = new QProgressBar(this);
+    GaugeBackup->setObjectName(QStringLiteral("GaugeBackup"));
+    GaugeBackup->setRange(0, kGaugeMax);
+    GaugeBackup->setTextVisible(false);
+    GaugeBackup->setAccessibleName(QStringLiteral("Andamento"));
+    BitBtn2 = new QPushButton(QStringLiteral("&Gerar Backup"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    BitBtn2->setDefault(true);
+    ButFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    ButFechar->setObjectName(QStringLiteral("ButFechar"));
+    ButFechar->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(GaugeBackup, 1);
+    bottom->addWidget(BitBtn2);
+    bottom->addWidget(ButFechar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(atuais);
+    layout->addWidget(page, 1);
+    layout->addLayout(bottom);
+    setMinimumSize(420, 380);
+    resize(560, 480);
+
+    TimerDummy.setInterval(kGaugeStepMs);
+    connect(&TimerDummy, &QTimer::timeout, this, &TFormBackup::TimerDummyTimer);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormBackup::BitBtn2Click);
+    connect(ButProcurar, &QPushButton::clicked, this, &TFormBackup::ButProcurarClick);
+    connect(ButFechar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(DirectoryTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) Ed_Destino->setText(QDir::toNativeSeparators(m_dirs->filePath(current)));
+            });
+    setDestination(QDir::homePath());
+}
+
+QString TFormBackup::destination() const { return Ed_Destino->text().trimmed(); }
+
+void TFormBackup::setDestination(const QString& directory) {
+    Ed_Destino->setText(directory);
+    const QModelIndex i = m_dirs->index(directory);
+    if (i.isValid()) {
+        DirectoryTree->setCurrentIndex(i);
+        DirectoryTree->scrollTo(i);
+    }
+}
+
+void TFormBackup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFormBackup::FormShow() {
+    LbNomeAgenda->setText(agendaFile ? pathText(agendaFile()) : QString());
+    LbNomeCatalogo->setText(catalogFile ? pathText(catalogFile()) : QString());
+    GaugeBackup->setValue(0);
+}
+
+void TFormBackup::ButProcurarClick() {
+    const QString chosen = m_services.files->directory(QStringLiteral("Selecione o destino"), destination());
+    if (!chosen.isEmpty()) setDestination(chosen);
+}
+
+void TFormBackup::BitBtn2Click() {
+    GaugeBackup->setValue(0);
+    const auto outcome = app::GeraBackup(agendaFile ? agendaFile() : std::filesystem::path(),
+                                         catalogFile ? catalogFile() : std::filesystem::path(),
+                                         destination().toStdString(), m_services.clock->today());
+    if (outcome.nothingToCopy) {
+        m_services.messages->warning(QStringLiteral("Arquivos não encontrados."));
+        return;
+    }
+    TimerDummy.start();
+    // One message after both copies: every failure with its reason, or where the copies went.
+    QStringList failed, done;
+    for (const auto& c : outcome.copies) {
+        if (c.ok) done << pathText(c.destination);
+        else failed << QStringLiteral("%1\n    %2").arg(pathText(c.source), QString::fromStdString(c.error));
+    }
+    if (!failed.isEmpty()) {
+        QString text = QStringLiteral("Não foi possível copiar:\n") + failed.join(QLatin1Char('\n'));
+        if (!done.isEmpty()) text += QStringLiteral("\n\nCópias gravadas:\n") + done.join(QLatin1Char('\n'));
+        m_services.messages->error(text);
+    } else {
+        m_services.messages->information(QStringLiteral("Cópias gravadas:\n") + done.join(QLatin1Char('\n')));
+    }
+}
+
+void TFormBackup::TimerDummyTimer() {
+    if (GaugeBackup->value() >= kGaugeMax) {
+        TimerDummy.stop();
+        return;
+    }
+    GaugeBackup->setValue(GaugeBackup->value() + 1);
+}

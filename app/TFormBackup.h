@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "platform/Platform.h"
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+
+// "Cópia de segurança": copies the current agenda and catalog files into a chosen directory
+// under names that carry the day.
+class TFormBackup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormBackup(platform::Platform services, QWidget* parent = nullptr);
+
+    // The files in use, asked for at each showing (the agenda and catalog windows own them).
+    std::function<std::filesystem::path()> agendaFile, catalogFile;
+
+    static constexpr int kGaugeMax = 30;
+    static constexpr int kGaugeStepMs = 10;
+
+    QString destination() const;
+    void setDestination(const QString& directory);
+
+    QLabel *LbNomeAgenda = nullptr, *LbNomeCatalogo = nullptr;
+    QTreeView* DirectoryTree = nullptr;
+    QLineEdit* Ed_Destino = nullptr;
+    QPushButton *ButProcurar = nullptr, *BitBtn2 = nullptr, *ButFechar = nullptr;
+    QProgressBar* GaugeBackup = nullptr;
+    QTimer TimerDummy;
+
+public slots:
+    void BitBtn2Click();
+    void TimerDummyTimer();
+    void ButProcurarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+
+    platform::Platform m_services;
+    QFileSystemModel* m_dirs = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "app/core/Backup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+common::Moment day(int y, int m, int d) { return *common::encodeDate(y, m, d); }
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("almanaquia_backup_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "docs");
+        fs::create_directories(root / "destino");
+        agenda = root / "docs" / "Minha Agenda.za";
+        catalogo = root / "docs" / "Clientes.zc";
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::vector<std::string> destinationNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(root / "destino")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path root, agenda, catalogo;
+};
+
+TEST(DayStamp, DayMonthAndFourDigitYear) {
+    EXPECT_EQ(app::dayStamp(day(2026, 12, 7)), "07122026");
+    EXPECT_EQ(app::dayStamp(day(2027, 1, 31) + 0.99), "31012027");
+    EXPECT_EQ(app::dayStamp(day(999, 3, 4)), "04030999");
+}
+
+TEST(BackupDestination, OneSeparatorWhateverTheDirectoryEndsWith) {
+    EXPECT_EQ(app::backupDestination("/media/pen", "/home/ana/Agenda.za", "07122026"),
+              fs::path("/media/pen/07122026_Agenda.za"));
+    EXPECT_EQ(app::backupDestination("/media/pen/", "Agenda.za", "07122026"),
+              fs::path("/media/pen/07122026_Agenda.za"));
+    EXPECT_EQ(app::backupDestination("/", "/home/ana/Agenda.za", "07122026").string(), "/07122026_Agenda.za");
+}
+
+TEST_F(BackupTest, NeitherFileMeansNothingToCopy) {
+    const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
+    EXPECT_TRUE(out.nothingToCopy);
+    EXPECT_TRUE(out.copies.empty());
+    EXPECT_TRUE(destinationNames().empty());
+}
+
+TEST_F(BackupTest, OnlyTheCatalogPresentCopiesOnlyTheCatalog) {
+    write(catalogo, "catálogo");
+    const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
+    EXPECT_FALSE(out.nothingToCopy);
+    ASSERT_EQ(out.copies.size(), 1u);
+    EXPECT_TRUE(out.copies[0].ok) << out.copies[0].error;
+    EXPECT_EQ(destinationNames(), (std::vector<std::string>{"07122026_Clientes.zc"}));
+    EXPECT_EQ(read(root / "destino" / "07122026_Clientes.zc"), "catálogo");
+}
+
+TEST_F(BackupTest, TwiceOnTheSameDayReplacesTheCopies) {
+    write(agenda, "primeira agenda");
+    write(catalogo, "primeiro catálogo");
+    ASSERT_TRUE(app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7)).copies[1].ok);
+    write(agenda, "segunda");
+    write(catalogo, "segundo");
+    const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7) + 0.5);
+    ASSERT_EQ(out.copies.size(), 2u);
+    EXPECT_TRUE(out.copies[0].ok && out.copies[1].ok);
+    // No temporary file is left behind.
+    EXPECT_EQ(destinationNames(), (std::vector<std::string>{"07122026_Clientes.zc", "07122026_Minha Agenda.za"}));
+    EXPECT_EQ(read(root / "destino" / "07122026_Minha Agenda.za"), "segunda");
+    EXPECT_EQ(read(root / "destino" / "07122026_Clientes.zc"), "segundo");
+}
+
+TEST_F(BackupTest, MissingDestinationFailsBothCopiesWithTheReason) {
+    write(agenda, "a");
+    write(catalogo, "c");
+    const auto out = app::GeraBackup(agenda, catalogo, root / "não existe", day(2026, 12, 7));
+    ASSERT_EQ(out.copies.size(), 2u);
+    for (const auto& c : out.copies) {
+        EXPECT_FALSE(c.ok);
+        EXPECT_NE(c.error.find("não existe"), std::string::npos) << c.error;
+    }
+}
+
+// The agenda copy fails half-way (its temporary name is taken); the earlier backup of the same
+// name survives whole, and the catalog is still copied.
+TEST_F(BackupTest, AFailedCopyKeepsTheEarlierBackupAndTheOtherFileIsCopied) {
+    write(agenda, "nova agenda");
+    write(catalogo, "novo catálogo");
+    write(root / "destino" / "07122026_Minha Agenda.za", "backup anterior");
+    const fs::path blocker =
+        root / "destino" / (".07122026_Minha Agenda.za." + std::to_string(::getpid()) + ".parcial");
+    fs::create_directories(blocker / "ocupado");
+    const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
+    ASSERT_EQ(out.copies.size(), 2u);
+    EXPECT_FALSE(out.copies[0].ok);
+    EXPECT_FALSE(out.copies[0].error.empty());
+    EXPECT_EQ(read(root / "destino" / "07122026_Minha Agenda.za"), "backup anterior");
+    EXPECT_TRUE(out.copies[1].ok) << out.copies[1].error;
+    EXPECT_EQ(read(root / "destino" / "07122026_Clientes.zc"), "novo catálogo");
+}
+
+}  // namespace
