@@ -48,6 +48,7 @@ private slots:
     void wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld();
     void protegerSetsThePasswordSavedWithTheFile();
     void refusedHeaderKeepsTheEntriesHeld();
+    void irregularLinesAreReadWholeAndNamed();
     void protectionAndDefaultFile();
     void watchReloadsAnotherWritersSave();
     void mailGoesToTheSelectedEntrysAddresses();
@@ -448,6 +449,24 @@ void TFormCatalogoTest::refusedHeaderKeepsTheEntriesHeld() {
     w.Menu_Anexar->trigger();
     QCOMPARE(h.fake.messages.last(), u("Formato do arquivo inválido."));
     QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"MANTIDA"});
+}
+
+void TFormCatalogoTest::irregularLinesAreReadWholeAndNamed() {
+    Harness h;
+    {
+        std::ofstream out(h.path("CatalogoBuffer.TXT"), std::ios::binary);
+        out << "BIG Catalogo - Koralis Informatica Importacao e Exportacao LTDA\r\n-\r\nSENHA=;\r\n-[01/01/2001]\r\n"
+            << "|BOA|1|\r\nSEM BARRA|0|\r\n|SEM FIM|1\r\n";
+    }
+    archive::Pack(h.path("mao.zc"), {h.path("CatalogoBuffer.TXT")});
+    std::filesystem::remove(h.path("CatalogoBuffer.TXT"));
+    h.writeIni("CATALOGO_DEFAULT=mao.zc\r\n");
+    auto& w = h.show();
+    QCOMPARE(h.fake.messages.shown.size(), std::size_t(1));
+    QCOMPARE(h.fake.messages.shown[0].kind, MessageKind::Warning);
+    QVERIFY2(h.fake.messages.last().contains(u("(linhas 6, 7)")), qPrintable(h.fake.messages.last()));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"BOA", "SEM FIM"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList{"SEM BARRA"});
 }
 
 void TFormCatalogoTest::protectionAndDefaultFile() {
