@@ -22,7 +22,12 @@ fs::path recoveryPath(const fs::path& agendaFile, common::Moment now) {
 }
 
 std::optional<fs::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc, const fs::path& workDir,
-                                         common::Moment now) {
+                                         common::Moment now, const std::optional<fs::path>& ownCopy) {
+    if (ownCopy) {
+        agenda::RoruzaDocument copy = doc;
+        copy.fileName = ownCopy->string();
+        if (agenda::saveAgenda(copy, workDir, common::datePart(now)).ok()) return ownCopy;
+    }
     const fs::path beside = recoveryPath(agenda::resolvedPath(doc, workDir), now);
     std::vector<fs::path> candidates{beside};
     const fs::path inWorkDir = workDir / beside.filename();

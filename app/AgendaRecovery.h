@@ -18,10 +18,13 @@ std::filesystem::path recoveryPath(const std::filesystem::path& agendaFile, comm
 
 // Saves a copy of `doc` under the recovery name; the document itself (its name, its modified
 // flag, its file stamp) is left as it is. When the agenda's folder cannot take the copy, the
-// working directory is tried. Returns the file written, or nothing when no copy could be made.
+// working directory is tried. A file already there is never written over, except `ownCopy`,
+// the copy this run made before, which is renewed in place. Returns the file written, or
+// nothing when no copy could be made.
 std::optional<std::filesystem::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc,
                                                       const std::filesystem::path& workDir,
-                                                      common::Moment now);
+                                                      common::Moment now,
+                                                      const std::optional<std::filesystem::path>& ownCopy = {});
 
 // The note left in the working directory for the next start, and taking it back.
 extern const char* const kNoteFileName;

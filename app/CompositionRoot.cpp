@@ -88,6 +88,9 @@ int CompositionRoot::run() {
     // Listening from before the first window: a SIGTERM during the splash still ends cleanly.
     m_exitRequests = std::make_unique<ExitRequests>();
     QObject::connect(m_exitRequests.get(), &ExitRequests::requested, [this] { exitProgram(ExitMode::Quiet); });
+    QObject::connect(m_exitRequests.get(), &ExitRequests::keepDataRequested, [this] {
+        if (m_document.modified) keepRecoveryCopy();
+    });
     createWindows();
     wireAgenda();
     wireReminders();
@@ -208,8 +211,10 @@ void CompositionRoot::finishExit() {
 
 void CompositionRoot::keepRecoveryCopy() {
     const common::Moment now = m_desktop.services().clock->now();
-    if (const auto copy = recovery::saveRecoveryCopy(m_document, m_programDir, now))
+    if (const auto copy = recovery::saveRecoveryCopy(m_document, m_programDir, now, m_recoveryCopy)) {
+        m_recoveryCopy = copy;
         recovery::leaveNote(m_programDir, *copy);
+    }
 }
 
 void CompositionRoot::wireAgenda() {

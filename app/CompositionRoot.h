@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "agenda/core/RoruzaDocument.h"
 #include "catalog/core/CatalogDocument.h"
@@ -98,4 +99,5 @@ private:
     bool m_exiting = false;
     bool m_exitFinished = false;
     bool m_exitQuiet = false;
+    std::optional<std::filesystem::path> m_recoveryCopy;  // made by this run, renewed in place
 };

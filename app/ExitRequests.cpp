@@ -48,9 +48,9 @@ ExitRequests::ExitRequests(QObject* parent) : QObject(parent) {
         connect(m_notifier, &QSocketNotifier::activated, this, &ExitRequests::readSignal);
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // The session ends: the data are kept now, without questions, since no one may be
-        // there to answer; the session then ends the process.
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { emit requested(); },
+        // The data are kept without questions, since no one may be there to answer; the
+        // session manager ends the program afterwards, or lets it run on.
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { emit keepDataRequested(); },
                 Qt::DirectConnection);
         // The program keeps no session state; a new session starts it as the user does.
         connect(app, &QGuiApplication::saveStateRequest, this,

@@ -258,7 +258,7 @@ void TFormInicio::setTrayState(bool animated) {
 }
 
 void TFormInicio::notifyDue() {
-    if (!m_tray.isActive() || !m_hooks.reminderSummary) return;
+    if (!m_hooks.reminderSummary) return;
     const QString title = QStringLiteral("AVISO");
     const QString text = m_hooks.reminderSummary();
     QPointer<TFormInicio> self(this);

@@ -65,8 +65,16 @@ TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
     EXPECT_EQ(back.activities[0].Texto, "Ligar para o contador");
     EXPECT_FALSE(fs::exists(work.path / "AgendaBuffer.txt"));
 
-    // Never packed into a file that is already there: the same second again makes no copy.
+    // Never packed into a file that is already there: the same second again makes no copy...
     EXPECT_FALSE(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 30, 0)));
+    // ...but the run's own copy is renewed in place, later changes included.
+    doc.add({at(2026, 12, 27, 10, 0, 0), "Pagar o IPVA", 6});
+    EXPECT_EQ(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 45, 0), copy), copy);
+    agenda::RoruzaDocument renewed;
+    renewed.fileName = copy->string();
+    ASSERT_TRUE(agenda::loadAgenda(renewed, work.path).bufferFound);
+    EXPECT_EQ(renewed.count(), 2u);
+    EXPECT_FALSE(fs::exists(recovery::recoveryPath(work.path / "Minha.za", at(2026, 12, 24, 18, 45, 0))));
 }
 
 TEST(AgendaRecovery, TheNoteIsReadOnce) {

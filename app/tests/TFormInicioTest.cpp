@@ -39,6 +39,21 @@ struct Workplace {
     }
 };
 
+// Records what would go to the desktop's notification service.
+class FakeNotifier : public platform::DesktopNotifier {
+public:
+    bool serviceRuns = true;
+    QStringList sent;
+    int fallbacks = 0;
+    void notify(const QString& title, const QString& body, std::function<void()> unavailable) override {
+        sent << title + QStringLiteral("|") + body;
+        if (!serviceRuns && unavailable) {
+            ++fallbacks;
+            unavailable();
+        }
+    }
+};
+
 struct Calls {
     int started = 0, checks = 0, shown = 0, hidden = 0, agenda = 0, watchStopped = 0;
     bool due = false;
@@ -249,6 +264,27 @@ private slots:
         launcher.TrayDoubleClick();
         QCOMPARE(calls.shown, 1);
         QCOMPARE(calls.agenda, 1);
+    }
+
+    // A check that brings up the reminder window also sends the desktop notification; a check
+    // that only refreshes the list sends nothing.
+    void dueRemindersAreSentToTheNotificationService() {
+        Workplace w;
+        platform::testing::FakePlatform fake;
+        fake.clock.moment = day(2026, 12, 24, 23);
+        Calls calls;
+        TFormInicio launcher(fake.services(), w.dir(), QStringLiteral("2.0.0"), hooksFor(calls));
+        FakeNotifier notifier;
+        launcher.setNotifier(&notifier);
+        calls.due = true;
+        QVERIFY(launcher.setTrayFromCheck(false));
+        QVERIFY(notifier.sent.isEmpty());
+        QVERIFY(launcher.setTrayFromCheck(true));
+        QCOMPARE(notifier.sent, QStringList{QStringLiteral("AVISO|1 atividade")});
+        QCOMPARE(calls.shown, 1);
+        notifier.serviceRuns = false;  // the balloon takes over, where there is an icon
+        QVERIFY(launcher.setTrayFromCheck(true));
+        QCOMPARE(notifier.fallbacks, 1);
     }
 
     void animationRunsTheElevenSteps() {

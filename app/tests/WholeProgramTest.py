@@ -674,13 +674,22 @@ class WholeProgramTest(unittest.TestCase):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
 
         agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Comprar pão")
         self.open_moon_from(proc, agenda)
         self.tray_command(proc, icon, ["Up", "Up", "Up"])  # "Manual"
         self.wait_window(proc, lambda n: n == "Manual do Almanaquia", "the help window")
         self.display.screenshot("exit_with_windows_open.png")
 
-        rc = self.fechar_sistema(proc, icon)
+        # The agenda's question comes first; "Não" keeps the file as it was, and the program
+        # ends all the same.
+        self.tray_command(proc, icon, ["Up"])
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the save question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
+        self.display.run("xdotool", "windowfocus", question.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
+        rc = self.wait_exit(proc, "the program after \"Fechar Sistema\"")
         self.assert_closed_cleanly(rc, agenda_bytes)
+        self.assertEqual([n for n in os.listdir(self.workdir) if "recuperado" in n], [])
 
         # The instance slot was given back: a new start runs and reaches the tray.
         again = self.start(log="again")

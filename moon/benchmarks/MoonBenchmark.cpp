@@ -2,6 +2,7 @@
 
 #include "common/Moment.h"
 #include "moon/core/Astronomy.h"
+#include "moon/core/PercentChange.h"
 
 #ifdef MOON_BENCHMARK_UI
 #include <memory>
@@ -55,6 +56,16 @@ void BM_MoonIllumination(benchmark::State& state)
         benchmark::DoNotOptimize(MoonIllumination(nextMoment(t)));
 }
 BENCHMARK(BM_MoonIllumination);
+
+// What a hidden moon window spends on each wake: finding when the lit percentage changes
+// next, within the ten minutes it may sleep at most.
+void BM_NextPercentChange(benchmark::State& state)
+{
+    common::Moment t = kStart;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NextPercentChange(nextMoment(t), 10.0 / 1440));
+}
+BENCHMARK(BM_NextPercentChange);
 
 void BM_PhaseTime(benchmark::State& state)
 {
