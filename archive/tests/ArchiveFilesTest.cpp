@@ -44,13 +44,11 @@ TEST(SpecialFiles, aFifoIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(errorText([&] { List(fifo); }), "Error opening file: " + fifo.string());
     writeFile(dir / "AgendaBuffer.txt", "x");
-    const auto packed = errorText([&] { Pack(fifo, {dir / "AgendaBuffer.txt"}); });
-    ASSERT_TRUE(packed);
-    EXPECT_NE(packed->find("not a regular file"), std::string::npos) << *packed;
+    const std::string refused = "Cannot open archive " + fifo.string() + ": not a regular file";
+    EXPECT_EQ(errorText([&] { Pack(fifo, {dir / "AgendaBuffer.txt"}); }), refused);
     fs::create_directories(dir / "out");
-    const auto extracted = errorText([&] { Extract(fifo, dir / "out"); });
-    ASSERT_TRUE(extracted);
-    EXPECT_NE(extracted->find("not a regular file"), std::string::npos) << *extracted;
+    EXPECT_EQ(errorText([&] { Extract(fifo, dir / "out"); }), refused);
+    EXPECT_EQ(errorText([&] { ExtractEntry(fifo, dir / "out", "AgendaBuffer.txt"); }), refused);
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
