@@ -106,17 +106,19 @@ TEST(LargeFiles, anEntryOfThreeGibibytesIsWalkedByItsSizes) {
 TEST(Pack, replacesEveryEntryThatExtractsToTheSameName) {
     TempDir dir;
     ZipBuilder builder;
-    for (const char* name : {"dir/AgendaBuffer.txt", "notas.txt", "AGENDABUFFER.TXT", "a\\b\\agendabuffer.txt",
-                             "AgendaBuffer.txt.bak", "AgendaBuffer.txt/", "pics/lua.bmp"})
+    for (const char* name : {"dir/AgendaBuffer.txt", "AgendaBuffer.txt", "notas.txt", "AGENDABUFFER.TXT",
+                             "a\\b\\agendabuffer.txt", "AgendaBuffer.txt.bak", "AgendaBuffer.txt/", "pics/lua.bmp",
+                             "AgendaBuffer.txt"})
         builder.add(stored(name, std::string("velho ") + name));
     writeFile(dir / "agenda.za", builder.build());
     writeFile(dir / "AgendaBuffer.txt", "novo");
 
     Pack(dir / "agenda.za", {dir / "AgendaBuffer.txt"});
 
-    EXPECT_EQ(namesIn(dir / "agenda.za"), (std::vector<std::string>{"notas.txt", "AgendaBuffer.txt.bak",
-                                                                     "AgendaBuffer.txt/", "pics/lua.bmp",
-                                                                     "AgendaBuffer.txt"}));
+    // The first entry of exactly that name is replaced where it stands; a second copy of it goes.
+    EXPECT_EQ(namesIn(dir / "agenda.za"), (std::vector<std::string>{"AgendaBuffer.txt", "notas.txt",
+                                                                     "AgendaBuffer.txt.bak", "AgendaBuffer.txt/",
+                                                                     "pics/lua.bmp"}));
     fs::create_directories(dir / "out");
     Extract(dir / "agenda.za", dir / "out", {"AgendaBuffer.txt"});
     EXPECT_EQ(readFile(dir / "out/AgendaBuffer.txt"), "novo");
