@@ -271,8 +271,15 @@ void Extract(const std::filesystem::path& archive, const std::filesystem::path& 
 void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
                   const std::string& entryName, const ExtractLimits& limits) {
     ExtractionSource source(archive, targetDir);
-    const zip_int64_t index = zip_name_locate(source.archive.get(), entryName.c_str(), ZIP_FL_ENC_RAW);
-    if (index < 0) raise("The archive " + archive.string() + " holds no entry " + entryName);
+    // By a walk rather than libzip's lookup, which finds only one of several entries of a name.
+    zip_t* za = source.archive.get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    zip_int64_t index = 0;
+    for (; index < count; ++index) {
+        const char* name = zip_get_name(za, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+        if (name && name == entryName) break;
+    }
+    if (index == count) raise("The archive " + archive.string() + " holds no entry " + entryName);
     const std::string bare = bareOf(entryName);
     if (!extractable(bare)) raise("The entry " + entryName + " names no file");
     Extraction(source.archive.get(), source.dir.get(), limits).entry(static_cast<zip_uint64_t>(index), bare);

@@ -140,7 +140,8 @@ TEST(Pack, keepsEveryFileOfTheSameCall) {
 TEST(ExtractEntry, extractsExactlyTheNamedEntry) {
     TempDir dir;
     ZipBuilder builder;
-    builder.add(stored("dir/AgendaBuffer.txt", "na pasta")).add(stored("AgendaBuffer.txt", "na raiz"));
+    builder.add(stored("dir/AgendaBuffer.txt", "na pasta")).add(stored("AgendaBuffer.txt", "na raiz"))
+        .add(stored("AgendaBuffer.txt", "segunda cópia"));
     writeFile(dir / "a.za", builder.build());
     for (const auto& [entry, content] : std::vector<std::pair<std::string, std::string>>{
              {"AgendaBuffer.txt", "na raiz"}, {"dir/AgendaBuffer.txt", "na pasta"}}) {
