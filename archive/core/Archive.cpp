@@ -55,19 +55,27 @@ using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
 // Entries that extract to the same file as `bare` (in a folder, or spelled in another letter
 // case, which the file systems the documents come from do not tell apart) would be read in
-// place of the one added, or beside it: the new entry replaces them all. Only the first
-// `existing` entries are looked at, so files added by the same call are never removed.
-void removeNamesakes(zip_t* za, zip_int64_t existing, const std::string& bare) {
+// place of the one added, or beside it: the new entry replaces them all. The first entry of
+// exactly that name is the one replaced in place (its index is returned); every other goes.
+// Only the first `existing` entries are looked at, so files added by the same call stay.
+std::optional<zip_uint64_t> removeNamesakes(zip_t* za, zip_int64_t existing, const std::string& bare) {
+    std::optional<zip_uint64_t> kept;
     for (zip_int64_t i = 0; i < existing; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(za, index, ZIP_FL_ENC_RAW);
-        if (!name || name == bare) continue;  // the exact name is overwritten in place
-        if (!common::equalsIgnoringAsciiCase(bareOf(name), bare)) continue;
+        if (!name || !common::equalsIgnoringAsciiCase(bareOf(name), bare)) continue;
+        if (!kept && name == bare) {
+            kept = index;
+            continue;
+        }
         if (zip_delete(za, index) != 0) raise("Cannot replace " + std::string(name) + ": " + zip_strerror(za));
     }
+    return kept;
 }
 
-void addFile(zip_t* za, const std::filesystem::path& file) {
+// Adds the file under its bare name, or puts it in place of the entry at `replacing` (by index:
+// libzip's lookup by name finds only one of several entries of the same name).
+void addFile(zip_t* za, const std::filesystem::path& file, std::optional<zip_uint64_t> replacing) {
     const std::string name = file.filename().string();
 #ifdef ZIP_LENGTH_TO_END
     constexpr zip_int64_t kWholeFile = ZIP_LENGTH_TO_END;
@@ -76,7 +84,12 @@ void addFile(zip_t* za, const std::filesystem::path& file) {
 #endif
     zip_source_t* source = zip_source_file(za, file.c_str(), 0, kWholeFile);
     if (!source) raise("Cannot read " + file.string() + ": " + zip_strerror(za));
-    const zip_int64_t index = zip_file_add(za, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+    zip_int64_t index = -1;
+    if (replacing) {
+        if (zip_file_replace(za, *replacing, source, 0) == 0) index = static_cast<zip_int64_t>(*replacing);
+    } else {
+        index = zip_file_add(za, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+    }
     if (index < 0) {
         zip_source_free(source);
         raise("Cannot add " + name + " to the archive: " + zip_strerror(za));
@@ -228,8 +241,7 @@ void Pack(const std::filesystem::path& archive, const std::vector<std::filesyste
     if (!za) raise("Cannot open archive " + openError);
     const zip_int64_t existing = zip_get_num_entries(za.get(), 0);
     for (const auto& file : files) {
-        removeNamesakes(za.get(), existing, file.filename().string());
-        addFile(za.get(), file);
+        addFile(za.get(), file, removeNamesakes(za.get(), existing, file.filename().string()));
     }
     if (zip_close(za.get()) != 0) raise("Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()));
     za.release();  // zip_close freed it
@@ -259,8 +271,15 @@ void Extract(const std::filesystem::path& archive, const std::filesystem::path& 
 void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
                   const std::string& entryName, const ExtractLimits& limits) {
     ExtractionSource source(archive, targetDir);
-    const zip_int64_t index = zip_name_locate(source.archive.get(), entryName.c_str(), ZIP_FL_ENC_RAW);
-    if (index < 0) raise("The archive " + archive.string() + " holds no entry " + entryName);
+    // By a walk rather than libzip's lookup, which finds only one of several entries of a name.
+    zip_t* za = source.archive.get();
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    zip_int64_t index = 0;
+    for (; index < count; ++index) {
+        const char* name = zip_get_name(za, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+        if (name && name == entryName) break;
+    }
+    if (index == count) raise("The archive " + archive.string() + " holds no entry " + entryName);
     const std::string bare = bareOf(entryName);
     if (!extractable(bare)) raise("The entry " + entryName + " names no file");
     Extraction(source.archive.get(), source.dir.get(), limits).entry(static_cast<zip_uint64_t>(index), bare);

@@ -44,13 +44,11 @@ TEST(SpecialFiles, aFifoIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(errorText([&] { List(fifo); }), "Error opening file: " + fifo.string());
     writeFile(dir / "AgendaBuffer.txt", "x");
-    const auto packed = errorText([&] { Pack(fifo, {dir / "AgendaBuffer.txt"}); });
-    ASSERT_TRUE(packed);
-    EXPECT_NE(packed->find("not a regular file"), std::string::npos) << *packed;
+    const std::string refused = "Cannot open archive " + fifo.string() + ": not a regular file";
+    EXPECT_EQ(errorText([&] { Pack(fifo, {dir / "AgendaBuffer.txt"}); }), refused);
     fs::create_directories(dir / "out");
-    const auto extracted = errorText([&] { Extract(fifo, dir / "out"); });
-    ASSERT_TRUE(extracted);
-    EXPECT_NE(extracted->find("not a regular file"), std::string::npos) << *extracted;
+    EXPECT_EQ(errorText([&] { Extract(fifo, dir / "out"); }), refused);
+    EXPECT_EQ(errorText([&] { ExtractEntry(fifo, dir / "out", "AgendaBuffer.txt"); }), refused);
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -108,17 +106,19 @@ TEST(LargeFiles, anEntryOfThreeGibibytesIsWalkedByItsSizes) {
 TEST(Pack, replacesEveryEntryThatExtractsToTheSameName) {
     TempDir dir;
     ZipBuilder builder;
-    for (const char* name : {"dir/AgendaBuffer.txt", "notas.txt", "AGENDABUFFER.TXT", "a\\b\\agendabuffer.txt",
-                             "AgendaBuffer.txt.bak", "AgendaBuffer.txt/", "pics/lua.bmp"})
+    for (const char* name : {"dir/AgendaBuffer.txt", "AgendaBuffer.txt", "notas.txt", "AGENDABUFFER.TXT",
+                             "a\\b\\agendabuffer.txt", "AgendaBuffer.txt.bak", "AgendaBuffer.txt/", "pics/lua.bmp",
+                             "AgendaBuffer.txt"})
         builder.add(stored(name, std::string("velho ") + name));
     writeFile(dir / "agenda.za", builder.build());
     writeFile(dir / "AgendaBuffer.txt", "novo");
 
     Pack(dir / "agenda.za", {dir / "AgendaBuffer.txt"});
 
-    EXPECT_EQ(namesIn(dir / "agenda.za"), (std::vector<std::string>{"notas.txt", "AgendaBuffer.txt.bak",
-                                                                     "AgendaBuffer.txt/", "pics/lua.bmp",
-                                                                     "AgendaBuffer.txt"}));
+    // The first entry of exactly that name is replaced where it stands; a second copy of it goes.
+    EXPECT_EQ(namesIn(dir / "agenda.za"), (std::vector<std::string>{"AgendaBuffer.txt", "notas.txt",
+                                                                     "AgendaBuffer.txt.bak", "AgendaBuffer.txt/",
+                                                                     "pics/lua.bmp"}));
     fs::create_directories(dir / "out");
     Extract(dir / "agenda.za", dir / "out", {"AgendaBuffer.txt"});
     EXPECT_EQ(readFile(dir / "out/AgendaBuffer.txt"), "novo");
@@ -140,7 +140,8 @@ TEST(Pack, keepsEveryFileOfTheSameCall) {
 TEST(ExtractEntry, extractsExactlyTheNamedEntry) {
     TempDir dir;
     ZipBuilder builder;
-    builder.add(stored("dir/AgendaBuffer.txt", "na pasta")).add(stored("AgendaBuffer.txt", "na raiz"));
+    builder.add(stored("dir/AgendaBuffer.txt", "na pasta")).add(stored("AgendaBuffer.txt", "na raiz"))
+        .add(stored("AgendaBuffer.txt", "segunda cópia"));
     writeFile(dir / "a.za", builder.build());
     for (const auto& [entry, content] : std::vector<std::pair<std::string, std::string>>{
              {"AgendaBuffer.txt", "na raiz"}, {"dir/AgendaBuffer.txt", "na pasta"}}) {

@@ -351,7 +351,7 @@ TEST(ExtractLimits, anEntryDeclaredLargerThanTheLimitIsRefusedBeforeWriting) {
     writeFile(dir / "d.zip", ZipBuilder().add(deflated("grande.txt", std::string(1001, 'g'))).build());
     const ArchiveError error = errorOf([&] { Extract(dir / "d.zip", dir.path(), {}, {1000, 10000}); });
     EXPECT_FALSE(error.reported());
-    EXPECT_NE(std::string(error.what()).find("limit"), std::string::npos) << error.what();
+    EXPECT_STREQ(error.what(), "Entry grande.txt is larger than the limit of 1000 bytes per entry");
     EXPECT_FALSE(fs::exists(dir / "grande.txt"));
 }
 

@@ -207,7 +207,7 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     r = saveAgenda(doc, dir / "sem-pasta", kToday,
                    [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
     EXPECT_EQ(r.kind, SaveOutcome::Kind::BufferError);
-    EXPECT_NE(r.message.find("AgendaBuffer.txt"), std::string::npos);
+    EXPECT_EQ(r.message, (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": No such file or directory");
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
 }
