@@ -142,7 +142,6 @@ void TFormInicio::startSplash() {
     m_lastReminderDay = m_services.clock->today() - 1;
     if (!AbreBiblioteca()) {
         QTimer::singleShot(0, this, &QWidget::close);
-        m_closing = true;
         return;
     }
     const fs::path logo = m_programDir / kLibraryDir / "KorLogo.bmp";
@@ -167,6 +166,9 @@ bool TFormInicio::AbreBiblioteca() {
     }
     const fs::path libraryDir = m_programDir / kLibraryDir;
     fs::create_directories(libraryDir, ec);
+    // From here on the folder holds what this run unpacked (a failed extraction may have
+    // written part of it): exit removes it. Anything else of that name is not ours.
+    m_libraryUnpacked = fs::is_directory(fs::symlink_status(libraryDir, ec));
     try {
         m_libraryFiles.clear();
         std::vector<std::string> names;
@@ -239,7 +241,7 @@ void TFormInicio::becomeFallbackWindow() {
 
 bool TFormInicio::setTrayFromCheck(bool showWindowWhenDue) {
     setTrayState(false);
-    const bool due = m_hooks.verificaAtividades && m_hooks.verificaAtividades();
+    const bool due = m_hooks.checkReminders && m_hooks.checkReminders();
     if (due) {
         setTrayState(true);
         if (showWindowWhenDue) {
@@ -257,7 +259,18 @@ void TFormInicio::setTrayState(bool animated) {
 
 void TFormInicio::notifyDue() {
     if (!m_tray.isActive() || !m_hooks.reminderSummary) return;
-    m_tray.showMessage(QStringLiteral("AVISO"), m_hooks.reminderSummary());
+    const QString title = QStringLiteral("AVISO");
+    const QString text = m_hooks.reminderSummary();
+    QPointer<TFormInicio> self(this);
+    auto balloon = [self, title, text] {
+        if (self && self->m_tray.isActive()) self->m_tray.showMessage(title, text);
+    };
+    // The tray's balloon is the last resort: while it shows, the desktop takes every press on
+    // the icon for a click on the balloon, so the icon's menu and double-click are lost.
+    if (m_notifier)
+        m_notifier->notify(title, text, balloon);
+    else
+        balloon();
 }
 
 void TFormInicio::TimerDataHoraTimer() {
@@ -281,10 +294,7 @@ void TFormInicio::TrayDoubleClick() {
         if (m_hooks.showAgenda) m_hooks.showAgenda();
         return;
     }
-    if (m_hooks.verificaAtividades && m_hooks.verificaAtividades()) {
-        if (m_hooks.showReminders) m_hooks.showReminders();
-        QApplication::beep();
-    }
+    if (m_hooks.recallReminders) m_hooks.recallReminders();
 }
 
 void TFormInicio::Pop_AgendaClick() {
@@ -313,30 +323,43 @@ void TFormInicio::Pop_CreditoClick() {
     if (m_hooks.toggleCredits) m_hooks.toggleCredits(fs::exists(logo, ec) ? toQString(logo) : QString());
 }
 
-void TFormInicio::Pop_FecharClick() {
-    m_closing = true;
-    close();
-}
+void TFormInicio::Pop_FecharClick() { close(); }
 
 void TFormInicio::closeEvent(QCloseEvent* e) {
     // The splash is borderless and the resident launcher is hidden: a close reaches here from
-    // "Fechar Sistema", a failed start, or the fallback window's own close button.
+    // "Fechar Sistema", a failed start, or the fallback window's own close button. The exit
+    // procedure hides the windows and ends the program, whatever else is open.
+    e->ignore();
+    if (m_hooks.exitProgram) {
+        m_hooks.exitProgram();
+        return;
+    }
+    FormClose(true);
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void TFormInicio::FormClose(bool warnUser) {
     if (m_hooks.stopAgendaWatch) m_hooks.stopAgendaWatch();
     TimerDataHora.stop();
     Timer1.stop();
     m_tray.hide();
-    removeLibrary();
-    e->accept();
-    QApplication::quit();
+    removeLibrary(warnUser);
 }
 
-void TFormInicio::removeLibrary() {
+void TFormInicio::removeLibrary(bool warnUser) {
+    if (!m_libraryUnpacked) return;
+    m_libraryUnpacked = false;
     const fs::path libraryDir = m_programDir / kLibraryDir;
     std::error_code ec;
-    if (!fs::exists(libraryDir, ec)) return;
-    for (const QString& name : m_libraryFiles) fs::remove(libraryDir / name.toStdString(), ec);
-    // Only the names the archive listed are removed: foreign files keep the directory alive.
-    if (!fs::remove(libraryDir, ec) || ec) {
+    bool removed = false;
+    // Only the folder: a file or a link that took its name meanwhile is left alone.
+    if (fs::is_directory(fs::symlink_status(libraryDir, ec))) {
+        for (const QString& name : m_libraryFiles) fs::remove(libraryDir / name.toStdString(), ec);
+        // Only the names the archive listed are removed: foreign files keep the folder alive.
+        removed = fs::remove(libraryDir, ec) && !ec;
+    }
+    if (!removed && warnUser) {
         m_services.messages->show(platform::MessageKind::Warning,
                                   QStringLiteral("Não foi possível remover o diretório temporário da Roruza."),
                                   platform::MessageButtons::Ok);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/Moment.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Platform.h"
 #include "widgets/TKorTrayIcon.h"
 
@@ -20,7 +21,10 @@ class QAction;
 struct LauncherHooks {
     std::function<void()> startAgenda;        // fresh list, settings read, default agenda loaded
     std::function<bool()> agendaListExists;   // the start-up load has run
-    std::function<bool()> verificaAtividades; // the reminder check: true when something is due
+    std::function<bool()> checkReminders; // the reminder check: true when something is due
+    // The double-click on the animated icon: the check, and when something is due the reminder
+    // window with the desktop's beep.
+    std::function<bool()> recallReminders;
     std::function<void()> showReminders;
     std::function<void()> hideReminders;
     std::function<QString()> reminderSummary; // text of the desktop notification
@@ -31,6 +35,8 @@ struct LauncherHooks {
     std::function<void(const QString& logoFile)> toggleCredits;
     std::function<void(const QString&)> setAgendaTopCaption;
     std::function<void()> stopAgendaWatch;
+    // The program's exit procedure; without it the launcher ends the event loop itself.
+    std::function<void()> exitProgram;
 };
 
 // The launcher: splash while the library unpacks, then the notification-area icon for the
@@ -51,8 +57,15 @@ public:
     // The icon rule: still, then animated when the check finds something due.
     bool setTrayFromCheck(bool showWindowWhenDue);
     void setTrayState(bool animated);
+    // The launcher's part of the exit: the agenda's file watch and the timers stop, the icon
+    // goes, the unpacked library is removed. The warning about a library that could not be
+    // removed is shown only when someone is there to read it.
+    void FormClose(bool warnUser);
 
     widgets::TKorTrayIcon& trayIcon() { return m_tray; }
+    // Where due reminders are announced besides the icon; without one (or without a service
+    // behind it) the icon's own balloon does.
+    void setNotifier(platform::DesktopNotifier* notifier) { m_notifier = notifier; }
     QMenu* PopupMenu1 = nullptr;
     QAction* Pop_Agenda = nullptr;
     QAction* Pop_Catalogo = nullptr;
@@ -87,7 +100,7 @@ private:
     void buildSplash();
     void buildMenu();
     void becomeFallbackWindow();
-    void removeLibrary();
+    void removeLibrary(bool warnUser);
     void notifyDue();
 
     platform::Platform m_services;
@@ -95,10 +108,11 @@ private:
     QString m_version;
     LauncherHooks m_hooks;
     widgets::TKorTrayIcon m_tray;
+    QPointer<platform::DesktopNotifier> m_notifier;
     QStringList m_libraryFiles;
     common::Moment m_lastReminderDay = 0;
     bool m_splashStarted = false;
-    bool m_closing = false;
+    bool m_libraryUnpacked = false;  // the library folder is ours to remove at exit
     bool m_fallback = false;
     QWidget* m_splashPage = nullptr;
     QWidget* m_fallbackPage = nullptr;

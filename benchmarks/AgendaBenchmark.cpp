@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -177,6 +178,34 @@ void BM_BareDeflate9(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bufferBytes.size()));
 }
 BENCHMARK(BM_BareDeflate9)->Unit(benchmark::kMillisecond);
+
+// A load and a bare inflate of the same entry taken in turn, so that both meet the same state
+// of a busy machine: the time shown is the load's, `load_over_inflate` the ratio of the two.
+void BM_LoadBesideBareInflate(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Workspace& w = workspace();
+    const std::string packed = rawDeflate(w.bufferBytes);
+    Clock::duration loads{}, inflates{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            agenda::RoruzaDocument doc;
+            doc.fileName = w.doc.fileName;
+            agenda::loadAgenda(doc, w.dir);
+            if (doc.count() != kActivities) state.SkipWithError("load failed");
+            benchmark::DoNotOptimize(doc.activities.data());
+        }
+        const auto loaded = Clock::now();
+        benchmark::DoNotOptimize(rawInflate(packed, w.bufferBytes.size()));
+        const auto inflated = Clock::now();
+        loads += loaded - start;
+        inflates += inflated - loaded;
+        state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
+    }
+    state.counters["load_over_inflate"] = std::chrono::duration<double>(loads).count() /
+                                          std::chrono::duration<double>(inflates).count();
+}
+BENCHMARK(BM_LoadBesideBareInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

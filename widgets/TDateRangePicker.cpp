@@ -85,7 +85,8 @@ QWidget* TDateRangePicker::buildSide(const QString& title, TKorCalendar*& calend
 
     calendar = new TKorCalendar(box);
     calendar->setAccessibleName(title);
-    calendar->setMinimumSize(calendar->minimumSizeHint());
+    // Rows at the grid's own comfortable height: squeezed to the bare minimum the numbers touch.
+    calendar->setMinimumSize(calendar->minimumSizeHint().width(), calendar->sizeHint().height());
 
     label = new QLabel(kEmptyDate, box);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

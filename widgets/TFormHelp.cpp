@@ -1,8 +1,7 @@
 #include "widgets/TFormHelp.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
-
-#include "widgets/WindowToggle.h"
 
 TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FormHelp"));
@@ -18,8 +17,19 @@ TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(620, 520);
 }
 
-void TFormHelp::toggle() {
-    widgets::toggleWindow(this);
+void TFormHelp::showHelp() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFormHelp::keyPressEvent(QKeyEvent* event) {
+    // A window of its own, not a dialog: Esc closes it as it closes the program's dialogs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString TFormHelp::manualHtml() {

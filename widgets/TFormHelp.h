@@ -8,7 +8,11 @@ class TFormHelp : public QWidget {
     Q_OBJECT
 public:
     explicit TFormHelp(QWidget* parent = nullptr);
-    void toggle();
+    // Brings the manual to the front (shown already, it stays).
+    void showHelp();
     QTextBrowser* Browser = nullptr;
     static QString manualHtml();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

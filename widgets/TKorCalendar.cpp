@@ -281,8 +281,10 @@ QSize TKorCalendar::sizeHint() const {
 }
 
 QSize TKorCalendar::minimumSizeHint() const {
+    // The painter shrinks the font to the cells, so a grid squeezed into a small window stays
+    // whole down to three quarters of the font's height per row.
     const QFontMetrics fm(font());
-    return QSize(kColumns * (fm.horizontalAdvance(QStringLiteral("00")) + 2), kRows * fm.height());
+    return QSize(kColumns * (fm.horizontalAdvance(QStringLiteral("00")) + 2), kRows * ((fm.height() * 3 + 3) / 4));
 }
 
 void TKorCalendar::paintEvent(QPaintEvent*) {

@@ -215,10 +215,6 @@ std::size_t IniFile::findKey(std::size_t header, std::string_view key) const {
     return std::string::npos;
 }
 
-bool IniFile::hasSection(std::string_view section) const {
-    return findSection(section) != std::string::npos;
-}
-
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     const std::size_t header = findSection(section);
     if (header == std::string::npos) return std::nullopt;

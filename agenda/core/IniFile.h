@@ -28,7 +28,6 @@ public:
     static common::Result<IniFile> load(const std::filesystem::path& file);
     common::Status save(const std::filesystem::path& file) const;
 
-    bool hasSection(std::string_view section) const;
     // Nothing when the section or key is missing; an empty text when the key has no value.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 

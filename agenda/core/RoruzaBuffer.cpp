@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/Cp1252.h"
 
 namespace agenda {
@@ -38,6 +42,12 @@ public:
         return true;
     }
     int number() const { return m_number; }
+    std::string_view rest() const { return m_rest; }
+    // Takes the next `length` bytes (a whole line with its end, read elsewhere) as one line.
+    void skipLine(std::size_t length) {
+        m_rest.remove_prefix(length);
+        ++m_number;
+    }
 
 private:
     std::string_view m_rest;
@@ -86,10 +96,23 @@ struct Utf8Table {
     }
 };
 
+const Utf8Table& utf8Table() {
+    static const Utf8Table table;
+    return table;
+}
+
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Eight bytes at a time: most of a Portuguese text is ASCII between a few accented letters.
+// Sixteen or eight bytes at a time: most of a Portuguese text is ASCII between a few accented
+// letters.
 const char* nextHighByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (high != 0) return p + __builtin_ctz(static_cast<unsigned>(high));
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
@@ -102,7 +125,7 @@ const char* nextHighByte(const char* p, const char* end) {
 
 // Converts [p, end) into `o`, which has room for three bytes per character plus three.
 char* convertInto(char* o, const char* p, const char* const end, const char* first) {
-    static const Utf8Table table;
+    const Utf8Table& table = utf8Table();
     for (const char* q = first; p < end; q = nextHighByte(p, end)) {
         std::memcpy(o, p, static_cast<std::size_t>(q - p));
         o += q - p;
@@ -115,7 +138,41 @@ char* convertInto(char* o, const char* p, const char* const end, const char* fir
     return o;
 }
 
+// One bit per byte of `in` (at most 64 bytes) that is not ASCII.
+std::uint64_t highByteMask(std::string_view in) {
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        if (static_cast<unsigned char>(in[i]) >= 0x80) mask |= std::uint64_t{1} << i;
+    return mask;
+}
+
+// A short text whose non-ASCII bytes are known (bit i of `mask` for byte i), converted with the
+// result sized exactly and filled in place: one allocation, no second pass over ASCII runs.
+std::string utf8FromMask(std::string_view in, std::uint64_t mask) {
+    if (mask == 0) return std::string(in);
+    const Utf8Table& table = utf8Table();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+    std::size_t length = in.size();
+    for (std::uint64_t m = mask; m != 0; m &= m - 1) length += table.extra[bytes[__builtin_ctzll(m)]];
+    std::string out(length, '\0');
+    char* o = out.data();
+    std::size_t from = 0;
+    for (std::uint64_t m = mask; m != 0; m &= m - 1) {
+        const auto at = static_cast<std::size_t>(__builtin_ctzll(m));
+        std::memcpy(o, in.data() + from, at - from);
+        o += at - from;
+        const unsigned char b = bytes[at];
+        const std::size_t size = table.extra[b] + 1u;
+        std::memcpy(o, &table.sequence[b], size);
+        o += size;
+        from = at + 1;
+    }
+    std::memcpy(o, in.data() + from, in.size() - from);
+    return out;
+}
+
 std::string toUtf8(std::string_view in) {
+    if (in.size() <= 16) return utf8FromMask(in, highByteMask(in));
     const char* p = in.data();
     const char* const end = p + in.size();
     const char* first = nextHighByte(p, end);
@@ -183,16 +240,23 @@ bool expect(std::string_view s, std::size_t& pos, char c) {
 struct DateCache {
     int year = 0, month = 0, day = 0;
     Moment date = 0;
-    std::optional<Moment> encode(int y, int m, int d) {
-        if (y == year && m == month && d == day) return date;
-        const auto e = common::encodeDate(y, m, d);
-        if (e) {
+    // A plain flag and value rather than an optional: this runs once per line.
+    bool encode(int y, int m, int d, Moment& out) {
+        if (y != year || m != month || d != day) {
+            const auto e = common::encodeDate(y, m, d);
+            if (!e) return false;
             year = y;
             month = m;
             day = d;
             date = *e;
         }
-        return e;
+        out = date;
+        return true;
+    }
+    std::optional<Moment> encode(int y, int m, int d) {
+        Moment out = 0;
+        if (!encode(y, m, d, out)) return std::nullopt;
+        return out;
     }
 };
 
@@ -218,6 +282,94 @@ std::optional<Moment> parseMoment(std::string_view s, DateCache& dates) {
 }
 
 enum class LineRead { Whole, InPart, Unreadable };
+
+// The first '}' or line feed in [p, end), or end.
+const char* findTextEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, feed)));
+        if (hit != 0) return p + __builtin_ctz(static_cast<unsigned>(hit));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '}' && *p != '\n') ++p;
+    return p;
+}
+
+// A line exactly as the writer puts it down, "[dd/mm/yyyy hh:mm:ss]{text}N;" and its line end,
+// read at fixed places from the start of `s` without looking for the line's end first (a saved
+// file holds nothing else, and it is read at every load). Gives the length taken, line end
+// included, or 0 when the line is anything else: the general reader then reads it, to the
+// same result wherever both can.
+std::size_t readWrittenLine(std::string_view s, Activity& out, DateCache& dates) {
+    constexpr std::size_t kHead = 22;  // "[dd/mm/yyyy hh:mm:ss]{"
+    if (s.size() < kHead + 3) return 0;
+    const char* const p = s.data();
+    const char* const end = p + s.size();
+    if (p[0] != '[' || p[3] != '/' || p[6] != '/' || p[11] != ' ' || p[14] != ':' || p[17] != ':' ||
+        p[20] != ']' || p[21] != '{')
+        return 0;
+    bool notDigit = false;
+    auto digit = [&](int at) {
+        const unsigned v = static_cast<unsigned char>(p[at]) - unsigned{'0'};
+        notDigit |= v > 9;
+        return static_cast<int>(v);
+    };
+    const int day = digit(1) * 10 + digit(2);
+    const int month = digit(4) * 10 + digit(5);
+    const int year = digit(7) * 1000 + digit(8) * 100 + digit(9) * 10 + digit(10);
+    const int hour = digit(12) * 10 + digit(13);
+    const int minute = digit(15) * 10 + digit(16);
+    const int second = digit(18) * 10 + digit(19);
+    if (notDigit || hour > 23 || minute > 59 || second > 59) return 0;
+    Moment date = 0;
+    if (!dates.encode(year, month, day, date)) return 0;
+
+    const char* const text = p + kHead;
+    const char* close = nullptr;
+    std::uint64_t high = 0;
+    bool highKnown = false;
+#if defined(__SSE2__)
+    // The text's end and its non-ASCII bytes in one sweep over the first 64 bytes; the loads stay
+    // inside the buffer.
+    const __m128i brace = _mm_set1_epi8('}');
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (std::size_t k = 0; k < 64 && end - (text + k) >= 16; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+        const auto stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, brace), _mm_cmpeq_epi8(v, feed))));
+        high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << k;
+        if (stop != 0) {
+            close = text + k + __builtin_ctz(stop);
+            const auto length = static_cast<std::size_t>(close - text);
+            if (length < 64) high &= (std::uint64_t{1} << length) - 1;
+            highKnown = true;
+            break;
+        }
+    }
+#endif
+    if (!close) close = findTextEnd(text, end);
+    if (close == end || *close != '}') return 0;
+    const char* q = close + 1;
+    auto isDigit = [&](const char* c) { return c < end && *c >= '0' && *c <= '9'; };
+    if (!isDigit(q)) return 0;
+    int code = *q++ - '0';
+    if (isDigit(q)) code = code * 10 + (*q++ - '0');
+    if (q == end || *q != ';') return 0;
+    ++q;
+    if (q < end && *q == '\r') ++q;
+    if (q < end && *q++ != '\n') return 0;
+
+    // common::combine, for a whole date and a time of day in [0, 1).
+    const Moment time = static_cast<Moment>(((hour * 60 + minute) * 60 + second) * 1000) / common::kMsPerDay;
+    out.DataHora = date < 0 ? date - time : date + time;
+    const std::string_view texto(text, static_cast<std::size_t>(close - text));
+    out.Texto = highKnown ? utf8FromMask(texto, high) : toUtf8(texto);
+    out.Prioridade = static_cast<std::int16_t>(code);
+    return static_cast<std::size_t>(q - p);
+}
 
 LineRead parseActivityLine(std::string_view line, Activity& out, DateCache& dates) {
     std::size_t open = 0, close = 20, textStart = 21;
@@ -327,7 +479,15 @@ BufferContents readBuffer(std::string_view bytes) {
     }
 
     result.activities.reserve(result.activities.size() + bytes.size() / 48);
-    while (lines.next(line)) {
+    for (;;) {
+        // Read straight into the list's next element: no activity is moved.
+        Activity& next = result.activities.emplace_back();
+        if (const std::size_t taken = readWrittenLine(lines.rest(), next, dates)) {
+            lines.skipLine(taken);
+            continue;
+        }
+        result.activities.pop_back();
+        if (!lines.next(line)) break;
         if (isBlankLine(line)) continue;
         switch (parseActivityLine(line, activity, dates)) {
             case LineRead::Whole:

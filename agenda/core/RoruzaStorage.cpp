@@ -24,39 +24,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The buffer carries the password in the clear, hence a file for the user alone.
-std::optional<std::string> writeBufferFile(const fs::path& file, const std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return common::fileErrorText(file, errno);
-    int err = 0;
-    if (::fchmod(fd, 0600) != 0) err = errno;
-    std::size_t written = 0;
-    while (err == 0 && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else {
-            written += static_cast<std::size_t>(n);
+// The buffer's entry a load reads: the one a save writes ("AgendaBuffer.txt", no folder), or
+// else the first that extracts to that name from a folder, or else one spelled in another
+// letter case (files written on Windows, whose file system does not tell case apart). A save
+// replaces all of them by the one it writes, so the next load reads what was saved.
+std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>& entries) {
+    std::optional<std::string> inFolder, otherCase;
+    for (const archive::ZipEntry& e : entries) {
+        if (e.name == kBufferFileName) return e.name;
+        const std::string bare = e.bareName();
+        if (bare == kBufferFileName) {
+            if (!inFolder) inFolder = e.name;
+        } else if (!otherCase && common::equalsIgnoringAsciiCase(bare, kBufferFileName)) {
+            otherCase = e.name;
         }
     }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) return common::fileErrorText(file, err);
-    return std::nullopt;
-}
-
-
-
-// The buffer's entry as the archive names it. Files written on Windows may spell it in another
-// letter case, which that file system did not tell apart.
-std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>& entries) {
-    std::optional<std::string> found;
-    for (const archive::ZipEntry& e : entries) {
-        const std::string bare = e.bareName();
-        if (bare == kBufferFileName) return bare;
-        if (!found && common::equalsIgnoringAsciiCase(bare, kBufferFileName)) found = bare;
-    }
-    return found;
+    return inFolder ? inFolder : otherCase;
 }
 
 // An earlier run that stopped between extracting and deleting leaves its buffer behind;
@@ -93,7 +76,8 @@ std::string skippedLinesMessage(const std::vector<int>& lines) {
     }
     if (lines.size() > kShown) list += ", ...";
     return "Algumas linhas do arquivo não estão no formato esperado e foram ignoradas ou lidas "
-           "em parte (linhas " + list + "). Ao salvar, o arquivo será gravado como foi lido.";
+           "em parte (linhas " + list + "). Ao salvar, as linhas ignoradas serão descartadas e as lidas "
+           "em parte serão gravadas como foram lidas.";
 }
 
 PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
@@ -126,12 +110,12 @@ SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment toda
                        const PackFunction& pack) {
     SaveOutcome outcome;
     const fs::path buffer = workDir / kBufferFileName;
-    // Nothing reaches the agenda file unless the whole buffer is on disk first.
-    if (auto err = writeBufferFile(buffer, writeBuffer(doc, today))) {
-        std::error_code ec;
-        fs::remove(buffer, ec);
+    // Nothing reaches the agenda file unless the whole buffer is on disk first. The buffer
+    // carries the password in the clear: a file for the user alone, never written through a
+    // link that someone left under its name.
+    if (const common::Status written = common::writeFreshFile(buffer, writeBuffer(doc, today)); !written) {
         outcome.kind = SaveOutcome::Kind::BufferError;
-        outcome.message = std::move(*err);
+        outcome.message = written.error().message;
         return outcome;
     }
     const fs::path target = resolvedPath(doc, workDir);
@@ -163,6 +147,7 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
     std::error_code ec;
     outcome.fileExists = fs::exists(file, ec);
     if (!outcome.fileExists) return outcome;
+    archive::removeStaleTemporaries(file);
 
     std::vector<archive::ZipEntry> entries;
     try {
@@ -173,15 +158,16 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
     }
 
     if (const auto entry = bufferEntryName(entries)) {
-        if (*entry != kBufferFileName) {
-            buffer = workDir / *entry;
+        const std::string bare = archive::ZipEntry{.name = *entry}.bareName();
+        if (bare != kBufferFileName) {
+            buffer = workDir / bare;
             if (auto err = removeLeftover(buffer)) {
                 outcome.bufferError = std::move(err);
                 return outcome;
             }
         }
         try {
-            archive::Extract(file, workDir, {*entry});
+            archive::ExtractEntry(file, workDir, *entry);
         } catch (const std::exception& e) {
             outcome.extractFailed = true;
             outcome.extractDetail = e.what();
@@ -226,10 +212,16 @@ std::optional<fs::file_time_type> fileModificationTime(const fs::path& file) {
 
 bool fileChangedSinceStamp(const RoruzaDocument& doc, const fs::path& workDir,
                            fs::file_time_type* newStamp) {
-    const auto now = fileModificationTime(resolvedPath(doc, workDir));
-    if (!now) return false;
-    if (newStamp) *newStamp = *now;
-    return !doc.fileStamp || *doc.fileStamp != *now;
+    // By name only, never opened: a FIFO or a device put in the file's place counts as a
+    // change, so the reload refuses it with the load's own message instead of the watch
+    // passing over it (or waiting on it) for ever.
+    const fs::path file = resolvedPath(doc, workDir);
+    std::error_code ec;
+    if (!fs::exists(fs::status(file, ec))) return false;
+    const auto now = fs::last_write_time(file, ec);
+    if (ec) return false;
+    if (newStamp) *newStamp = now;
+    return !doc.fileStamp || *doc.fileStamp != now;
 }
 
 }  // namespace agenda

@@ -81,8 +81,11 @@ struct LoadOutcome {
 };
 
 // Load steps up to the password: empties the document (list, password, stamp; the legend is
-// the caller's to clear), removes a buffer left over from an interrupted run, extracts the
-// buffer from the archive into workDir, reads and deletes it and sorts the list. The file stamp
+// the caller's to clear), removes a buffer left over from an interrupted run and the temporary
+// files an interrupted save left beside the agenda file, extracts the buffer from the archive
+// into workDir, reads and deletes it and sorts the list. Anything but a regular file under the
+// agenda's name is refused (archiveError "Error opening file: " and the path) without waiting
+// on it. The file stamp
 // is recorded here too, so a reload by the watch never repeats for the same change.
 // Only the buffer's entry is extracted: other entries of an archive from elsewhere have no use
 // here and would only leave files of the archive's choosing in the working directory.
@@ -97,8 +100,9 @@ std::filesystem::path resolvedPath(const RoruzaDocument& doc, const std::filesys
 // The modification time of the agenda file, or nothing when it does not exist.
 std::optional<std::filesystem::file_time_type> fileModificationTime(const std::filesystem::path& file);
 
-// For the file watch: true when the file exists and its modification time differs from the
-// document's stamp (or the document has none); the new time is put in `newStamp`.
+// For the file watch: true when something exists under the file's name (a regular file, or
+// anything that the load will refuse) and its modification time differs from the document's
+// stamp (or the document has none); the new time is put in `newStamp`. Never opens the file.
 bool fileChangedSinceStamp(const RoruzaDocument& doc, const std::filesystem::path& workDir,
                            std::filesystem::file_time_type* newStamp = nullptr);
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -26,9 +27,11 @@
 #include <QVBoxLayout>
 
 #include "agenda/core/RoruzaStorage.h"
+#include "agenda/core/RoruzaViews.h"
 #include "agenda/ui/KeyFilter.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TLegendPanel.h"
+#include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
 #include "resources/Icons.h"
 #include "widgets/TKorCalendar.h"
@@ -70,6 +73,9 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
       m_workDir(std::move(workDir)),
       m_libraryDir(m_workDir / "AgBiblioteca") {
     setObjectName("FormMain");
+    // The interface is Brazilian Portuguese whatever the machine's locale; the file choosers
+    // opened over this window take their dates and names from it.
+    setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     setMinimumSize(640, 480);
     resize(900, 620);
     m_treeFont = QFont(QString::fromStdString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
@@ -100,14 +106,15 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
 
     ImgChave = new QLabel(this);
     ImgChave->setObjectName("ImgChave");
-    ImgChave->setPixmap(resources::protectionKey());
+    ImgChave->setPixmap(resources::protectionKey().scaled(kKeySize, kKeySize, Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
     ImgChave->setToolTip(QString::fromUtf8("Arquivo PROTEGIDO"));
     ImgChave->setAccessibleName(QString::fromUtf8("Arquivo PROTEGIDO"));
     ImgChave->setCursor(Qt::SizeAllCursor);
     ImgChave->adjustSize();
-    ImgChave->move(12, 100);
     ImgChave->installEventFilter(this);
     ImgChave->hide();
+    placeKey();
 
     TimerNet = new QTimer(this);
     TimerNet->setObjectName("TimerNet");
@@ -174,8 +181,8 @@ void TFormMain::buildActions() {
                                QKeySequence(Qt::CTRL | Qt::Key_F1));
 
     // Their windows come with later work; they stay visible so the menus keep their shape.
-    for (QAction* a : {Menu_Importar, Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
-                       Menu_RemoverLote, Menu_Catalogo, Menu_AtividadesGerais,
+    for (QAction* a : {Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
+                       Menu_RemoverLote, Menu_AtividadesGerais,
                        Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
                        Menu_Manual, Menu_Creditos})
         a->setEnabled(false);
@@ -197,6 +204,7 @@ void TFormMain::buildActions() {
     connect(Menu_Abrir, &QAction::triggered, this, &TFormMain::Menu_AbrirClick);
     connect(Menu_Salvar, &QAction::triggered, this, &TFormMain::Menu_SalvarClick);
     connect(Menu_SalvarComo, &QAction::triggered, this, &TFormMain::Menu_SalvarComoClick);
+    connect(Menu_Importar, &QAction::triggered, this, &TFormMain::MenuImportarClick);
     connect(Menu_ProtegerArquivo, &QAction::triggered, this, &TFormMain::Menu_ProtegerArquivoClick);
     connect(Menu_DesprotegerArquivo, &QAction::triggered, this, &TFormMain::Menu_DesprotegerArquivoClick);
     connect(Menu_Fechar, &QAction::triggered, this, &QWidget::close);
@@ -217,14 +225,19 @@ void TFormMain::buildActions() {
     connect(Menu_Imprimir, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
     connect(Menu_AtividadesPeriodo, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
     connect(Menu_ConfImpressora, &QAction::triggered, this, [this] { if (onPrinterSetup) onPrinterSetup(); });
+    connect(Menu_InserirPeriodica, &QAction::triggered, this, &TFormMain::Menu_InserirPeriodicaClick);
+    connect(Menu_RemoverLote, &QAction::triggered, this, &TFormMain::Menu_RemoverLoteClick);
+    connect(Menu_ConfiguracoesGerais, &QAction::triggered, this, &TFormMain::Menu_ConfiguracoesGeraisClick);
+    connect(Menu_Catalogo, &QAction::triggered, this, [this] { if (onOpenCatalog) onOpenCatalog(); });
 }
 
 void TFormMain::buildMenus() {
-    QMenu* arquivos = menuBar()->addMenu(QString::fromUtf8("Arquivos"));
+    QMenu* arquivos = menuBar()->addMenu(QString::fromUtf8("&Arquivos"));
     arquivos->setObjectName("MenuArquivos");
     arquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Salvar, Menu_SalvarComo});
     arquivos->addSeparator();
     arquivos->addAction(Menu_Importar);
+    buildICalendarActions(arquivos);
     arquivos->addSeparator();
     arquivos->addActions({Menu_ProtegerArquivo, Menu_DesprotegerArquivo});
     arquivos->addSeparator();
@@ -232,13 +245,13 @@ void TFormMain::buildMenus() {
     arquivos->addSeparator();
     arquivos->addAction(Menu_Fechar);
 
-    QMenu* editar = menuBar()->addMenu(QString::fromUtf8("Editar"));
+    QMenu* editar = menuBar()->addMenu(QString::fromUtf8("&Editar"));
     editar->setObjectName("MenuEditar");
     editar->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar});
     editar->addSeparator();
     editar->addActions({Menu_InserirPeriodica, Menu_RemoverLote});
 
-    QMenu* visualizar = menuBar()->addMenu(QString::fromUtf8("Visualizar"));
+    QMenu* visualizar = menuBar()->addMenu(QString::fromUtf8("&Visualizar"));
     visualizar->setObjectName("MenuVisualizar");
     visualizar->addAction(Menu_IrDataAtual);
     visualizar->addSeparator();
@@ -246,7 +259,7 @@ void TFormMain::buildMenus() {
     visualizar->addSeparator();
     visualizar->addActions({Menu_FasesLua, Menu_AtividadesGerais, Menu_AtividadesPeriodo});
 
-    QMenu* config = menuBar()->addMenu(QString::fromUtf8("Configurações"));
+    QMenu* config = menuBar()->addMenu(QString::fromUtf8("&Configurações"));
     config->setObjectName("MenuConfiguracoes");
     config->addActions({Menu_TrocarFonte, Menu_ConfiguracoesGerais});
     config->addSeparator();
@@ -256,7 +269,7 @@ void TFormMain::buildMenus() {
     config->addSeparator();
     config->addAction(Menu_LegendadePrioridades);
 
-    QMenu* help = menuBar()->addMenu(QString::fromUtf8("?"));
+    QMenu* help = menuBar()->addMenu(QString::fromUtf8("&?"));
     help->setObjectName("MenuAjuda");
     help->addActions({Menu_Manual, Menu_Creditos});
 
@@ -293,8 +306,8 @@ void TFormMain::buildToolBar() {
 QWidget* TFormMain::buildDateBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName("PanelDataBar");
-    // Two rows: today and the distance of the selected day above, the date list below, so
-    // that nothing is cut at the window's minimum width.
+    // Two rows: today, the date list and the distance of the selected day above, the length
+    // of the date list below, so that nothing is cut at the window's minimum width.
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
     auto* rows = new QVBoxLayout;
@@ -306,6 +319,13 @@ QWidget* TFormMain::buildDateBar() {
     ImgModificado->setFixedSize(14, 14);
     ImgModificado->setAlignment(Qt::AlignCenter);
     top->addWidget(ImgModificado);
+    // Where the protection key sits until the user drags it elsewhere: a place of its own, so
+    // that it never covers a heading or a date.
+    m_keyHome = new QWidget(bar);
+    m_keyHome->setObjectName("ChaveLugar");
+    m_keyHome->setFixedSize(kKeySize + 2, kKeySize + 2);
+    m_keyHome->installEventFilter(this);
+    top->addWidget(m_keyHome);
 
     PanelDataAtual = new QPushButton(bar);
     PanelDataAtual->setObjectName("PanelDataAtual");
@@ -340,22 +360,28 @@ QWidget* TFormMain::buildDateBar() {
     ComboBox->view()->setAccessibleName(ComboBox->accessibleName());
     lbDias->setBuddy(ComboBox);
     connect(ComboBox, &QComboBox::textActivated, this, &TFormMain::ComboBoxChange);
+    // With NoInsert, Enter on a text that is not in the list activates nothing; a typed date
+    // must be selected all the same.
+    connect(ComboBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ComboBoxChange(ComboBox->currentText()); });
+    // Beside today's date: the row below is taken by its long caption.
+    top->addWidget(ComboBox);
 
     LbMensagem = makeLabel(bar, "LbMensagem");
     LbAnos = makeLabel(bar, "LbAnos");
     LbDias = makeLabel(bar, "LbDias");
 
     top->addStretch();
+    // The longest message keeps its room, so the distances do not jump from day to day.
+    LbMensagem->setMinimumWidth(LbMensagem->fontMetrics().horizontalAdvance(QStringLiteral("Passaram-se ...")));
     for (QLabel* l : {LbMensagem, LbAnos, LbDias}) {
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Passaram-se ...")) / 2);
-        top->addSpacing(12);
+        top->addSpacing(6);
         top->addWidget(l);
     }
-    bottom->addSpacing(18);
+    bottom->addSpacing(kKeySize + 16);
     bottom->addWidget(lbMostrar);
     bottom->addWidget(SpinEdit);
     bottom->addWidget(lbDias);
-    bottom->addWidget(ComboBox);
     bottom->addStretch();
     rows->addLayout(top);
     rows->addLayout(bottom);
@@ -366,14 +392,21 @@ QWidget* TFormMain::buildDateBar() {
 QWidget* TFormMain::buildCalendarPanel() {
     PanelCalendario = new QWidget(this);
     PanelCalendario->setObjectName("PanelCalendario");
-    PanelCalendario->setMinimumWidth(180);
+    PanelCalendario->setMinimumWidth(kCalendarPanelWidth);
 
-    const auto makeGrid = [this](const char* name, const char* accessible) {
-        auto* c = new widgets::TKorCalendar(PanelCalendario);
+    // The grids keep the panel's narrow width whatever the panel's width: widening the panel
+    // uncovers the month picture at their right and moves nothing else.
+    auto* column = new QWidget(PanelCalendario);
+    column->setObjectName("PanelGrades");
+    column->setFixedWidth(kCalendarPanelWidth - 2 * kCalendarPanelMargin);
+
+    const auto makeGrid = [column](const char* name, const char* accessible) {
+        auto* c = new widgets::TKorCalendar(column);
         c->setObjectName(QString::fromLatin1(name));
         c->setAccessibleName(QString::fromUtf8(accessible));
         c->setWeekendColor(QColor(0x80, 0x00, 0x00));  // clMaroon
-        c->setMinimumSize(170, 120);
+        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        c->setMaximumHeight(c->sizeHint().height() * 3 / 2);
         return c;
     };
     CalendarNext = makeGrid("CalendarNext", "Mês seguinte");
@@ -384,9 +417,12 @@ QWidget* TFormMain::buildCalendarPanel() {
     CalendarAtual->setSelectable(true);
     connect(CalendarAtual, &widgets::TKorCalendar::changed, this, &TFormMain::CalendarAtualChange);
 
-    // A large label over its grey shadow, offset by two pixels.
-    const auto shadowPair = [this](const char* front, const char* shadow, QLabel*& f, QLabel*& s) {
-        auto* holder = new QWidget(PanelCalendario);
+    // A large label over its grey shadow, offset by two pixels. Each pair is as wide as the
+    // widest text it can show, so that a new month never moves the arrows beside it.
+    const auto shadowPair = [column](const char* front, const char* shadow, QLabel*& f, QLabel*& s,
+                                     const QStringList& widest) {
+        auto* holder = new QWidget(column);
+        holder->setObjectName(QString::fromLatin1(front) + "Par");
         auto* grid = new QGridLayout(holder);
         grid->setContentsMargins(0, 0, 0, 0);
         s = makeLabel(holder, shadow, 13, true);
@@ -396,16 +432,22 @@ QWidget* TFormMain::buildCalendarPanel() {
         s->setContentsMargins(2, 2, 0, 0);
         f->setContentsMargins(0, 0, 2, 2);
         s->setAccessibleName(QString());
+        for (QLabel* l : {s, f}) l->setAlignment(Qt::AlignCenter);
         grid->addWidget(s, 0, 0);
         grid->addWidget(f, 0, 0);
+        int width = 0;
+        for (const QString& text : widest) width = std::max(width, f->fontMetrics().horizontalAdvance(text));
+        holder->setFixedWidth(width + 4);
         return holder;
     };
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) months << KorDescMes(m);
 
-    const auto arrow = [this](const char* name, const char* accessible) {
-        auto* l = makeLabel(PanelCalendario, name);
-        QPixmap pm = resources::arrowButton();
+    const auto arrow = [this, column](const char* name, const char* accessible) {
+        auto* l = makeLabel(column, name);
+        const QPixmap pm = resources::arrowButton();
         l->setPixmap(pm);
-        l->setMinimumSize(std::max(12, pm.width()), std::max(24, pm.height()));
+        l->setFixedSize(pm.size());
         l->setAccessibleName(QString::fromUtf8(accessible));
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
@@ -414,12 +456,12 @@ QWidget* TFormMain::buildCalendarPanel() {
     ImgButMes = arrow("ImgButMes", "Mês: metade de cima avança, metade de baixo volta");
     ImgButAno = arrow("ImgButAno", "Ano: metade de cima avança, metade de baixo volta");
 
-    LbMesNext = makeLabel(PanelCalendario, "LbMesNext", 0, true);
-    LbAnoNext = makeLabel(PanelCalendario, "LbAnoNext", 0, true);
-    LbMesPrev = makeLabel(PanelCalendario, "LbMesPrev", 0, true);
-    LbAnoPrev = makeLabel(PanelCalendario, "LbAnoPrev", 0, true);
+    LbMesNext = makeLabel(column, "LbMesNext", 0, true);
+    LbAnoNext = makeLabel(column, "LbAnoNext", 0, true);
+    LbMesPrev = makeLabel(column, "LbMesPrev", 0, true);
+    LbAnoPrev = makeLabel(column, "LbAnoPrev", 0, true);
 
-    KorMoon = new moon::TMoon(PanelCalendario);
+    KorMoon = new moon::TMoon(column);
     KorMoon->setObjectName("KorMoon");
     KorMoon->SetMoonSize(moon::ms32);
     KorMoon->setToolTip(QString::fromUtf8(" Fase da lua na data selecionada"));
@@ -437,29 +479,38 @@ QWidget* TFormMain::buildCalendarPanel() {
 
     auto* big = new QHBoxLayout;
     big->setSpacing(1);
-    big->addWidget(shadowPair("LbDia", "LbDiaSombra", LbDia, LbDiaSombra));
-    big->addWidget(shadowPair("LbMes", "LbMesSombra", LbMes, LbMesSombra));
+    big->addWidget(shadowPair("LbDia", "LbDiaSombra", LbDia, LbDiaSombra, {"00"}));
+    big->addWidget(shadowPair("LbMes", "LbMesSombra", LbMes, LbMesSombra, months));
     big->addWidget(ImgButMes);
-    big->addWidget(shadowPair("LbAno", "LbAnoSombra", LbAno, LbAnoSombra));
+    big->addSpacing(2);
+    big->addWidget(shadowPair("LbAno", "LbAnoSombra", LbAno, LbAnoSombra, {"0000"}));
     big->addWidget(ImgButAno);
     big->addStretch();
 
-    auto* grids = new QVBoxLayout;
+    auto* grids = new QVBoxLayout(column);
+    grids->setContentsMargins(0, 0, 0, 0);
+    grids->setSpacing(2);
     grids->addLayout(nextHead);
-    grids->addWidget(CalendarNext);
+    grids->addWidget(CalendarNext, 1);
     grids->addLayout(big);
-    grids->addWidget(CalendarAtual);
+    grids->addWidget(CalendarAtual, 1);
     grids->addLayout(prevHead);
-    grids->addWidget(CalendarPrev);
-    grids->addStretch();
+    grids->addWidget(CalendarPrev, 1);
+    grids->addStretch(0);
 
+    // Shown at its own size, centred; it claims no room, so at the narrow width it is out of
+    // sight instead of squeezing the grids.
     ImgFoto = makeLabel(PanelCalendario, "ImgFoto");
     ImgFoto->setAlignment(Qt::AlignCenter);
     ImgFoto->setAccessibleName(QString::fromUtf8("Figura do mês"));
+    ImgFoto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    ImgFoto->setMinimumSize(0, 0);
 
     auto* layout = new QHBoxLayout(PanelCalendario);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addLayout(grids);
+    layout->setContentsMargins(kCalendarPanelMargin, kCalendarPanelMargin, kCalendarPanelMargin,
+                               kCalendarPanelMargin);
+    layout->setSpacing(0);
+    layout->addWidget(column);
     layout->addWidget(ImgFoto, 1);
     return PanelCalendario;
 }
@@ -484,6 +535,9 @@ void TFormMain::buildCentral() {
     pageLayout->setSpacing(0);
     ImgEspiral = makeLabel(page, "ImgEspiral");
     ImgEspiral->setAlignment(Qt::AlignTop);
+    // As tall as the page, whatever the window's height: the strip is repeated to fill it.
+    ImgEspiral->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    ImgEspiral->installEventFilter(this);
     TreeView = new TDayTree(this, page);
     TreeView->setObjectName("TreeView");
     TreeView->setAccessibleName(QString::fromUtf8("Atividades do dia"));
@@ -506,8 +560,7 @@ void TFormMain::buildCentral() {
     setCentralWidget(central);
 
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu->popup(TreeView->viewport()->mapToGlobal(p)); });
+    connect(TreeView, &QWidget::customContextMenuRequested, this, &TFormMain::TreeViewContextPopup);
 }
 
 void TFormMain::buildStatusBar() {
@@ -551,14 +604,19 @@ void TFormMain::FormShow() {
     Menu_Imprimir->setEnabled(bool(onOpenPrint));
     Menu_AtividadesPeriodo->setEnabled(bool(onOpenPrint));
     Menu_ConfImpressora->setEnabled(bool(onPrinterSetup));
+    Menu_Catalogo->setEnabled(bool(onOpenCatalog));
     Menu_Manual->setEnabled(bool(onOpenHelp));
     Menu_Creditos->setEnabled(bool(onOpenCredits));
+    Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));
+    Menu_RemoverLote->setEnabled(bool(onRemoverLote));
+    Menu_ConfiguracoesGerais->setEnabled(bool(onConfiguracoesGerais));
 
     if (!m_listCreated) {
         m_listCreated = true;
         trayState(false);
         m_doc.password.clear();
         atualizaIndicadorSenha();
+        m_doc.fileName.clear();   // no settings file: no agenda file either
         AbreINI();
         std::error_code ec;
         if (!m_doc.fileName.empty() &&
@@ -582,7 +640,11 @@ void TFormMain::FormShow() {
     atualizaStatus();
     if (m_doc.fileName.empty()) m_doc.fileName = agenda::kNewDocumentName;
     setCaption();
-    loadPicture(ImgEspiral, "espiral.bmp");
+    if (const QPixmap strip = libraryPicture("espiral.bmp"); !strip.isNull()) {
+        m_espiral = strip;
+        ImgEspiral->setMinimumWidth(strip.width());
+        tileEspiral();
+    }
     loadPicture(ImgOrelhaTop, "orelha_top.bmp");
     loadPicture(ImgOrelhaBot, "orelha_bot.bmp");
     const common::Moment today = m_services.clock->today();
@@ -606,7 +668,31 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     emit closedByUser();
 }
 
+void TFormMain::placeKey() {
+    if (m_keyMoved || !m_keyHome) return;
+    ImgChave->move(m_keyHome->mapTo(this, QPoint(1, 1)));
+}
+
+void TFormMain::tileEspiral() {
+    if (m_espiral.isNull() || ImgEspiral->height() <= 0) return;
+    QPixmap strip(m_espiral.width(), ImgEspiral->height());
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.drawTiledPixmap(strip.rect(), m_espiral);
+    painter.end();
+    ImgEspiral->setPixmap(strip);
+}
+
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_keyHome && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                 event->type() == QEvent::Show)) {
+        placeKey();
+        return false;
+    }
+    if (watched == ImgEspiral && event->type() == QEvent::Resize) {
+        tileEspiral();
+        return false;
+    }
     if (watched == ImgButMes || watched == ImgButAno) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* e = static_cast<QMouseEvent*>(event);
@@ -632,6 +718,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove:
             if (!m_keyDragging) return false;
+            m_keyMoved = true;
             ImgChave->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_keyDragOffset);
             return true;
         case QEvent::MouseButtonRelease:
@@ -661,7 +748,7 @@ void TFormMain::Modificado(bool flag) {
 }
 
 void TFormMain::atualizaStatus() {
-    LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
+    LbTotal->setText(toQString(agenda::totalText(m_doc.count())));
     LbTotal->setAccessibleName(LbTotal->text());
     LbAtualizado->setText(QString::fromStdString(m_doc.lastUpdateText));
     LbAtualizado->setAccessibleName(LbAtualizado->text());

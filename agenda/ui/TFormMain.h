@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QTreeWidget>
 #include <array>
@@ -27,6 +28,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TFormAgendaAtiv;
+class TFormImportaIcs;
 namespace moon { class TMoon; }
 class TFormatKeyFilter;
 class TLegendPanel;
@@ -42,8 +44,12 @@ public:
     explicit TDayTree(TFormMain* form, QWidget* parent);
     QTreeWidgetItem* itemForIndex(const QModelIndex& index) const { return itemFromIndex(index); }
     bool isEditing() const { return state() == EditingState; }
+    // Whether the pop-up menu asked for last came from the mouse (else from the keyboard).
+    bool menuByMouse() const { return m_menuByMouse; }
 
 protected:
+    bool event(QEvent* event) override;           // a menu asked for on the tree itself
+    bool viewportEvent(QEvent* event) override;   // and on its items
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -54,6 +60,7 @@ protected:
 
 private:
     TFormMain* m_form;
+    bool m_menuByMouse = true;
 };
 
 class TFormMain : public QMainWindow {
@@ -63,6 +70,10 @@ public:
     enum NodeKind { DayNode = 0, TimeNode = 1, ActivityNode = 2 };
     static constexpr int KindRole = Qt::UserRole;
     static constexpr int PositionRole = Qt::UserRole + 1;
+    // The calendar panel's narrow width, to which Open resets it.
+    static constexpr int kCalendarPanelWidth = 180;
+    static constexpr int kCalendarPanelMargin = 2;
+    static constexpr int kKeySize = 20;   // the protection key's picture
 
     TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
               std::filesystem::path workDir, QWidget* parent = nullptr);
@@ -75,14 +86,22 @@ public:
     // "Atividades Gerais"; "Imprimir Atividades...", "Atividades por Período" and the toolbar's
     // print button; "Conf. Impressora".
     std::function<void()> onOpenViewAll, onOpenPrint, onPrinterSetup;
+    std::function<void()> onOpenCatalog;                          // "Catálogo de Endereços"
     // Shows the reminder window; called after a file is opened or reloaded and something is due.
     std::function<void()> showReminders;
     // Around a modal dialog the notification icon's menu is taken away and given back.
     std::function<void()> detachTrayMenu, attachTrayMenu;
     // Runs the activity dialog modally; tests replace it to fill and close the dialog.
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
+    // Runs the iCalendar import dialog modally (true on OK); tests replace it likewise.
+    std::function<bool(TFormImportaIcs&)> execImportaIcsDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
+    // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
+    // Atividades", "Configurações Gerais ..."; the window does what follows their closing.
+    std::function<void()> onInserirPeriodica, onRemoverLote, onConfiguracoesGerais;
+    // The reminder countdown that SalvaIni writes (the general-settings window's field).
+    std::function<int()> tempoAvisoField;
 
     // The load of the file named by the document (with the password check). False when the
     // archive could not be read: the command that asked for the load stops there.
@@ -91,11 +110,15 @@ public:
     void TreeViewExit();    // the refresh routine
     void Modificado(bool flag);
     void CalendarSetaData(common::Moment date);
+    // The automatic cleanup with the LIMPEZA in force, against the clock.
+    void LimpaListaAgenda();
 
     // Settings: the start-up reader (applies the values it read) and the writer.
     void AbreINI();
     bool SalvaIni();
     const agenda::Settings& settings() const { return m_settings; }
+    // The catalog window's values in force, written by the next settings save.
+    void setCatalogoSettings(const agenda::CatalogoSettings& c) { m_settings.catalogo = c; }
 
     // The launcher's start-up load: a fresh list, the settings, the default agenda when it
     // exists. True when a file was loaded (the launcher then runs the reminder check).
@@ -122,6 +145,8 @@ public:
 
     // Tree-event handlers, public so the tree (and tests) can reach them.
     void TreeViewMouseDown(QTreeWidgetItem* item);
+    // The tree's pop-up menu at a point of its viewport: selects the node there first.
+    void TreeViewContextPopup(const QPoint& pos);
     bool TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const;
     void TreeViewEndDrag(QTreeWidgetItem* target);
     bool TreeViewEditing(QTreeWidgetItem* item) const;
@@ -133,6 +158,7 @@ public:
             *Menu_SalvarComo = nullptr, *Menu_Importar = nullptr, *Menu_ProtegerArquivo = nullptr,
             *Menu_DesprotegerArquivo = nullptr, *Menu_ConfImpressora = nullptr,
             *Menu_Imprimir = nullptr, *Menu_Fechar = nullptr;
+    QAction *Menu_ExportarIcs = nullptr, *Menu_ImportarIcs = nullptr;
     QAction *Menu_Inserir = nullptr, *Menu_Alterar = nullptr, *Menu_Deletar = nullptr,
             *Menu_InserirPeriodica = nullptr, *Menu_RemoverLote = nullptr;
     QAction *Menu_IrDataAtual = nullptr, *Menu_Catalogo = nullptr, *Menu_FasesLua = nullptr,
@@ -176,6 +202,9 @@ public slots:
     void Menu_AbrirClick();
     void Menu_SalvarClick();
     void Menu_SalvarComoClick();
+    void MenuImportarClick();      // "Importar (.ama) ..."
+    void Menu_ExportarIcsClick();
+    void Menu_ImportarIcsClick();
     void Menu_ProtegerArquivoClick();
     void Menu_DesprotegerArquivoClick();
     void Menu_ArquivoPadraoClick();
@@ -188,6 +217,9 @@ public slots:
     void Menu_SempreExpandidaClick();
     void Menu_SempreFechadaClick();
     void Menu_LegendadePrioridadesClick();
+    void Menu_InserirPeriodicaClick();
+    void Menu_RemoverLoteClick();
+    void Menu_ConfiguracoesGeraisClick();
     void ModificaPrioridade(int code);
     void TimerNetTimer();
     void CalendarAtualChange();
@@ -205,33 +237,41 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void buildICalendarActions(QMenu* arquivos);
     void buildToolBar();
     void buildCentral();
     QWidget* buildCalendarPanel();
     QWidget* buildDateBar();
     void buildStatusBar();
     void FormShow();
+    void runSchedulingWindow(const std::function<void()>& open);
 
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);
     void aposAbrir();                // what follows a load by Open and by the watch
+    // Before the watch reloads over unsaved edits: saves them to a copy beside the file.
+    bool guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy);
     void resetToNewDocument();       // the wrong-password path of the load
     void atualizaIndicadorSenha();
     void atualizaStatus();
     void startWatch();
     void stopWatch();
+    void marcaCorDoNo(QTreeWidgetItem* item);   // ticks the pop-up colour of an activity node
+    void placeKey();                 // the key back to its place in the date bar
+    void tileEspiral();
+    void mostraMes();                // neighbours, labels, picture and marks of the shown month
     void stepMonth(int delta);
     void stepYear(int delta);
     void onFocusChanged(QWidget* old, QWidget* now);
     QString askPasswordOnLoad();
     QStringList legendLabels() const;
     void pushLegendHints();
-    void loadPicture(QLabel* target, const char* fileName);
+    void loadPicture(QLabel* target, const char* fileName);   // leaves the old one when missing
+    QPixmap libraryPicture(const char* fileName) const;        // null when missing or unreadable
 
     QTreeWidgetItem* selectedNode() const;
     static int nodeKind(const QTreeWidgetItem* item);
     static int nodePosition(const QTreeWidgetItem* item);
-    bool onSelectedDate(const agenda::Activity& a) const;
 
     agenda::RoruzaDocument& m_doc;
     platform::Platform m_services;
@@ -249,6 +289,10 @@ private:
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for
+    std::optional<std::pair<int, int>> m_pictureMonth; // (year, month) of the picture shown
     QPoint m_keyDragOffset;
     bool m_keyDragging = false;
+    bool m_keyMoved = false;          // the user dragged the key away from its place
+    QWidget* m_keyHome = nullptr;     // that place, in the date bar
+    QPixmap m_espiral;                // one strip of the spiral binding, repeated down the page
 };

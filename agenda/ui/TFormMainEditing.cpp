@@ -1,17 +1,21 @@
 // Activity editing from the agenda window: the dialog commands, in-place edits in the day
 // tree, moving by dragging and recolouring from the pop-up menu.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include "agenda/core/RoruzaViews.h"
 #include "agenda/ui/KeyFilter.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
+#include "agenda/ui/UiText.h"
 #include "common/DateText.h"
 #include "resources/Icons.h"
 
@@ -20,8 +24,6 @@ using platform::MessageButtons;
 using platform::MessageKind;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Routes the end of an in-place edit through the form, which decides what the label becomes.
 class TTreeEditDelegate : public QStyledItemDelegate {
@@ -74,6 +76,18 @@ TDayTree::TDayTree(TFormMain* form, QWidget* parent) : QTreeWidget(parent), m_fo
     setItemDelegate(new TTreeEditDelegate(form, this));
 }
 
+bool TDayTree::event(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        m_menuByMouse = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    return QTreeWidget::event(event);
+}
+
+bool TDayTree::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        m_menuByMouse = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    return QTreeWidget::viewportEvent(event);
+}
+
 void TDayTree::mousePressEvent(QMouseEvent* event) {
     QTreeWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) m_form->TreeViewMouseDown(itemAt(event->position().toPoint()));
@@ -121,11 +135,31 @@ QMimeData* TDayTree::mimeData(const QList<QTreeWidgetItem*>&) const {
 void TFormMain::TreeViewMouseDown(QTreeWidgetItem* item) {
     const int kind = nodeKind(item);
     m_dragSource = item && kind != DayNode ? nodePosition(item) : -1;
-    if (kind != ActivityNode) return;
+    marcaCorDoNo(item);
+}
+
+void TFormMain::marcaCorDoNo(QTreeWidgetItem* item) {
+    if (nodeKind(item) != ActivityNode) return;
     const int pos = nodePosition(item);
     if (pos < 0 || static_cast<std::size_t>(pos) >= m_doc.count()) return;
     const int index = agenda::priorityIndex(m_doc.activities[pos].Prioridade);
     if (index >= 0 && index < agenda::kPriorityCount) Pop[index]->setChecked(true);
+}
+
+void TFormMain::TreeViewContextPopup(const QPoint& pos) {
+    // The menu's commands act on the selected node, so the node under the pointer becomes the
+    // selected one and the colour ticked is its own. From the keyboard the menu opens on the
+    // selected node.
+    QPoint at = pos;
+    if (!TreeView->menuByMouse()) {
+        if (QTreeWidgetItem* node = selectedNode()) at = TreeView->visualItemRect(node).center();
+    } else if (QTreeWidgetItem* item = TreeView->itemAt(pos)) {
+        TreeView->clearSelection();
+        TreeView->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    marcaCorDoNo(selectedNode());
+    PopupMenu->popup(TreeView->viewport()->mapToGlobal(at));
 }
 
 bool TFormMain::TreeViewDragOver(QTreeWidgetItem* target, bool fromTree) const {
@@ -159,14 +193,11 @@ QString TFormMain::TreeViewEdited(QTreeWidgetItem* item, const QString& typed) {
                                          QString::fromUtf8("] não é um horário válido"));
             return old;
         }
-        const common::Moment date = selectedDate();
-        for (agenda::Activity& a : m_doc.activities)
-            if (onSelectedDate(a) && q(common::timeText(a.DataHora)) == old)
-                a.DataHora = common::combine(date, *time);
+        agenda::retimeGroup(m_doc, selectedDate(), old.toStdString(), *time);
         Modificado(true);
         m_doc.refreshPending = true;
         // The label in the one form the nodes are compared by, so a second rename finds them.
-        return q(common::timeText(*time));
+        return toQString(common::timeText(*time));
     }
     if (nodeKind(item) == ActivityNode) {
         const int pos = nodePosition(item);
@@ -206,7 +237,7 @@ void TFormMain::Menu_AlterarClick() {
     m_doc.removeAt(static_cast<std::size_t>(pos));
     m_formAtiv->setDate(common::datePart(remembered.DataHora));
     m_formAtiv->setTime(common::timePart(remembered.DataHora));
-    m_formAtiv->setTexto(q(remembered.Texto));
+    m_formAtiv->setTexto(toQString(remembered.Texto));
     m_formAtiv->setPrioridade(remembered.Prioridade);
     m_formAtiv->setAltering(true);
     execAtivDialog(*m_formAtiv);
@@ -228,20 +259,17 @@ void TFormMain::Menu_DeletarClick() {
     if (nodeKind(node) == TimeNode && valid) {
         const QString label = node->text(0);
         const QString question = QString::fromUtf8("Confirma a remoção das atividades agendadas para este HORÁRIO: \r") +
-                                 q(common::dateTimeText(m_doc.activities[pos].DataHora));
+                                 toQString(common::dateTimeText(m_doc.activities[pos].DataHora));
         if (m_services.messages->askYesNo(question)) {
-            std::erase_if(m_doc.activities, [&](const agenda::Activity& a) {
-                return onSelectedDate(a) && q(common::timeText(a.DataHora)) == label;
-            });
+            agenda::removeTimeGroup(m_doc, selectedDate(), label.toStdString());
             m_doc.refreshPending = true;
             TreeViewExit();
-            LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
-            LbTotal->setAccessibleName(LbTotal->text());
+            atualizaStatus();
         }
     } else if (nodeKind(node) == ActivityNode && valid) {
         const agenda::Activity& a = m_doc.activities[pos];
         const QString question = QString::fromUtf8("Confirma a remoção da atividade selecionada: \r\r") +
-                                 q(common::dateTimeText(a.DataHora)) + " " + q(a.Texto);
+                                 toQString(common::dateTimeText(a.DataHora)) + " " + toQString(a.Texto);
         if (m_services.messages->askYesNo(question)) {
             m_doc.removeAt(static_cast<std::size_t>(pos));
             m_doc.refreshPending = true;

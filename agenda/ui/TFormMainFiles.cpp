@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "agenda/core/ConflictCopy.h"
 #include "agenda/core/RoruzaStorage.h"
 #include "common/DateText.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
+#include "agenda/ui/UiText.h"
 #include "agenda/ui/TFormSenha.h"
 #include <QPushButton>
 #include "agenda/ui/TFormTrocaSenha.h"
@@ -25,8 +27,6 @@ namespace {
 
 const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
 const char* const kAgendaFilter = "Arquivos Almanaquia 2  (*.za);;Todos os arquivos (*)";
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -62,26 +62,33 @@ bool TFormMain::CarregaAgenda() {
     atualizaStatus();
 
     if (outcome.archiveError) {
-        m_services.messages->error(q(*outcome.archiveError));
+        m_services.messages->error(toQString(*outcome.archiveError));
         return false;
     }
     if (outcome.extractFailed) {
         m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
         hide();
     }
-    if (outcome.bufferError) m_services.messages->error(q(*outcome.bufferError));
+    if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
     if (outcome.headerInvalid)
         m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
-    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); !note.empty())
-        m_services.messages->warning(q(note));
 
+    bool accepted = true;
     if (outcome.needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
-        if (!agenda::passwordMatches(m_doc, typed.toStdString())) {
-            m_services.messages->information(q(agenda::wrongPasswordMessage(m_doc.fileName)));
+        accepted = agenda::passwordMatches(m_doc, typed.toStdString());
+        if (!accepted) {
+            m_services.messages->information(toQString(agenda::wrongPasswordMessage(m_doc.fileName)));
             resetToNewDocument();
         }
+    }
+    // Nothing of a protected file is told before its password was given.
+    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); accepted && !note.empty())
+        m_services.messages->warning(toQString(note));
+    if (m_settings.agenda.limpeza > 0) {
+        LimpaListaAgenda();
+        Modificado(true);
     }
     startWatch();
     return true;
@@ -111,14 +118,14 @@ bool TFormMain::SalvaArquivo() {
         Modificado(false);
         return true;
     case agenda::SaveOutcome::Kind::BufferError:
-        m_services.messages->error(q(outcome.message));
+        m_services.messages->error(toQString(outcome.message));
         break;
     case agenda::SaveOutcome::Kind::PackRaised:
         m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
         hide();
         break;
     case agenda::SaveOutcome::Kind::PackReported:
-        m_services.messages->warning(q(outcome.message));
+        m_services.messages->warning(toQString(outcome.message));
         break;
     }
     // The file on disk does not hold what is in memory.
@@ -130,10 +137,14 @@ bool TFormMain::IniciaAgenda() {
     m_listCreated = true;
     m_doc.clearContents();
     atualizaIndicadorSenha();
+    // Without a settings file no agenda is opened, not even a NovaAgenda.za lying here.
+    m_doc.fileName.clear();
     AbreINI();
     std::error_code ec;
-    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec))
+    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+        m_doc.fileName = agenda::kNewDocumentName;
         return false;
+    }
     if (!CarregaAgenda()) return false;
     AtualizaCombo();
     AtualizaCalendar();
@@ -149,14 +160,15 @@ void TFormMain::aposAbrir() {
     AtualizaCalendar();
     AtualizaArvore();
     const common::Moment today = m_services.clock->today();
-    ComboBox->setEditText(q(common::dateText(today)));
+    ComboBox->setEditText(toQString(common::dateText(today)));
     const int total = Splitter->width();
-    Splitter->setSizes({180, std::max(1, total - 180)});
+    Splitter->setSizes({kCalendarPanelWidth, std::max(1, total - kCalendarPanelWidth)});
     CalendarSetaData(today);
 }
 
 void TFormMain::Menu_NovoClick() {
-    if (m_doc.fileName != agenda::kNewDocumentName &&
+    // Unsaved changes are asked about whatever the name; a named agenda is always asked about.
+    if ((m_doc.modified || m_doc.fileName != agenda::kNewDocumentName) &&
         m_services.messages->show(MessageKind::Warning,
                                   QString::fromUtf8("Deseja salvar as alterações do arquivo ?"),
                                   MessageButtons::YesNo) == Answer::Yes &&
@@ -174,7 +186,7 @@ void TFormMain::Menu_AbrirClick() {
         !SalvaArquivo())
         return;
     Modificado(false);
-    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), q(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kAgendaFilter));
     if (path.isEmpty()) return;
     m_doc.clearLegend();
@@ -186,7 +198,7 @@ void TFormMain::Menu_AbrirClick() {
 void TFormMain::Menu_SalvarClick() { SalvaArquivo(); }
 
 void TFormMain::Menu_SalvarComoClick() {
-    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), q(m_workDir.string()),
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kAgendaFilter), "za");
     if (path.isEmpty()) return;
     CalendarSetaData(m_services.clock->today());
@@ -199,13 +211,15 @@ void TFormMain::AbreINI() {
     const agenda::AbreIniOutcome outcome =
         agenda::AbreINI(m_workDir / agenda::kSettingsFileName, Menu_SempreExpandida->isChecked());
     if (!outcome.ok) {
-        m_services.messages->warning(q(outcome.error));
+        m_services.messages->warning(toQString(outcome.error));
         return;
     }
     m_settings = outcome.values;
+    // Not a start-up key: the countdown in force is the general-settings window's.
+    if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     if (outcome.created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
-    m_treeFont = QFont(q(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
+    m_treeFont = QFont(toQString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
     TreeView->setFont(m_treeFont);
 }
 
@@ -214,9 +228,10 @@ bool TFormMain::SalvaIni() {
     m_settings.agenda.tamFonte = m_treeFont.pointSize() > 0 ? m_treeFont.pointSize() : 10;
     m_settings.agenda.agendaDefault = m_doc.fileName;
     m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
+    if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     std::string error;
     if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
-    m_services.messages->warning(q(error));
+    m_services.messages->warning(toQString(error));
     return false;
 }
 
@@ -247,7 +262,10 @@ void TFormMain::startWatch() {
     }
 }
 
-void TFormMain::stopWatch() { TimerNet->stop(); }
+void TFormMain::stopWatch() {
+    TimerNet->stop();
+    NetIndicator->hide();   // shown again only by a watch that runs
+}
 
 void TFormMain::TimerNetTimer() {
     m_netBar = m_netBar % 13 + 1;
@@ -260,9 +278,24 @@ void TFormMain::TimerNetTimer() {
     std::filesystem::file_time_type stamp;
     if (!agenda::fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
     m_doc.fileStamp = stamp;
+    // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
+    std::optional<std::filesystem::path> copy;
+    if (m_doc.modified && !guardaAlteracoesNaoGravadas(copy)) return;
     Modificado(false);
     m_doc.clearLegend();
     if (CarregaAgenda()) aposAbrir();
+    if (copy) m_services.messages->information(toQString(agenda::conflictCopyMessage(*copy)));
+}
+
+bool TFormMain::guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy) {
+    const agenda::ConflictCopyOutcome out =
+        agenda::saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
+    if (!out.ok) {
+        m_services.messages->warning(toQString(agenda::conflictCopyFailedMessage(out.message)));
+        return false;
+    }
+    copy = out.path;
+    return true;
 }
 
 void TFormMain::atualizaIndicadorSenha() {

@@ -2,45 +2,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <set>
 
+#include "agenda/core/RoruzaViews.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
+#include "agenda/ui/UiText.h"
 #include "agenda/ui/TLegendPanel.h"
 #include "common/DateText.h"
 #include "moon/ui/TMoon.h"
 #include "resources/Icons.h"
 #include "widgets/TKorCalendar.h"
 
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// What an activity node shows: the text, or only what lies between "{" and a later "}".
-QString activityLabel(const std::string& texto) {
-    const auto open = texto.find('{');
-    if (open != std::string::npos) {
-        const auto close = texto.find('}', open + 1);
-        if (close != std::string::npos) return q(texto.substr(open + 1, close - open - 1));
-    }
-    return q(texto);
-}
-
-}  // namespace
 
 common::Moment TFormMain::selectedDate() const {
     return common::encodeDate(CalendarAtual->year(), CalendarAtual->month(), CalendarAtual->day())
         .value_or(0);
-}
-
-bool TFormMain::onSelectedDate(const agenda::Activity& a) const {
-    const auto d = common::decodeDate(a.DataHora);
-    return d.year == CalendarAtual->year() && d.month == CalendarAtual->month() &&
-           d.day == CalendarAtual->day();
 }
 
 int TFormMain::nodeKind(const QTreeWidgetItem* item) {
@@ -69,53 +50,41 @@ void TFormMain::AtualizaArvore() {
     day->setData(0, PositionRole, -1);
     day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
 
-    const int distance = common::daysBetweenDates(selectedDate(), m_services.clock->today());
-    const int timeIcon = distance < 0 ? 1 : distance == 0 ? 2 : 3;
-    QTreeWidgetItem* timeNode = nullptr;
-    for (std::size_t i = 0; i < m_doc.activities.size(); ++i) {
-        const agenda::Activity& a = m_doc.activities[i];
-        if (!onSelectedDate(a)) continue;
-        const QString time = q(common::timeText(a.DataHora));
-        if (!timeNode || timeNode->text(0) != time) {
-            timeNode = new QTreeWidgetItem(day);
-            timeNode->setText(0, time);
-            timeNode->setIcon(0, resources::treeIcon(timeIcon));
-            timeNode->setData(0, KindRole, TimeNode);
-            timeNode->setData(0, PositionRole, static_cast<int>(i));
-            timeNode->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
-                               Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    const common::Moment selected = selectedDate();
+    const int timeIcon = agenda::timeNodeIcon(selected, m_services.clock->today());
+    for (const agenda::TimeGroup& group : agenda::dayGroups(m_doc, selected)) {
+        auto* timeNode = new QTreeWidgetItem(day);
+        timeNode->setText(0, toQString(group.label));
+        timeNode->setIcon(0, resources::treeIcon(timeIcon));
+        timeNode->setData(0, KindRole, TimeNode);
+        timeNode->setData(0, PositionRole, static_cast<int>(group.first()));
+        timeNode->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+                           Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+        for (const std::size_t i : group.positions) {
+            const agenda::Activity& a = m_doc.activities[i];
+            auto* node = new QTreeWidgetItem(timeNode);
+            node->setText(0, toQString(agenda::activityLabel(a.Texto)));
+            node->setIcon(0, resources::treeIcon(a.Prioridade));
+            node->setData(0, KindRole, ActivityNode);
+            node->setData(0, PositionRole, static_cast<int>(i));
+            node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+                           Qt::ItemIsDragEnabled);
         }
-        auto* node = new QTreeWidgetItem(timeNode);
-        node->setText(0, activityLabel(a.Texto));
-        node->setIcon(0, resources::treeIcon(a.Prioridade));
-        node->setData(0, KindRole, ActivityNode);
-        node->setData(0, PositionRole, static_cast<int>(i));
-        node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
-                       Qt::ItemIsDragEnabled);
     }
     if (Menu_SempreExpandida->isChecked())
         TreeView->expandAll();
     else
         day->setExpanded(true);
     TreeView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    LbTotal->setText(QString::fromUtf8("Total de atividades agendadas: ") + QString::number(m_doc.count()));
-    LbTotal->setAccessibleName(LbTotal->text());
+    atualizaStatus();
     QGuiApplication::restoreOverrideCursor();
 }
 
 void TFormMain::AtualizaCalendar() {
-    const int year = CalendarAtual->year();
-    const int month = CalendarAtual->month();
-    QString text = " ";
-    std::set<int> days;
-    for (const agenda::Activity& a : m_doc.activities) {
-        const auto d = common::decodeDate(a.DataHora);
-        if (d.year != year || d.month != month || !days.insert(d.day).second) continue;
-        text += QString::number(d.day) + " ";
-    }
-    m_markText = text;
-    m_markedMonth = std::make_pair(year, month);
-    CalendarAtual->setListaAzul(text);
+    const agenda::YearMonth shown{CalendarAtual->year(), CalendarAtual->month()};
+    m_markText = toQString(agenda::markText(m_doc, shown));
+    m_markedMonth = std::make_pair(shown.year, shown.month);
+    CalendarAtual->setListaAzul(m_markText);
     CalendarAtual->update();
 }
 
@@ -123,28 +92,8 @@ void TFormMain::AtualizaCombo() {
     const QSignalBlocker block(ComboBox);
     const QString typed = ComboBox->currentText();
     ComboBox->clear();
-    ComboBox->setEditText(typed);
-    if (m_doc.activities.empty()) return;
-    const int n = SpinEdit->value();
-    if (n == 0) return;
-    const common::Moment today = m_services.clock->today();
-    const int wanted = n < 0 ? -n : n;
-    QString lastAdded;
-    int added = 0;
-    const auto take = [&](const agenda::Activity& a) {
-        const QString date = q(common::dateText(a.DataHora));
-        if (date == lastAdded) return;
-        ComboBox->addItem(date);
-        lastAdded = date;
-        ++added;
-    };
-    if (n < 0) {
-        for (auto it = m_doc.activities.rbegin(); it != m_doc.activities.rend() && added < wanted; ++it)
-            if (it->DataHora < today) take(*it);
-    } else {
-        for (auto it = m_doc.activities.begin(); it != m_doc.activities.end() && added < wanted; ++it)
-            if (it->DataHora > today) take(*it);
-    }
+    for (const common::Moment date : agenda::dateList(m_doc, m_services.clock->today(), SpinEdit->value()))
+        ComboBox->addItem(toQString(common::dateText(date)));
     ComboBox->setEditText(typed);
 }
 
@@ -171,12 +120,16 @@ void TFormMain::AtualizaLabelsDIAMESANO() {
     LbAnoNext->setText(QString::number(CalendarNext->year()));
 }
 
-void TFormMain::loadPicture(QLabel* target, const char* fileName) {
+QPixmap TFormMain::libraryPicture(const char* fileName) const {
     const std::filesystem::path file = m_libraryDir / fileName;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
     QPixmap picture;
-    if (picture.load(QString::fromStdString(file.string()))) target->setPixmap(picture);
+    if (std::filesystem::exists(file, ec)) picture.load(QString::fromStdString(file.string()));
+    return picture;
+}
+
+void TFormMain::loadPicture(QLabel* target, const char* fileName) {
+    if (const QPixmap picture = libraryPicture(fileName); !picture.isNull()) target->setPixmap(picture);
 }
 
 void TFormMain::CarregaFotosdoCalendario() {
@@ -188,76 +141,63 @@ void TFormMain::CarregaFotosdoCalendario() {
     if (month >= 1 && month <= 12) loadPicture(ImgFoto, files[month - 1]);
 }
 
-namespace {
-
-void neighbourMonths(int year, int month, int& prevYear, int& prevMonth, int& nextYear, int& nextMonth) {
-    prevYear = month == 1 ? year - 1 : year;
-    prevMonth = month == 1 ? 12 : month - 1;
-    nextYear = month == 12 ? year + 1 : year;
-    nextMonth = month == 12 ? 1 : month + 1;
+void TFormMain::mostraMes() {
+    const agenda::YearMonth shown{CalendarAtual->year(), CalendarAtual->month()};
+    const agenda::YearMonth prev = agenda::addMonths(shown, -1);
+    const agenda::YearMonth next = agenda::addMonths(shown, 1);
+    const int day = CalendarAtual->day();
+    CalendarPrev->setDate(prev.year, prev.month, day);
+    CalendarNext->setDate(next.year, next.month, day);
+    AtualizaLabelsDIAMESANO();
+    if (m_pictureMonth != std::make_pair(shown.year, shown.month)) {
+        m_pictureMonth = std::make_pair(shown.year, shown.month);
+        CarregaFotosdoCalendario();
+    }
+    // The marks name day numbers only; a grid that moved to another month must not keep the
+    // marks of the month it left.
+    if (m_markedMonth != std::make_pair(shown.year, shown.month)) AtualizaCalendar();
 }
-
-}  // namespace
 
 void TFormMain::CalendarSetaData(common::Moment date) {
     const auto d = common::decodeDate(date);
+    // A new date reaches CalendarAtualChange through the grid's signal; the same date changes
+    // nothing there, but the neighbours and labels are set all the same.
     CalendarAtual->setDate(d.year, d.month, d.day);
-    int py, pm, ny, nm;
-    neighbourMonths(d.year, d.month, py, pm, ny, nm);
-    CalendarPrev->setDate(py, pm, d.day);
-    CalendarNext->setDate(ny, nm, d.day);
-    AtualizaLabelsDIAMESANO();
-    PanelDataAtual->setText(QString::fromUtf8("     Data Atual: ") + q(common::dateText(m_services.clock->today())));
+    mostraMes();
+    PanelDataAtual->setText(QString::fromUtf8("     Data Atual: ") +
+                            toQString(common::dateText(m_services.clock->today())));
 }
 
 void TFormMain::CalendarAtualChange() {
     const common::Moment selected = selectedDate();
     {
         const QSignalBlocker block(ComboBox);
-        ComboBox->setEditText(q(common::dateText(selected)));
+        ComboBox->setEditText(toQString(common::dateText(selected)));
     }
+    mostraMes();
     const int d = common::daysBetweenDates(selected, m_services.clock->today());
-    AtualizaLabelsDIAMESANO();
     KorMoon->SetDate(selected);
     LbMensagem->setText(QString::fromUtf8(d < 0 ? "Passaram-se ..." : d == 0 ? "É hoje !!!" : "Faltam ..."));
     const int distance = d < 0 ? -d : d;
     LbAnos->setText("~ " + QString::number(distance / 365) + " anos");
     LbDias->setText("~ " + QString::number(distance % 365) + " dias");
-    // The marks name day numbers only; a grid that moved to another month must not keep the
-    // marks of the month it left.
-    if (m_markedMonth != std::make_pair(CalendarAtual->year(), CalendarAtual->month()))
-        AtualizaCalendar();
     AtualizaArvore();
 }
 
 void TFormMain::stepMonth(int delta) {
-    int year = CalendarAtual->year();
-    int month = CalendarAtual->month() + delta;
-    if (month > 12) { month = 1; ++year; }
-    if (month < 1) { month = 12; --year; }
-    const int day = CalendarAtual->day();
+    const agenda::YearMonth to = agenda::addMonths({CalendarAtual->year(), CalendarAtual->month()}, delta);
     // The grid clamps a day the new month lacks (31 -> 28 or 29 in February).
-    CalendarAtual->setDate(year, month, day);
-    int py, pm, ny, nm;
-    neighbourMonths(CalendarAtual->year(), CalendarAtual->month(), py, pm, ny, nm);
-    CalendarPrev->setDate(py, pm, CalendarAtual->day());
-    CalendarNext->setDate(ny, nm, CalendarAtual->day());
-    AtualizaLabelsDIAMESANO();
-    CarregaFotosdoCalendario();
-    AtualizaCalendar();
+    CalendarAtual->setDate(to.year, to.month, CalendarAtual->day());
 }
 
-void TFormMain::stepYear(int delta) {
-    CalendarAtual->setDate(CalendarAtual->year() + delta, CalendarAtual->month(), CalendarAtual->day());
-    stepMonth(0);
-}
+void TFormMain::stepYear(int delta) { stepMonth(12 * delta); }
 
 void TFormMain::ImgButMesMouseDown(int y) { stepMonth(y < ImgButMes->height() / 2 ? 1 : -1); }
 
 void TFormMain::ImgButAnoMouseDown(int y) { stepYear(y < ImgButAno->height() / 2 ? 1 : -1); }
 
 void TFormMain::ComboBoxChange(const QString& text) {
-    if (const auto date = common::parseDate(text.toStdString())) CalendarSetaData(*date);
+    if (const auto date = common::parseDate(text.trimmed().toStdString())) CalendarSetaData(*date);
     AtualizaCalendar();
 }
 
@@ -286,9 +226,15 @@ void TFormMain::Menu_SempreFechadaClick() {
 }
 
 void TFormMain::Menu_TrocarFonteClick() {
-    const auto chosen = m_services.fonts->chooseFont(m_treeFont, QString::fromUtf8("Trocar Fonte"));
+    // The dialog knows only the families installed: the stored name ("Comic Sans Ms") is given
+    // as the family it resolved to, so the dialog opens on the font the tree shows.
+    const QFont shown(QFontInfo(m_treeFont).family(), m_treeFont.pointSize());
+    const auto chosen = m_services.fonts->chooseFont(shown, QString::fromUtf8("Trocar Fonte"));
     if (!chosen) return;
-    m_treeFont = *chosen;
+    // OK on the font as it was keeps the name as the settings hold it.
+    if (chosen->family() != shown.family() || chosen->pointSize() != shown.pointSize() ||
+        chosen->bold() != m_treeFont.bold() || chosen->italic() != m_treeFont.italic())
+        m_treeFont = *chosen;
     TreeView->setFont(m_treeFont);
     SalvaIni();
 }
@@ -306,7 +252,7 @@ void TFormMain::Menu_LegendadePrioridadesClick() {
 
 QStringList TFormMain::legendLabels() const {
     QStringList out;
-    for (const auto& entry : m_doc.legend) out << q(entry.Rotulo);
+    for (const auto& entry : m_doc.legend) out << toQString(entry.Rotulo);
     return out;
 }
 

@@ -31,14 +31,11 @@ protected:
     }
 };
 
-bool isFormatChar(QChar c) {
-    return c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u';';
-}
-
 }  // namespace
 
-bool TSenhaValidator::isAccepted(QChar c) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || isFormatChar(c)) return false;
+bool TSenhaValidator::isAccepted(QChar c, Rule rule) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    if (rule == Rule::NewPassword && c == u';') return false;
     // A lone surrogate is never Windows-1252, so characters beyond the BMP are refused too.
     return common::cp1252Code(c.unicode()) >= 0;
 }
@@ -54,7 +51,7 @@ QValidator::State TSenhaValidator::validate(QString& input, int& pos) const {
     int newPos = pos;
     for (qsizetype i = 0; i < input.size(); ++i) {
         const QChar c = input.at(i);
-        if (isAccepted(c)) {
+        if (isAccepted(c, m_rule)) {
             out += toUpper(c);
         } else if (i < pos) {
             --newPos;
@@ -66,11 +63,11 @@ QValidator::State TSenhaValidator::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-void preparaCampoSenha(QLineEdit* edit) {
+void preparaCampoSenha(QLineEdit* edit, TSenhaValidator::Rule rule) {
     edit->setMaxLength(TSenhaValidator::kMaxLength);
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));   // "#"
-    edit->setValidator(new TSenhaValidator(edit));
+    edit->setValidator(new TSenhaValidator(rule, edit));
     edit->installEventFilter(new EnterMovesFocus(edit));
 }
 
@@ -82,7 +79,7 @@ TFormSenha::TFormSenha(QWidget* parent)
 
     EditSenha = new QLineEdit(this);
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
-    preparaCampoSenha(EditSenha);
+    preparaCampoSenha(EditSenha, TSenhaValidator::Rule::StoredPassword);
     EditSenha->setAccessibleName(QStringLiteral("Senha Atual"));
 
     LbSenha = new QLabel(QStringLiteral("Senha Atual"), this);

@@ -13,23 +13,28 @@ class QLineEdit;
 class QPushButton;
 
 // What a password field takes: at most 10 characters, letters turned into upper case as they
-// are typed, no format characters ("{", "}", "[", "]", ";", which delimit the buffer's fields and
-// would cut the password short when the file is read back), no control characters (the buffer
-// is line-oriented) and nothing that Windows-1252 cannot hold. Pasted text goes through the same
-// filter, so a field never holds a character the file could not keep.
+// are typed, no control characters (the buffer is line-oriented) and only characters that
+// Windows-1252 holds (the file's code page). A new password (`NewPassword`) must also read back
+// intact from the buffer's line "SENHA=...;", so it takes no ";" (the reader stops there). The prompt at load
+// (`StoredPassword`) takes anything the file may hold, whoever wrote it, so a password holding
+// "[" or "{" can be given. Pasted text goes through the same filter.
 class TSenhaValidator : public QValidator {
     Q_OBJECT
 public:
-    using QValidator::QValidator;
+    enum class Rule { StoredPassword, NewPassword };
+    explicit TSenhaValidator(Rule rule, QObject* parent = nullptr) : QValidator(parent), m_rule(rule) {}
     static constexpr int kMaxLength = 10;
     State validate(QString& input, int& pos) const override;
-    static bool isAccepted(QChar c);
+    static bool isAccepted(QChar c, Rule rule);
     static QChar toUpper(QChar c);   // upper case only when Windows-1252 holds it
+
+private:
+    Rule m_rule;
 };
 
 // Makes a line edit a password field of both dialogs: the filter above, every character
 // shown as "#", and Enter moving the focus on instead of accepting the dialog.
-void preparaCampoSenha(QLineEdit* edit);
+void preparaCampoSenha(QLineEdit* edit, TSenhaValidator::Rule rule);
 
 // The password prompt shown when a protected file is opened. It has no cancel button: however
 // it is closed, the text of the field is the answer.

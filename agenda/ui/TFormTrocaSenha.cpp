@@ -14,7 +14,7 @@ QLineEdit* campoSenha(const QString& name, const QString& caption, QWidget* pare
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(caption);
-    preparaCampoSenha(edit);
+    preparaCampoSenha(edit, TSenhaValidator::Rule::NewPassword);
     return edit;
 }
 

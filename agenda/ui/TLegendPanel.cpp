@@ -90,12 +90,6 @@ void TLegendPanel::loadFromLegend() {
     }
 }
 
-QStringList TLegendPanel::labels() const {
-    QStringList out;
-    for (const auto& entry : m_legend) out << QString::fromStdString(entry.Rotulo);
-    return out;
-}
-
 void TLegendPanel::Ed_brancaChange(int index) {
     m_legend[index].Rotulo = Ed[index]->text().toStdString();
     for (int i = 0; i < agenda::kPriorityCount; ++i) Img[i]->setToolTip(Ed[i]->text());

@@ -22,7 +22,6 @@ public:
 
     // Shows the legend's values in the fields, without reporting them as edits.
     void loadFromLegend();
-    QStringList labels() const;
 
     std::array<QLabel*, agenda::kPriorityCount> Img{};
     std::array<QLineEdit*, agenda::kPriorityCount> Ed{};

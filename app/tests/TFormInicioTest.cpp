@@ -50,7 +50,12 @@ LauncherHooks hooksFor(Calls& c) {
     LauncherHooks h;
     h.startAgenda = [&c] { ++c.started; c.listExists = true; };
     h.agendaListExists = [&c] { return c.listExists; };
-    h.verificaAtividades = [&c] { ++c.checks; return c.due; };
+    h.checkReminders = [&c] { ++c.checks; return c.due; };
+    h.recallReminders = [&c] {
+        ++c.checks;
+        if (c.due) ++c.shown;
+        return c.due;
+    };
     h.showReminders = [&c] { ++c.shown; };
     h.hideReminders = [&c] { ++c.hidden; };
     h.reminderSummary = [] { return QStringLiteral("1 atividade"); };
@@ -119,6 +124,58 @@ private slots:
         }
         QVERIFY(!fs::exists(w.dir() / "AgBiblioteca"));
         QVERIFY(fake.messages.shown.empty());
+    }
+
+    // Exit removes the folder this run unpacked and nothing else of that name; when the folder
+    // cannot be removed the user is told.
+    void exitRemovesOnlyTheFolderItUnpacked_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("fileStays");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("folder untouched") << "" << false << false;
+        QTest::newRow("folder removed by someone") << "remove" << false << true;
+        QTest::newRow("folder replaced by a file") << "file" << true << true;
+        QTest::newRow("folder replaced by a link") << "link" << true << true;
+    }
+    void exitRemovesOnlyTheFolderItUnpacked() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, fileStays);
+        QFETCH(bool, warned);
+        Workplace w;
+        w.makeLibrary();
+        fs::create_directories(w.dir() / "elsewhere");
+        writeFile(w.dir() / "elsewhere" / "KorLogo.bmp", "someone else's");
+        platform::testing::FakePlatform fake;
+        fake.clock.moment = day(2026, 12, 24);
+        Calls calls;
+        TFormInicio launcher(fake.services(), w.dir(), QStringLiteral("2.0.0"), hooksFor(calls));
+        QVERIFY(launcher.AbreBiblioteca());
+        const fs::path lib = w.dir() / "AgBiblioteca";
+        if (meanwhile != "") fs::remove_all(lib);
+        if (meanwhile == "file") writeFile(lib, "a file of the user's");
+        if (meanwhile == "link") fs::create_directory_symlink(w.dir() / "elsewhere", lib);
+        launcher.Pop_FecharClick();
+        QCOMPARE(fs::exists(fs::symlink_status(lib)), fileStays);
+        QVERIFY(fs::exists(w.dir() / "elsewhere" / "KorLogo.bmp"));
+        QCOMPARE(fake.messages.shown.size(), warned ? 1u : 0u);
+        if (warned)
+            QCOMPARE(fake.messages.last(), QStringLiteral("Não foi possível remover o diretório temporário da Roruza."));
+    }
+
+    void aFileNamedLikeTheLibraryFailsTheStartAndStays() {
+        Workplace w;
+        w.makeLibrary();
+        writeFile(w.dir() / "AgBiblioteca", "a file of the user's");
+        platform::testing::FakePlatform fake;
+        fake.clock.moment = day(2026, 12, 24);
+        Calls calls;
+        TFormInicio launcher(fake.services(), w.dir(), QStringLiteral("2.0.0"), hooksFor(calls));
+        QVERIFY(!launcher.AbreBiblioteca());
+        QCOMPARE(fake.messages.last(),
+                 QStringLiteral("Não foi possível montar os arquivos de imagens e configuração da Roruza."));
+        launcher.Pop_FecharClick();
+        QVERIFY(fs::is_regular_file(w.dir() / "AgBiblioteca"));
+        QCOMPARE(fake.messages.shown.size(), 1u);
     }
 
     void endOfSplashStartsTheAgendaAndFallsBackWithoutANotificationArea() {

@@ -337,11 +337,11 @@ class WholeProgramTest(unittest.TestCase):
     # -- the program
 
     def program_env(self):
+        # No session bus unless the test starts its own: the icon is embedded in the X
+        # notification area and the balloon is Qt's own, whatever desktop the test runs on.
+        bus = getattr(self, "bus_address", None) or "unix:path=" + os.path.join(self.scratch, "no-bus")
         env = dict(self.display.env, TMPDIR=self.tmpdir, XDG_RUNTIME_DIR=self.runtime,
-                   QT_QPA_PLATFORM="xcb",
-                   # No session bus: the icon is embedded in the X notification area and the
-                   # balloon is Qt's own, whatever desktop the test runs on.
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.scratch, "no-bus"))
+                   QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus)
         env.pop("QT_ACCESSIBILITY", None)
         env.pop("SESSION_MANAGER", None)
         return env
@@ -428,6 +428,107 @@ class WholeProgramTest(unittest.TestCase):
                 time.sleep(0.05)
             self.display.run("xdotool", "key", "Escape")
         self.fail("the icon's menu did not open")
+
+    def tray_command(self, proc, icon, keys):
+        """Chooses a command of the icon's menu by keyboard (Down from the top, Up from the
+        bottom; disabled commands are skipped)."""
+        menu = self.open_tray_menu(proc, icon)
+        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        self.display.run("xdotool", "key", "--clearmodifiers", *keys, "Return")
+
+    def start_notification_service(self):
+        """A private session bus with dunst on it, its notifications kept until acted on."""
+        bus_log = os.path.join(self.scratch, "bus-address")
+        with open(bus_log, "wb") as out:
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=out, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        LIVE_PROCESSES.append(bus)
+        self.addCleanup(end_process, bus)
+
+        def address():
+            with open(bus_log) as f:
+                line = f.readline()
+            return line.strip() if line.endswith("\n") else None
+        self.bus_address = self.wait_for(address, "the session bus")
+        config = os.path.join(self.scratch, "dunstrc")
+        with open(config, "w") as f:
+            f.write("[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n"
+                    "[urgency_critical]\n    timeout = 0\n")
+        self.bus_env = dict(self.display.env, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        self.spawn(["dunst", "-config", config], env=self.bus_env, log="dunst")
+        self.wait_for(lambda: self.notifications_shown() is not None, "dunst on the bus")
+
+    def notifications_shown(self):
+        done = subprocess.run(["dunstctl", "count", "displayed"], env=self.bus_env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=WAIT)
+        return int(done.stdout) if done.returncode == 0 and done.stdout.strip().isdigit() else None
+
+    def balloons(self, proc):
+        return [w for w in self.display.visible_windows(proc.pid)
+                if w.parent is None and "_NET_WM_WINDOW_TYPE_TOOLTIP" in self.display.window_type(w)]
+
+    def agenda_window(self, proc):
+        return [w for w in self.display.visible_windows(proc.pid)
+                if w.parent is None and w.name.startswith("Almanaquia ")]
+
+    def start_resident_with_nothing_due(self):
+        self.put_library()
+        self.put_settings()
+        agenda_bytes = self.put_agenda(self.nothing_due())
+        proc = self.start()
+        return agenda_bytes, proc, self.wait_resident(proc)
+
+    def wait_window(self, proc, test, what):
+        def found():
+            self.assertIsNone(proc.poll(), "the program ended: " + self.log_text("program"))
+            for win in self.display.visible_windows(proc.pid):
+                if win.parent is None and test(win.name):
+                    return win
+            return None
+        return self.wait_for(found, what)
+
+    def open_agenda(self, proc, icon):
+        self.tray_command(proc, icon, ["Down"])
+        agenda = self.wait_window(proc, lambda n: n.startswith("Almanaquia "), "the agenda window")
+        self.wait_for(lambda: len(set(self.display.grab(agenda))) > 8, "the agenda window to be drawn")
+        return agenda
+
+    def new_popup(self, proc, before):
+        for w in self.display.visible_windows(proc.pid):
+            if w.parent is None and w.wid not in before and self.display.override_redirect(w):
+                return w
+        return None
+
+    def open_moon_from(self, proc, agenda):
+        # "Visualizar" is the third menu of the agenda window: "Ir para Data Atual", the
+        # catalog, then "Fases da Lua". The first menu opens with a click, the rest is keyboard.
+        for _ in range(3):
+            before = {w.wid for w in self.display.visible_windows(proc.pid)}
+            self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
+            deadline = time.monotonic() + 5
+            menu = None
+            while menu is None and time.monotonic() < deadline:
+                menu = self.new_popup(proc, before)
+                time.sleep(0.05)
+            if menu is None:
+                continue
+            self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+            self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Down", "Return")
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                moon = self.display.top_level(proc.pid, "Voro Rurur")
+                if moon:
+                    return moon
+                time.sleep(0.05)
+            self.display.run("xdotool", "key", "Escape")
+        self.fail("the moon window did not open: " + self.display.screenshot("moon_not_opened.png"))
+
+    def add_activity(self, agenda, text):
+        self.display.run("xdotool", "windowfocus", agenda.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")
+        time.sleep(0.5)
+        self.display.run("xdotool", "type", "--delay", "20", text)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
 
     def fechar_sistema(self, proc, icon, screenshot=None):
         menu = self.open_tray_menu(proc, icon)
@@ -569,6 +670,124 @@ class WholeProgramTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.path(LIBRARY_DIR))), library)
         self.assertEqual(len(self.display.tray_icons()), 1, "a second icon in the notification area")
 
+    def test_fechar_sistema_ends_the_program_whatever_windows_are_open(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+
+        agenda = self.open_agenda(proc, icon)
+        self.open_moon_from(proc, agenda)
+        self.tray_command(proc, icon, ["Up", "Up", "Up"])  # "Manual"
+        self.wait_window(proc, lambda n: n == "Manual do Almanaquia", "the help window")
+        self.display.screenshot("exit_with_windows_open.png")
+
+        rc = self.fechar_sistema(proc, icon)
+        self.assert_closed_cleanly(rc, agenda_bytes)
+
+        # The instance slot was given back: a new start runs and reaches the tray.
+        again = self.start(log="again")
+        icon = self.wait_resident(again)
+        self.assertIsNone(again.poll())
+        self.assertEqual(self.fechar_sistema(again, icon), 0)
+
+    def test_sigterm_keeps_unsaved_changes_in_a_recovery_copy_and_tells_at_the_next_start(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Ligar para o contador")
+        time.sleep(0.5)
+        self.display.screenshot("before_sigterm.png")
+
+        proc.send_signal(signal.SIGTERM)
+        rc = self.wait_exit(proc, "the program after SIGTERM")
+        self.assertEqual(rc, 0, self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)), "the library directory stays after SIGTERM")
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes, "SIGTERM wrote into the agenda file itself")
+        copies = [n for n in os.listdir(self.workdir)
+                  if re.fullmatch(r"NovaAgenda \(recuperado \d\d-\d\d-\d{4} \d\d-\d\d-\d\d\)\.za", n)]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIsNone(z.testzip())
+            buffer = z.read("AgendaBuffer.txt").decode("cp1252")
+        self.assertIn("{Ligar para o contador}", buffer)
+        self.assertIn("{Depois de amanhã}", buffer)
+
+        # The next start says where the changes went; SIGINT ends it as cleanly.
+        again = self.start(log="again")
+        box = self.wait_window(again, lambda n: n == "Informação", "the message about the recovery copy")
+        self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
+        self.display.screenshot("recovery_message.png")
+        self.display.run("xdotool", "windowfocus", box.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.wait_for(lambda: self.display.top_level(again.pid, "Informação") is None, "the message to close")
+        self.wait_resident(again)
+        again.send_signal(signal.SIGINT)
+        self.assertEqual(self.wait_exit(again, "the program after SIGINT"), 0, self.log_text("again"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)))
+
+    def test_reminders_reach_the_desktop_notification_service_and_the_icon_keeps_its_clicks(self):
+        if shutil.which("dunst") is None or shutil.which("dbus-daemon") is None:
+            self.skipTest("no dunst or dbus-daemon")
+        self.start_notification_service()
+        self.put_library()
+        self.put_settings()
+        agenda_bytes = self.put_agenda(self.due_today())
+        proc = self.start()
+        aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window")
+        icon = self.wait_resident(proc)
+        self.wait_for(lambda: self.notifications_shown() == 1, "the desktop notification")
+        self.display.screenshot("desktop_notification.png")
+        self.assertEqual(self.balloons(proc), [], "the tray's balloon was shown beside the desktop's notification")
+
+        # The reminder window away; the notification stays up through all of what follows.
+        self.display.run("xdotool", "windowfocus", aviso.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO") is None, "the reminder window to close")
+        x, y = str(icon.x + icon.w // 2), str(icon.y + icon.h // 2)
+
+        # A left click does nothing.
+        self.display.run("xdotool", "mousemove", x, y, "click", "1")
+        time.sleep(0.8)
+        self.assertEqual(self.agenda_window(proc), [], "a click on the icon opened the agenda")
+        # The right button opens the menu, not the agenda.
+        menu = self.open_tray_menu(proc, icon)
+        self.assertTrue(menu)
+        self.display.run("xdotool", "key", "Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.agenda_window(proc), [], "the right button opened the agenda")
+        # A double-click on the animated icon brings back the reminder window, not the agenda.
+        self.display.run("xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "60", "1")
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window again")
+        self.assertEqual(self.agenda_window(proc), [], "the double-click opened the agenda")
+        self.assertEqual(self.notifications_shown(), 1)
+
+        # The notification's action opens the agenda and puts the reminder window away.
+        subprocess.run(["dunstctl", "action", "0"], env=self.bus_env, check=True, timeout=WAIT)
+        self.wait_for(lambda: self.agenda_window(proc), "the agenda window from the notification")
+        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO") is None, "the reminder window to go")
+
+        rc = self.fechar_sistema(proc, icon)
+        self.assert_closed_cleanly(rc, agenda_bytes)
+
+    def test_sigterm_while_the_save_question_waits_ends_the_program_and_keeps_the_changes(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Pagar o IPVA")
+        time.sleep(0.5)
+        self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema": the agenda's question comes up
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the save question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
+        self.display.screenshot("save_question_at_exit.png")
+
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(proc, "the program after SIGTERM during the question"), 0,
+                         self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)))
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes)
+        copies = [n for n in os.listdir(self.workdir) if n.startswith("NovaAgenda (recuperado ")]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIn("{Pagar o IPVA}", z.read("AgendaBuffer.txt").decode("cp1252"))
+
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())
         proc = self.start()
@@ -588,7 +807,7 @@ class WholeProgramTest(unittest.TestCase):
         self.display.run("xdotool", "key", "--clearmodifiers", "Return")
         rc = self.wait_exit(proc, "the program after the message")
 
-        self.assertGreaterEqual(rc, 0, "the program died of a signal: " + self.log_text("program"))
+        self.assertEqual(rc, 0, "the program did not end cleanly: " + self.log_text("program"))
         self.assertEqual(self.display.tray_icons(), [])
         self.assertEqual(sorted(os.listdir(self.workdir)), [AGENDA_NAME],
                          "a start without the library left files behind")

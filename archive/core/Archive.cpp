@@ -1,6 +1,10 @@
-// Pack and Extract run on libzip; List reads the file and hands it to our own walker.
+// Pack and Extract run on libzip over our own file source; List reads what it needs of the
+// file and hands it to our own walker.
 
 #include "archive/core/Archive.h"
+#include "archive/core/ArchiveFile.h"
+#include "archive/core/ZipInput.h"
+#include "common/AsciiCase.h"
 #include "common/FileBytes.h"
 
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace archive {
 
@@ -36,29 +41,31 @@ std::string bareOf(const std::string& name) {
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-// Owns an open file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { if (m_fd >= 0) ::close(m_fd); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() { const int fd = m_fd; m_fd = -1; return fd; }
-
-private:
-    int m_fd;
-};
+using Fd = common::UniqueFd;
 
 // ---- Pack ----------------------------------------------------------------------------------
 
-// libzip reads the added files and writes the whole archive into a temporary file at
-// zip_close, renaming it over the old one only when everything succeeded; discarding the
-// handle on any earlier failure leaves the archive on disk untouched.
+// libzip reads the added files and writes the whole archive at zip_close, through the source of
+// ArchiveFile.h, into a temporary file that replaces the old one only when everything succeeded;
+// discarding the handle on any earlier failure leaves the archive on disk untouched.
 struct ZipDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
+
+// Entries that extract to the same file as `bare` (in a folder, or spelled in another letter
+// case, which the file systems the documents come from do not tell apart) would be read in
+// place of the one added, or beside it: the new entry replaces them all. Only the first
+// `existing` entries are looked at, so files added by the same call are never removed.
+void removeNamesakes(zip_t* za, zip_int64_t existing, const std::string& bare) {
+    for (zip_int64_t i = 0; i < existing; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+        if (!name || name == bare) continue;  // the exact name is overwritten in place
+        if (!common::equalsIgnoringAsciiCase(bareOf(name), bare)) continue;
+        if (zip_delete(za, index) != 0) raise("Cannot replace " + std::string(name) + ": " + zip_strerror(za));
+    }
+}
 
 void addFile(zip_t* za, const std::filesystem::path& file) {
     const std::string name = file.filename().string();
@@ -108,7 +115,7 @@ public:
         // O_EXCL: an existing file (or anything else of that name, a dangling link included) is
         // never replaced; that entry is skipped, as unzip does when told never to overwrite.
         Fd out(::openat(m_dirFd, bare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (out.get() < 0) {
+        if (!out.valid()) {
             if (errno == EEXIST) return;
             raise("Cannot create " + bare + ": " + std::strerror(errno));
         }
@@ -145,17 +152,20 @@ private:
     void copy(zip_uint64_t index, const std::string& archived, std::optional<std::uint64_t> declared, int out) {
         std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(m_za, index, 0));
         if (!in) raise("Cannot read entry " + archived + ": " + zip_strerror(m_za));
-        std::array<char, 64 * 1024> buffer;
+        // Large pieces: inflate runs fastest into a large output, and there are fewer writes.
+        constexpr std::uint64_t kPiece = 1024 * 1024;
+        const auto piece = static_cast<std::size_t>(std::min(kPiece, declared ? *declared + 1 : kPiece));
+        const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
         std::uint64_t written = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
+            const zip_int64_t got = zip_fread(in.get(), buffer.get(), piece);
             if (got < 0) raise("Cannot read entry " + archived + ": " + zip_file_strerror(in.get()));
             if (got == 0) break;
             written += static_cast<std::uint64_t>(got);
             checkLimits(written, archived);
             if (declared && written > *declared)
                 raise("Entry " + archived + " inflates to more than its declared " + std::to_string(*declared) + " bytes");
-            writeAll(out, buffer.data(), static_cast<std::size_t>(got), archived);
+            writeAll(out, buffer.get(), static_cast<std::size_t>(got), archived);
         }
         if (declared && written != *declared)
             raise("Entry " + archived + " holds " + std::to_string(written) + " bytes, not its declared " +
@@ -183,7 +193,20 @@ private:
     std::uint64_t m_total = 0;
 };
 
-// ---- List ----------------------------------------------------------------------------------
+// The archive opened for reading and the target folder, as every extraction needs them.
+struct ExtractionSource {
+    ExtractionSource(const std::filesystem::path& path, const std::filesystem::path& targetDir) {
+        std::error_code error;
+        if (path.empty() || !std::filesystem::exists(path, error)) report("Error - no zip file specified");
+        dir = Fd(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dir.valid()) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
+        std::string openError;
+        archive.reset(openArchive(path, ZIP_RDONLY, openError));
+        if (!archive) raise("Cannot open archive " + openError);
+    }
+    Fd dir;
+    ZipHandle archive;
+};
 
 }  // namespace
 
@@ -195,14 +218,19 @@ void Pack(const std::filesystem::path& archive, const std::vector<std::filesyste
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(file, ignored)) raise("Cannot pack " + file.string() + ": not a readable file");
     }
+    removeStaleTemporaries(archive);
     // An empty file holds nothing to keep, so it is written as a new archive (as zip does)
     // instead of being refused as "not a zip archive".
     std::error_code error;
     const bool empty = std::filesystem::is_regular_file(archive, error) && std::filesystem::file_size(archive, error) == 0;
-    int code = 0;
-    ZipHandle za(zip_open(archive.c_str(), ZIP_CREATE | (empty ? ZIP_TRUNCATE : 0), &code));
-    if (!za) raise("Cannot open archive " + archive.string() + ": " + zipErrorText(code));
-    for (const auto& file : files) addFile(za.get(), file);
+    std::string openError;
+    ZipHandle za(openArchive(archive, ZIP_CREATE | (empty ? ZIP_TRUNCATE : 0), openError));
+    if (!za) raise("Cannot open archive " + openError);
+    const zip_int64_t existing = zip_get_num_entries(za.get(), 0);
+    for (const auto& file : files) {
+        removeNamesakes(za.get(), existing, file.filename().string());
+        addFile(za.get(), file);
+    }
     if (zip_close(za.get()) != 0) raise("Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()));
     za.release();  // zip_close freed it
 }
@@ -214,32 +242,37 @@ void Extract(const std::filesystem::path& archive, const std::filesystem::path& 
 
 void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
              const std::vector<std::string>& names, const ExtractLimits& limits) {
-    std::error_code error;
-    if (archive.empty() || !std::filesystem::exists(archive, error)) report("Error - no zip file specified");
-    Fd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
-
-    int code = 0;
-    ZipHandle za(zip_open(archive.c_str(), ZIP_RDONLY, &code));
-    if (!za) raise("Cannot open archive " + archive.string() + ": " + zipErrorText(code));
-    Extraction extraction(za.get(), dir.get(), limits);
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    ExtractionSource source(archive, targetDir);
+    zip_t* za = source.archive.get();
+    Extraction extraction(za, source.dir.get(), limits);
+    const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        const char* name = zip_get_name(za.get(), index, ZIP_FL_ENC_RAW);
-        if (!name) raise("Cannot read archive " + archive.string() + ": " + zip_strerror(za.get()));
+        const char* name = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+        if (!name) raise("Cannot read archive " + archive.string() + ": " + zip_strerror(za));
         const std::string bare = bareOf(name);
         if (!extractable(bare) || !wanted(bare, names)) continue;
         extraction.entry(index, bare);
     }
 }
 
+void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+                  const std::string& entryName, const ExtractLimits& limits) {
+    ExtractionSource source(archive, targetDir);
+    const zip_int64_t index = zip_name_locate(source.archive.get(), entryName.c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0) raise("The archive " + archive.string() + " holds no entry " + entryName);
+    const std::string bare = bareOf(entryName);
+    if (!extractable(bare)) raise("The entry " + entryName + " names no file");
+    Extraction(source.archive.get(), source.dir.get(), limits).entry(static_cast<zip_uint64_t>(index), bare);
+}
+
 std::vector<ZipEntry> List(const std::filesystem::path& archive) {
-    // Read whole rather than mapped: a file that another program cuts short while it is walked
-    // would end the process with SIGBUS; document and library archives are small.
-    const auto bytes = common::readFileBytes(archive);
-    if (!bytes) report("Error opening file: " + archive.string());
-    return listEntries(std::as_bytes(std::span(bytes->data(), bytes->size())));
+    // Read where the walk looks rather than mapped: a file that another program cuts short
+    // while it is walked would end the process with SIGBUS, and reads then simply come up short.
+    auto file = common::openRegularFile(archive);
+    if (!file) report("Error opening file: " + archive.string());
+    ZipInput input(file->fd.get(), file->size);
+    return listEntries(input);
 }
 
 }  // namespace archive

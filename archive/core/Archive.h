@@ -43,9 +43,12 @@ struct ZipEntry {
 constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
 constexpr std::uint64_t kMaxTotalBytes = 512ull * 1024 * 1024;
 
-// Adds each file as an entry named by its bare file name (deflate, level 9), replacing an entry
-// of that name and keeping the others; creates the archive when missing. On any failure the
-// archive on disk is left exactly as it was. Throws ArchiveError.
+// Adds each file as an entry named by its bare file name (deflate, level 9), replacing the
+// entries that extract to the same file (that name, in any folder, in any letter case) and
+// keeping the others; creates the archive when missing. The new archive is written beside the
+// old one and renamed over it once it is whole and on the disk, so on any failure (or a power
+// loss) the archive on disk is the old one or the new one; what an interrupted earlier change
+// left beside it is removed first. Throws ArchiveError.
 void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
 
 // Extracts the named entries (matched by bare name), or all when `names` is empty, into
@@ -62,6 +65,19 @@ struct ExtractLimits {
 };
 void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
              const std::vector<std::string>& names, const ExtractLimits& limits);
+
+// Extracts the one entry stored under exactly `entryName` (folders and letter case included;
+// the first, should several bear it) into `targetDir` under its bare name, as Extract does.
+// Throws ArchiveError, also when there is no such entry.
+void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+                  const std::string& entryName, const ExtractLimits& limits = {});
+
+// Removes what an interrupted Pack of `archive` left beside it: regular files of the user
+// named "NAME.XXXXXX" (six random letters and digits, as the temporary files are named) that
+// are empty or begin like an archive and that no running change holds locked. A file the user
+// named so himself ("NAME.backup", "NAME.antigo") has no random name and stays. Best effort:
+// what cannot be removed is left alone.
+void removeStaleTemporaries(const std::filesystem::path& archive);
 
 // The entry list read by our own walk over the local headers. Throws ArchiveError (Reported)
 // with the walker's texts.

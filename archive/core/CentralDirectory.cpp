@@ -4,6 +4,7 @@
 
 #include "archive/core/Archive.h"
 #include "archive/core/ZipBytes.h"
+#include "archive/core/ZipInput.h"
 
 namespace archive {
 
@@ -15,14 +16,16 @@ namespace {
 
 // The end record sits in the last 22 bytes plus at most a 65535-byte comment. The record that
 // lies nearest the end wins, so a comment that happens to hold the signature cannot hide it.
-std::optional<std::uint64_t> findEndRecord(std::span<const std::byte> bytes) {
-    const std::uint64_t size = bytes.size();
+std::optional<std::uint64_t> findEndRecord(ZipInput& input) {
+    const std::uint64_t size = input.size();
     if (size < kEndRecordSize) return std::nullopt;
     const std::uint64_t last = size - kEndRecordSize;
     const std::uint64_t first = last > kSize16Max ? last - kSize16Max : 0;
+    const auto tail = input.read(first, static_cast<std::size_t>(size - first));
+    if (!tail) return std::nullopt;
     for (std::uint64_t pos = last + 1; pos-- > first;) {
-        if (*u32(bytes, pos) != kEndRecordSig) continue;
-        const std::uint16_t commentLength = *u16(bytes, pos + 20);
+        if (*u32(*tail, pos - first) != kEndRecordSig) continue;
+        const std::uint16_t commentLength = *u16(*tail, pos - first + 20);
         if (fits(size, pos + kEndRecordSize, commentLength)) return pos;
     }
     return std::nullopt;
@@ -36,31 +39,35 @@ struct DirectoryPlace {
 };
 
 // The zip64 record, when the locator just before the end record points at a sound one.
-std::optional<DirectoryPlace> readZip64Place(std::span<const std::byte> bytes, std::uint64_t endRecord) {
+std::optional<DirectoryPlace> readZip64Place(ZipInput& input, std::uint64_t endRecord) {
     if (endRecord < kZip64LocatorSize) return std::nullopt;
     const std::uint64_t locator = endRecord - kZip64LocatorSize;
-    if (*u32(bytes, locator) != kZip64LocatorSig) return std::nullopt;
-    const std::uint64_t record = *u64(bytes, locator + 8);
-    if (!fits(locator, record, kZip64EndRecordSize)) return std::nullopt;
-    if (*u32(bytes, record) != kZip64EndRecordSig) return std::nullopt;
+    if (input.u32(locator) != kZip64LocatorSig) return std::nullopt;
+    const auto recordAt = input.u64(locator + 8);
+    if (!recordAt || !fits(locator, *recordAt, kZip64EndRecordSize)) return std::nullopt;
+    const std::uint64_t record = *recordAt;
+    const auto fields = input.read(record, kZip64EndRecordSize);
+    if (!fields || *u32(*fields, 0) != kZip64EndRecordSig) return std::nullopt;
     DirectoryPlace place;
-    place.entries = *u64(bytes, record + 32);
-    place.size = *u64(bytes, record + 40);
-    place.statedOffset = *u64(bytes, record + 48);
+    place.entries = *u64(*fields, 32);
+    place.size = *u64(*fields, 40);
+    place.statedOffset = *u64(*fields, 48);
     place.endsAt = record;
     return place;
 }
 
-DirectoryPlace locateDirectory(std::span<const std::byte> bytes) {
-    const auto endRecord = findEndRecord(bytes);
+DirectoryPlace locateDirectory(ZipInput& input) {
+    const auto endRecord = findEndRecord(input);
     if (!endRecord) fail("Error 2 reading Zip file");
     const std::uint64_t pos = *endRecord;
-    if (auto zip64 = readZip64Place(bytes, pos)) return *zip64;
+    if (auto zip64 = readZip64Place(input, pos)) return *zip64;
 
+    const auto fields = input.read(pos, kEndRecordSize);
+    if (!fields) fail("Error 2 reading Zip file");
     DirectoryPlace place;
-    place.entries = *u16(bytes, pos + 10);
-    place.size = *u32(bytes, pos + 12);
-    place.statedOffset = *u32(bytes, pos + 16);
+    place.entries = *u16(*fields, 10);
+    place.size = *u32(*fields, 12);
+    place.statedOffset = *u32(*fields, 16);
     place.endsAt = pos;
     // Maximal values say the real ones are in a zip64 record, which is missing or unsound.
     if (place.entries == kSize16Max || place.size == kSize32Max || place.statedOffset == kSize32Max)
@@ -68,29 +75,30 @@ DirectoryPlace locateDirectory(std::span<const std::byte> bytes) {
     return place;
 }
 
-CentralRecord readRecord(std::span<const std::byte> bytes, std::uint64_t pos, std::uint64_t end,
-                         std::uint64_t shift, std::uint64_t& next) {
-    if (!fits(end, pos, kCentralHeaderSize) || *u32(bytes, pos) != kCentralHeaderSig)
-        fail("Error 4 reading Zip file");
-    const std::uint16_t nameLength = *u16(bytes, pos + 28);
-    const std::uint16_t extraLength = *u16(bytes, pos + 30);
-    const std::uint16_t commentLength = *u16(bytes, pos + 32);
+CentralRecord readRecord(ZipInput& input, std::uint64_t pos, std::uint64_t end, std::uint64_t shift,
+                         std::uint64_t& next) {
+    if (!fits(end, pos, kCentralHeaderSize)) fail("Error 4 reading Zip file");
+    const auto header = input.read(pos, kCentralHeaderSize);
+    if (!header || *u32(*header, 0) != kCentralHeaderSig) fail("Error 4 reading Zip file");
+    const std::uint16_t nameLength = *u16(*header, 28);
+    const std::uint16_t extraLength = *u16(*header, 30);
+    const std::uint16_t commentLength = *u16(*header, 32);
     const std::uint64_t variable = std::uint64_t{nameLength} + extraLength + commentLength;
     if (!fits(end, pos + kCentralHeaderSize, variable)) fail("Error 4 reading Zip file");
 
     CentralRecord record;
-    record.crc32 = *u32(bytes, pos + 16);
-    record.compressedSize = *u32(bytes, pos + 20);
-    record.uncompressedSize = *u32(bytes, pos + 24);
-    std::uint64_t offset = *u32(bytes, pos + 42);
-    const auto nameAt = static_cast<std::size_t>(pos + kCentralHeaderSize);
-    const auto* name = reinterpret_cast<const char*>(bytes.data() + nameAt);
-    record.name.assign(name, nameLength);
+    record.crc32 = *u32(*header, 16);
+    record.compressedSize = *u32(*header, 20);
+    record.uncompressedSize = *u32(*header, 24);
+    std::uint64_t offset = *u32(*header, 42);
+    const auto tail = input.read(pos + kCentralHeaderSize, std::size_t{nameLength} + extraLength);
+    if (!tail) fail("Error 4 reading Zip file");
+    record.name.assign(reinterpret_cast<const char*>(tail->data()), nameLength);
 
     const bool wantU = record.uncompressedSize == kSize32Max;
     const bool wantC = record.compressedSize == kSize32Max;
     const bool wantO = offset == kSize32Max;
-    const auto extra = bytes.subspan(nameAt + nameLength, extraLength);
+    const auto extra = tail->subspan(nameLength, extraLength);
     const Zip64Values zip64 = readZip64Extra(extra, wantU, wantC, wantO);
     if ((wantU && !zip64.uncompressedSize) || (wantC && !zip64.compressedSize) ||
         (wantO && !zip64.localHeaderOffset))
@@ -106,23 +114,41 @@ CentralRecord readRecord(std::span<const std::byte> bytes, std::uint64_t pos, st
 
 }  // namespace
 
-std::vector<CentralRecord> readCentralDirectory(std::span<const std::byte> bytes) {
-    const DirectoryPlace place = locateDirectory(bytes);
+CentralDirectory::CentralDirectory(ZipInput& input) : m_input(input) {
+    const DirectoryPlace place = locateDirectory(input);
     if (place.size > place.endsAt) fail("Error 3 reading Zip file");
     // Where the directory really starts; it differs from the stated offset when something
     // (a self-extractor stub, say) was put in front of the archive.
-    const std::uint64_t start = place.endsAt - place.size;
-    if (start < place.statedOffset) fail("Error 3 reading Zip file");
-    const std::uint64_t shift = start - place.statedOffset;
+    m_start = place.endsAt - place.size;
+    if (m_start < place.statedOffset) fail("Error 3 reading Zip file");
+    m_shift = m_start - place.statedOffset;
+    m_end = place.endsAt;
+    m_entries = place.entries;
+    m_nextPos = m_start;
+}
 
-    std::vector<CentralRecord> records;
-    std::uint64_t pos = start;
-    for (std::uint64_t i = 0; i < place.entries; ++i) {
+std::optional<CentralRecord> CentralDirectory::find(std::uint64_t localOffset, const std::string& name) {
+    // One round through the records from where the last search stopped: the records come in
+    // the order of the entries, so a walk over the whole archive reads each of them about once.
+    std::optional<CentralRecord> byName;
+    std::uint64_t byNameIndex = 0;
+    for (std::uint64_t seen = 0; seen < m_entries; ++seen) {
+        if (m_nextIndex == m_entries) {
+            m_nextIndex = 0;
+            m_nextPos = m_start;
+        }
+        const std::uint64_t index = m_nextIndex;
         std::uint64_t next = 0;
-        records.push_back(readRecord(bytes, pos, place.endsAt, shift, next));
-        pos = next;
+        CentralRecord record = readRecord(m_input, m_nextPos, m_end, m_shift, next);
+        m_nextPos = next;
+        ++m_nextIndex;
+        if (record.localHeaderOffset == localOffset) return record;
+        if (record.name == name && (!byName || index < byNameIndex)) {
+            byName = std::move(record);
+            byNameIndex = index;
+        }
     }
-    return records;
+    return byName;
 }
 
 }  // namespace archive

@@ -72,15 +72,29 @@ TEST_P(ToolArchives, walkAgreesWithTheCentralDirectoryAndTheSources) {
     zip_close(za);
 }
 
-// A damaged copy of a real archive must end in one of the walk's own errors: every prefix
-// of each fixture is tried (the sanitizer build catches any read beyond the bytes).
-TEST_P(ToolArchives, everyTruncationEndsInAWalkError) {
+// A copy of a real archive cut short anywhere must end in one of the walk's own errors or list
+// exactly what the whole archive holds: a cut that leaves the local entries whole (the walk
+// stops at the central directory) lists them all, and one that cuts into them is refused. The
+// sanitizer build catches any read beyond the bytes.
+TEST_P(ToolArchives, everyTruncationEndsInAWalkErrorOrTheWholeList) {
     const std::string whole = readFile(dataDir() / GetParam().file);
+    const std::vector<ZipEntry> full = listEntries(asBytes(whole));
+    // The first central header; an earlier "PK\1\2" inside some data would only lower it.
+    const std::size_t localEnd = whole.find(std::string("PK\1\2", 4));
+    ASSERT_NE(localEnd, std::string::npos);
     for (std::size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
         try {
-            listEntries(asBytes(whole.substr(0, length)));
+            const std::vector<ZipEntry> entries = listEntries(asBytes(whole.substr(0, length)));
+            EXPECT_GE(length, localEnd + 4) << "a cut into the local entries was listed";
+            ASSERT_EQ(namesOf(entries), namesOf(full));
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                EXPECT_EQ(entries[i].compressedSize, full[i].compressedSize);
+                EXPECT_EQ(entries[i].uncompressedSize, full[i].uncompressedSize);
+                EXPECT_EQ(entries[i].crc32, full[i].crc32);
+            }
         } catch (const ArchiveError& error) {
-            EXPECT_TRUE(error.reported()) << length << ": " << error.what();
+            EXPECT_TRUE(error.reported()) << error.what();
         }
     }
 }

@@ -80,7 +80,7 @@ private slots:
     void everyValueFieldAtAKnownMoment();
     void fastSimulationRunsAnHourPerSecondFromThePresent();
     void iconIsRebuiltOnlyWhenThePercentageChanges();
-    void createdHiddenWithItsClockRunning();
+    void createdHiddenWithItsClockSleepingUntilThePercentageChanges();
     void stopAndRunToggleTheClockButKeepFastMode();
     void closingStopsTheClockAndShowingDoesNotRestartIt();
     void scrollPositionsGiveMonthAndYear_data();
@@ -91,6 +91,7 @@ private slots:
     void keysThatLeaveTheMonthTakeTheWholeCalendarAlong();
     void choosingADateMovesOnlyTheCalendarMoon();
     void controlsWithoutTextOfTheirOwnCarryAccessibleNames();
+    void fitsA1024By768ScreenWithEveryTextWhole();
 };
 
 void TFormMoonTest::universalTimeInAZoneThreeHoursBehind()
@@ -223,16 +224,44 @@ void TFormMoonTest::iconIsRebuiltOnlyWhenThePercentageChanges()
     QCOMPARE(f.form->ApplicationIcon().cacheKey(), applicationIconKey());
 }
 
-void TFormMoonTest::createdHiddenWithItsClockRunning()
+void TFormMoonTest::createdHiddenWithItsClockSleepingUntilThePercentageChanges()
 {
-    Fixture f(at(2026, 12, 7, 2, 30, 0), 0);
+    const auto percent = [](common::Moment t) { return IlluminatedPercent(MoonIllumination(t)); };
+    // Near the first quarter of 17/12/2026 the percentage moves every two hours or so; walking
+    // by minutes finds a change, and the clock starts five minutes before it (local = UT).
+    const common::Moment minute = 60 * kSecond;
+    common::Moment change = at(2026, 12, 17, 5, 0, 0);
+    for (const int p = percent(change); percent(change) == p;) change += minute;
+    const common::Moment start = change - 5 * minute;
+    const auto sleepsTillTheChange = [&](const Fixture& f, common::Moment from) {
+        const int ms = f.timer()->interval();
+        return ms > (change - minute - from) / kSecond * 1000 && ms <= (change - from) / kSecond * 1000 + 100;
+    };
+
+    Fixture f(start, 0);
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Voro Rurur"));
-    QVERIFY(f.timer()->isActive());
-    QCOMPARE(f.timer()->interval(), 100);
     QVERIFY(!f.action("mnu_inicializar")->isEnabled());
-    const int reads = f.clock->reads;
-    QTRY_VERIFY(f.clock->reads > reads + 2);  // ticks come while the window stays hidden
+    QVERIFY(f.timer()->isActive());
+    QVERIFY2(sleepsTillTheChange(f, start), qPrintable(QString::number(f.timer()->interval())));
+
+    // Shown, the fields follow the clock ten times a second; hidden again, it sleeps again.
+    f.form->show();
+    QCOMPARE(f.timer()->interval(), 100);
+    f.clock->now = start + minute;
+    f.form->hide();
+    QVERIFY(f.timer()->isActive());
+    QVERIFY(sleepsTillTheChange(f, start + minute));
+
+    // Woken past the change, the icon follows; at the full moon the percentage rests at 100
+    // for hours and the clock sleeps the longest it may.
+    const qint64 before = applicationIconKey();
+    f.clock->now = change + kSecond;
+    f.tick();
+    QVERIFY(applicationIconKey() != before);
+    f.clock->now = at(2026, 12, 24, 1, 29);
+    f.tick();
+    QCOMPARE(f.timer()->interval(), 10 * 60 * 1000);
     QVERIFY(!f.form->isVisible());
 }
 
@@ -429,3 +458,25 @@ void TFormMoonTest::controlsWithoutTextOfTheirOwnCarryAccessibleNames()
 
 QTEST_MAIN(TFormMoonTest)
 #include "TFormMoonTest.moc"
+
+// At its smallest the window fits a 1024x768 screen with room for a frame and a panel, and
+// no value field or heading cuts its text (the widest month and the longest values shown).
+void TFormMoonTest::fitsA1024By768ScreenWithEveryTextWhole()
+{
+    Fixture f(at(2026, 2, 28, 23, 59, 59), 0);
+    f.stopRealTimer();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QSize smallest = f.form->minimumSizeHint();
+    QVERIFY2(smallest.width() <= 1000 && smallest.height() <= 700,
+             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    f.form->resize(smallest);
+    f.form->CalendarSetaData(at(2026, 2, 28));
+    f.tick();
+    QApplication::processEvents();
+    for (QLabel* label : f.form->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        QVERIFY2(label->width() >= label->sizeHint().width(),
+                 qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
+    }
+}

@@ -17,6 +17,7 @@
 
 #include "moon/core/Astronomy.h"
 #include "moon/core/MoonFormat.h"
+#include "moon/core/PercentChange.h"
 #include "moon/ui/LocalClock.h"
 #include "moon/ui/TMoon.h"
 #include "widgets/TKorCalendar.h"
@@ -27,6 +28,14 @@ namespace {
 
 const QString kStopText = QStringLiteral("Parar Simulação");
 const QString kRunText = QStringLiteral("Rodar Simulação");
+
+// Shown, the fields follow the clock ten times a second. Hidden, only the icon does, and it
+// changes only with the lit percentage: the clock sleeps until then, but never longer than
+// ten minutes, so a suspended machine or a clock set by hand is caught up soon after.
+constexpr int kVisibleTickMs = 100;
+constexpr int kHiddenMaxSleepMs = 10 * 60 * 1000;
+constexpr double kMsPerDay = 86'400'000.0;
+constexpr double kFastRate = 3601.0;  // the simulated moment runs 3600 times faster, plus now
 
 // The scroll bar spans January 1900 (1) to December 2099 (2400).
 constexpr int kFirstPosition = 1;
@@ -141,11 +150,12 @@ TFormMoon::TFormMoon(NowFunction now, BiasFunction utcBias, QWidget* parent)
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(100);
+    Timer->setInterval(kVisibleTickMs);
     connect(Timer, &QTimer::timeout, this, &TFormMoon::TimerTimer);
 
     FormCreate();
     Timer->start();
+    sleepUntilThePercentageChanges(m_hiddenMoment);
 }
 
 void TFormMoon::buildMenus()
@@ -183,7 +193,8 @@ QWidget* TFormMoon::buildValueFields(QWidget* page)
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
     int row = 0;
-    const auto field = [&](const QString& caption, QLabel*& value, const QString& name, int column = 0) {
+    const auto field = [&](const QString& caption, QLabel*& value, const QString& name, int column = 0,
+                           int valueSpan = 1) {
         auto* captionLabel = new QLabel(caption, panel);
         captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         captionLabel->setStyleSheet(QStringLiteral("color: #4a4f5c;"));
@@ -195,7 +206,7 @@ QWidget* TFormMoon::buildValueFields(QWidget* page)
         // A screen reader announces the caption with the value it labels.
         value->setAccessibleDescription(caption.chopped(1));
         grid->addWidget(captionLabel, row, column);
-        grid->addWidget(value, row, column + 1);
+        grid->addWidget(value, row, column + 1, 1, valueSpan);
     };
     const auto separator = [&] { grid->addWidget(makeSeparator(panel), row++, 0, 1, 4); };
 
@@ -217,13 +228,14 @@ QWidget* TFormMoon::buildValueFields(QWidget* page)
     field(QStringLiteral("Distância da Lua:"), val_moon_distance, QStringLiteral("val_moon_distance")), ++row;
     field(QStringLiteral("Moon subtends:"), val_moon_subtend, QStringLiteral("val_moon_subtend")), ++row;
     separator();
-    field(QStringLiteral("Distância do Sol:"), val_sun_distance, QStringLiteral("val_sun_distance")), ++row;
+    // Below the moon drawing: the longest text may take the columns right of its own.
+    field(QStringLiteral("Distância do Sol:"), val_sun_distance, QStringLiteral("val_sun_distance"), 0, 3), ++row;
     field(QStringLiteral("Sun subtends:"), val_sun_subtend, QStringLiteral("val_sun_subtend")), ++row;
 
     // The texts change ten times a second: columns sized for the widest texts keep them still.
     const QFontMetrics metrics(val_utc->font());
     const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00 30 fevereiro 0000  "));
-    const int distanceWidth = metrics.horizontalAdvance(QStringLiteral("000000000 kilometers, 00.000 astronomical units.  "));
+    const int distanceWidth = metrics.horizontalAdvance(QStringLiteral("000000 kilometers, 00.0 earth radii.  "));
     grid->setColumnMinimumWidth(1, std::max(timeWidth, distanceWidth));
     grid->setColumnMinimumWidth(3, metrics.horizontalAdvance(QStringLiteral("000000")));
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
@@ -262,7 +274,7 @@ QWidget* TFormMoon::buildCalendarPart(QWidget* page)
     heading->addWidget(makeShadowedLabel(panel, LbAnoBk, LbAnoFront, QStringLiteral("LbAnoBk"), QStringLiteral("LbAnoFront"), 24,
                                          QStringLiteral("0000")));
     heading->addStretch(1);
-    layout->addLayout(heading, 0, 0, 1, 3);
+    layout->addLayout(heading, 0, 0, 1, 2);
 
     const auto calendar = [&](widgets::TKorCalendar*& target, const QString& name) {
         target = new widgets::TKorCalendar(panel);
@@ -275,8 +287,9 @@ QWidget* TFormMoon::buildCalendarPart(QWidget* page)
     CalendarAtual->setAccessibleName(QStringLiteral("Calendário"));
 
     // The months around the chosen one are only shown: the day is picked in CalendarAtual.
-    auto* smallCalendars = new QVBoxLayout;
-    smallCalendars->setSpacing(3);
+    // They sit side by side under it, so the window fits a 1024 pixels wide screen.
+    auto* smallCalendars = new QHBoxLayout;
+    smallCalendars->setSpacing(12);
     const auto small = [&](widgets::TKorCalendar* grid, QLabel*& caption, const QString& captionName) {
         QFont font = grid->font();
         font.setPointSizeF(font.pointSizeF() * 0.8);
@@ -291,15 +304,18 @@ QWidget* TFormMoon::buildCalendarPart(QWidget* page)
         caption->setStyleSheet(QStringLiteral("color: #1c2a6b;"));
         caption->setAlignment(Qt::AlignCenter);
         caption->setBuddy(grid);
-        smallCalendars->addWidget(caption);
-        smallCalendars->addWidget(framed(panel, grid));
+        auto* column = new QVBoxLayout;
+        column->setSpacing(3);
+        column->addWidget(caption);
+        column->addWidget(framed(panel, grid));
+        smallCalendars->addLayout(column);
     };
+    smallCalendars->addStretch(1);
     small(CalendarPrev, LbPrev, QStringLiteral("LbPrev"));
-    smallCalendars->addSpacing(8);
     small(CalendarNext, LbNext, QStringLiteral("LbNext"));
     smallCalendars->addStretch(1);
-    layout->addLayout(smallCalendars, 1, 0);
-    layout->addWidget(framed(panel, CalendarAtual), 1, 1);
+    layout->addWidget(framed(panel, CalendarAtual), 1, 0);
+    layout->addLayout(smallCalendars, 2, 0, 1, 2);
 
     ScrollAno = new QScrollBar(Qt::Vertical, panel);
     ScrollAno->setObjectName(QStringLiteral("ScrollAno"));
@@ -307,8 +323,8 @@ QWidget* TFormMoon::buildCalendarPart(QWidget* page)
     ScrollAno->setValue(1200);
     ScrollAno->setPageStep(12);  // a click beside the thumb moves a year
     ScrollAno->setAccessibleName(QStringLiteral("Mês e ano do calendário"));
-    layout->addWidget(ScrollAno, 1, 2);
-    layout->setColumnStretch(1, 1);
+    layout->addWidget(ScrollAno, 1, 1);
+    layout->setColumnStretch(0, 1);
 
     connect(ScrollAno, &QScrollBar::valueChanged, this, &TFormMoon::ScrollAnoChange);
     m_lastDateInSpan = CalendarAtual->date();
@@ -346,6 +362,8 @@ void TFormMoon::TimerTimer()
         // Hidden, nobody reads the fields: only the application icon follows the moon, which
         // keeps the resident program idle.
         updateApplicationIcon(t, IlluminatedPercent(MoonIllumination(t)));
+        m_hiddenMoment = t;
+        sleepUntilThePercentageChanges(t);
         return;
     }
     setText(val_utc, FormatLongTime(t));
@@ -382,12 +400,38 @@ void TFormMoon::updateApplicationIcon(common::Moment t, std::int32_t percent)
     emit applicationIconChanged(m_applicationIcon);
 }
 
+void TFormMoon::sleepUntilThePercentageChanges(common::Moment t)
+{
+    if (isVisible() || !Timer->isActive()) return;
+    const double rate = mnu_fast->isChecked() ? kFastRate : 1.0;
+    const common::Moment horizon = std::min(kHiddenMaxSleepMs / kMsPerDay * rate, 1.0);
+    const std::optional<common::Moment> change = NextPercentChange(t, horizon);
+    const double waitMs = (change ? *change - t : horizon) / rate * kMsPerDay;
+    // A little past the change, so the tick finds the new percentage.
+    const int interval = static_cast<int>(std::clamp(waitMs + 50.0, double(kVisibleTickMs), double(kHiddenMaxSleepMs)));
+    Timer->setTimerType(interval >= 2000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
+    if (Timer->interval() != interval) Timer->start(interval);
+}
+
+void TFormMoon::runClock()
+{
+    Timer->setTimerType(Qt::CoarseTimer);
+    Timer->start(kVisibleTickMs);
+    if (!isVisible()) TimerTimer();  // which sets the sleep
+}
+
+void TFormMoon::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (Timer->isActive()) runClock();
+}
+
 void TFormMoon::mnu_stopClick()
 {
     if (Timer->isActive())
         Timer->stop();
     else
-        Timer->start();
+        runClock();
     mnu_stop->setText(Timer->isActive() ? kStopText : kRunText);
 }
 
@@ -404,7 +448,10 @@ void TFormMoon::mnu_fecharClick() { close(); }
 void TFormMoon::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (Timer->isActive()) TimerTimer();  // the fields were left alone while hidden
+    if (Timer->isActive()) {
+        runClock();
+        TimerTimer();  // the fields were left alone while hidden
+    }
     const common::Moment today = common::datePart(m_now());
     CalendarSetaData(today - 1);
     CalendarSetaData(today);

@@ -65,6 +65,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormCreate();
@@ -74,6 +75,8 @@ private:
     void installApplicationIcon();
     void updateApplicationIcon(common::Moment t, std::int32_t percent);
     void setDayLabels();
+    void runClock();
+    void sleepUntilThePercentageChanges(common::Moment t);
     bool refuseDateOutsideSpan();
 
     NowFunction m_now;
@@ -81,6 +84,7 @@ private:
     common::Moment m_simulationStart = 0;
     int m_lastPercentage = 0;
     QIcon m_applicationIcon;
+    common::Moment m_hiddenMoment = 0;  // the (universal) moment the last hidden tick drew
     QDate m_lastDateInSpan;
 
     QTimer* Timer = nullptr;

@@ -36,7 +36,7 @@ void run(benchmark::State& state, int dias) {
     const common::Moment now = at(2024, 6, 15, 10);
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto check = scheduling::VerificaAtividades(doc, now);
+        auto check = scheduling::dueReminders(doc, now);
         rows = check.rows.size();
         benchmark::DoNotOptimize(check);
     }
@@ -45,14 +45,14 @@ void run(benchmark::State& state, int dias) {
 }
 
 // A usual legend: a week of notice, a few hundred rows.
-void BM_VerificaAtividades_Week(benchmark::State& state) { run(state, 7); }
+void BM_DueReminders_Week(benchmark::State& state) { run(state, 7); }
 // The heaviest legend: every colour 365 days ahead, a third of the agenda announced.
-void BM_VerificaAtividades_Year(benchmark::State& state) { run(state, 365); }
+void BM_DueReminders_Year(benchmark::State& state) { run(state, 365); }
 // Nothing ever announced: the bare scan.
-void BM_VerificaAtividades_Never(benchmark::State& state) { run(state, -1); }
+void BM_DueReminders_Never(benchmark::State& state) { run(state, -1); }
 
 }  // namespace
 
-BENCHMARK(BM_VerificaAtividades_Week)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerificaAtividades_Year)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerificaAtividades_Never)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueReminders_Week)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueReminders_Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueReminders_Never)->Unit(benchmark::kMillisecond);

@@ -61,7 +61,7 @@ std::optional<int> yearMarker(std::string_view texto) {
     return year;
 }
 
-ReminderCheck VerificaAtividades(const agenda::RoruzaDocument& doc, common::Moment now) {
+ReminderCheck dueReminders(const agenda::RoruzaDocument& doc, common::Moment now) {
     const common::Moment today = common::datePart(now);
     const int currentYear = common::decodeDate(today).year;
     const auto rank = rankByLabel(doc.legend);

@@ -43,6 +43,6 @@ std::optional<int> yearMarker(std::string_view texto);
 // The reminder check over the whole document. `now` is the caller's clock; only its date
 // counts (days left and the current year), so an activity earlier today is still announced.
 // The document is only read.
-ReminderCheck VerificaAtividades(const agenda::RoruzaDocument& doc, common::Moment now);
+ReminderCheck dueReminders(const agenda::RoruzaDocument& doc, common::Moment now);
 
 }  // namespace scheduling

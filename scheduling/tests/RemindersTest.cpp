@@ -11,7 +11,7 @@ using agenda::Activity;
 using agenda::RoruzaDocument;
 using common::Moment;
 using scheduling::ReminderRow;
-using scheduling::VerificaAtividades;
+using scheduling::dueReminders;
 
 Moment at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return common::combine(*common::encodeDate(y, mo, d), *common::encodeTime(h, mi, s));
@@ -49,7 +49,7 @@ TEST_P(schedulingDaysLeft, CountsCalendarDaysAgainstTheColoursNoticeDays) {
     setColour(doc, 8, "Urgente", c.diasAviso);
     doc.add({c.activity, "consulta", 8});
 
-    const auto check = VerificaAtividades(doc, c.now);
+    const auto check = dueReminders(doc, c.now);
     ASSERT_EQ(check.due(), c.faltam.has_value());
     if (c.faltam) {
         ASSERT_EQ(check.rows.size(), 1u);
@@ -83,7 +83,7 @@ TEST(schedulingReminders, EachColourAnnouncesByItsOwnNoticeDays) {
     const Moment now = at(2024, 6, 1, 10);
     for (int code = 4; code <= 13; ++code) doc.add({at(2024, 6, 3, 9), "daqui a dois dias", static_cast<std::int16_t>(code)});
 
-    const auto check = VerificaAtividades(doc, now);
+    const auto check = dueReminders(doc, now);
     std::vector<int> announced;
     for (const ReminderRow& r : check.rows) {
         announced.push_back(r.Prioridade);
@@ -103,7 +103,7 @@ TEST(schedulingReminders, CodesOutsideTheTenColoursCountAsBranca) {
     for (std::int16_t code : strange) doc.add({at(2024, 6, 2, 9), "de um arquivo", code});
     doc.add({at(2024, 6, 3, 9), "fora do aviso da branca", 14});
 
-    const auto check = VerificaAtividades(doc, now);
+    const auto check = dueReminders(doc, now);
     ASSERT_EQ(check.rows.size(), std::size(strange));
     for (std::size_t i = 0; i < check.rows.size(); ++i) {
         const ReminderRow& r = check.rows[i];
@@ -143,7 +143,7 @@ TEST(schedulingReminders, YearMarkerGivesTheAgeReachedThisYear) {
         RoruzaDocument doc = quietDocument();
         setColour(doc, 4, "", 0);
         doc.add({at(2024, 3, 15, 8), c.texto, 4});
-        const auto check = VerificaAtividades(doc, at(2024, 3, 15, 20));
+        const auto check = dueReminders(doc, at(2024, 3, 15, 20));
         ASSERT_EQ(check.rows.size(), 1u) << c.texto;
         EXPECT_EQ(check.rows[0].Idade, c.idade) << c.texto;
     }
@@ -153,7 +153,7 @@ TEST(schedulingReminders, AgeIsCountedFromTodaysYearNotTheActivitysYear) {
     RoruzaDocument doc = quietDocument();
     setColour(doc, 4, "", 5);
     doc.add({at(2025, 1, 2), "Aniversário |1970|", 4});
-    const auto check = VerificaAtividades(doc, at(2024, 12, 30, 9));
+    const auto check = dueReminders(doc, at(2024, 12, 30, 9));
     ASSERT_EQ(check.rows.size(), 1u);
     EXPECT_EQ(check.rows[0].Idade, 54);
 }
@@ -163,7 +163,7 @@ TEST(schedulingReminders, RowCarriesTheColumnsOfTheList) {
     setColour(doc, 6, "Família", 2);
     doc.add({at(2023, 12, 31, 0), "Ceia |1950|", 6});
     doc.add({at(2024, 1, 1, 14, 5, 9), "Almoço", 6});
-    const auto check = VerificaAtividades(doc, at(2023, 12, 31, 19));
+    const auto check = dueReminders(doc, at(2023, 12, 31, 19));
 
     ASSERT_EQ(check.rows.size(), 2u);
     const ReminderRow& ceia = check.rows[0];
@@ -194,7 +194,7 @@ TEST(schedulingReminders, RowsAreOrderedByTipoAndKeepActivityOrderWithinATipo) {
     doc.add({at(2024, 6, 5, 9), "a3", 6});
 
     std::vector<std::string> texts;
-    for (const ReminderRow& r : VerificaAtividades(doc, now).rows) texts.push_back(r.Texto);
+    for (const ReminderRow& r : dueReminders(doc, now).rows) texts.push_back(r.Texto);
     EXPECT_EQ(texts, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2"}));
 }
 
@@ -208,13 +208,13 @@ TEST(schedulingReminders, TipoOrderIgnoresCaseAndAccentsBeforeAnythingElse) {
         ++code;
     }
     std::vector<std::string> tipos;
-    for (const ReminderRow& r : VerificaAtividades(doc, at(2024, 6, 1)).rows) tipos.push_back(r.Tipo);
+    for (const ReminderRow& r : dueReminders(doc, at(2024, 6, 1)).rows) tipos.push_back(r.Tipo);
     EXPECT_EQ(tipos, (std::vector<std::string>{"", "1º lugar", "amarelo", "Azul", "Élcio", "Zebra"}));
 }
 
 TEST(schedulingReminders, NothingDueAndTheDocumentUntouched) {
     RoruzaDocument doc = quietDocument();
-    EXPECT_FALSE(VerificaAtividades(doc, at(2024, 6, 1)).due());
+    EXPECT_FALSE(dueReminders(doc, at(2024, 6, 1)).due());
 
     setColour(doc, 4, "Branca", 3);
     doc.add({at(2024, 6, 9), "longe", 4});
@@ -222,7 +222,7 @@ TEST(schedulingReminders, NothingDueAndTheDocumentUntouched) {
     doc.modified = false;
     const auto before = doc.activities;
     const auto legendBefore = doc.legend;
-    EXPECT_FALSE(VerificaAtividades(doc, at(2024, 6, 1)).due());
+    EXPECT_FALSE(dueReminders(doc, at(2024, 6, 1)).due());
     EXPECT_EQ(doc.activities, before);
     EXPECT_EQ(doc.legend, legendBefore);
     EXPECT_FALSE(doc.modified);
@@ -236,7 +236,7 @@ TEST(schedulingReminders, MomentsOffTheCalendarAreSkippedNotMisread) {
     doc.add({1e300, "enorme", 4});
     doc.add({-1e18, "antigo", 4});
     doc.add({at(2024, 6, 2), "real", 4});
-    const auto check = VerificaAtividades(doc, at(2024, 6, 1));
+    const auto check = dueReminders(doc, at(2024, 6, 1));
     ASSERT_EQ(check.rows.size(), 1u);
     EXPECT_EQ(check.rows[0].Texto, "real");
 }

@@ -1,4 +1,6 @@
 #include <QAccessible>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -113,7 +115,7 @@ private slots:
     void checkFillsTheRowsSortedWithIconsAndAge() {
         TFormAviso form(clock);
         const agenda::RoruzaDocument doc = sampleDocument();
-        QVERIFY(form.VerificaAtividades(doc));
+        QVERIFY(form.AtualizaLista(doc));
         const QAbstractItemModel& m = *form.ListView->model();
         // "" (the unknown code, as BRANCA) < "Aniversários" < "Urgente"; dates keep their order.
         QCOMPARE(m.rowCount(), 4);
@@ -135,7 +137,7 @@ private slots:
 
         agenda::RoruzaDocument empty;
         for (auto& e : empty.legend) e.DiasAviso = -1;
-        QVERIFY(!form.VerificaAtividades(empty));
+        QVERIFY(!form.AtualizaLista(empty));
         QCOMPARE(m.rowCount(), 0);
     }
 
@@ -190,7 +192,7 @@ private slots:
         form.showAviso();
         form.TimerCloseTimer();
         form.TimerCloseTimer();
-        QVERIFY(form.VerificaAtividades(sampleDocument()));
+        QVERIFY(form.AtualizaLista(sampleDocument()));
         form.showAviso();
         QCOMPARE(form.countdown(), 6);
         QCOMPARE(form.ButPause->text(), QStringLiteral("Fechar automaticamente em 6 seg"));
@@ -214,9 +216,60 @@ private slots:
         QCOMPARE(form.ButPause->text(), QStringLiteral("Fechar automaticamente em XX seg"));
     }
 
+    // The settings window changes TEMPO_AVISO while the program runs: each showing reads it.
+    void eachShowingReadsTempoAvisoFromTheSettingsFile() {
+        QTemporaryDir dir;
+        const std::filesystem::path ini = std::filesystem::path(dir.path().toStdString()) / "Roruza.ini";
+        const auto writeIni = [&ini](const char* text) {
+            QFile f(QString::fromStdString(ini.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        TFormAviso form(clock);
+        form.setSettingsFile(ini);
+        const struct {
+            const char* file;
+            int countdown;
+        } cases[] = {
+            {nullptr, 10},                                        // no file yet: the default
+            {"[AGENDA]\r\nTEMPO_AVISO=3\r\n", 3},
+            {"[Agenda]\r\nLIMPEZA=0\r\ntempo_aviso=45\r\n", 45},   // names in any case
+            {"[AGENDA]\r\nTEMPO_AVISO=muito\r\n", 10},               // not a number: the default
+        };
+        for (const auto& c : cases) {
+            if (c.file) writeIni(c.file);
+            form.showAviso();
+            QCOMPARE(form.countdown(), c.countdown);
+            form.close();
+        }
+    }
+
+    // "Atividade" is what the user reads: the window opens wide enough for the longest text
+    // when the screen has the room, and a wider window gives the column the spare width.
+    void theActivityTextsAreWholeWhenThereIsRoom() {
+        agenda::RoruzaDocument doc = sampleDocument();
+        const QString longText = QStringLiteral("Levar o carro à revisão dos 40 mil km");
+        doc.add({at(2024, 3, 15, 18), longText.toStdString(), 8});
+        TFormAviso form(clock);
+        QVERIFY(form.AtualizaLista(doc));
+        form.showAviso();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QHeaderView* header = form.ListView->header();
+        const int needed = QFontMetrics(form.ListView->font()).horizontalAdvance(longText);
+        QVERIFY2(header->sectionSize(ReminderListModel::ColAtividade) > needed,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(header->sectionSize(ReminderListModel::ColAtividade)).arg(needed)));
+        QVERIFY(form.frameGeometry().width() <= form.screen()->availableGeometry().width());
+
+        const int before = header->sectionSize(ReminderListModel::ColAtividade);
+        const int tipo = header->sectionSize(ReminderListModel::ColTipo);
+        form.resize(form.width() + 150, form.height());
+        QTRY_COMPARE(header->sectionSize(ReminderListModel::ColAtividade), before + 150);
+        QCOMPARE(header->sectionSize(ReminderListModel::ColTipo), tipo);
+    }
+
     void doubleClickOnTheListOpensTheAgenda() {
         TFormAviso form(clock);
-        form.VerificaAtividades(sampleDocument());
+        form.AtualizaLista(sampleDocument());
         form.showAviso();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QSignalSpy spy(&form, &TFormAviso::openAgendaRequested);
@@ -271,7 +324,7 @@ private slots:
         TFormAviso form(clock);
         const agenda::RoruzaDocument doc = sampleDocument();
         clock.moment = at(2024, 3, 29, 23, 59);  // only "Fora do aviso" (30/03) is in reach
-        QVERIFY(form.VerificaAtividades(doc));
+        QVERIFY(form.AtualizaLista(doc));
         QCOMPARE(form.ListView->model()->rowCount(), 1);
         QCOMPARE(cell(*form.ListView->model(), 0, 2), QStringLiteral("Fora do aviso"));
         QCOMPARE(cell(*form.ListView->model(), 0, 3), QStringLiteral("1"));

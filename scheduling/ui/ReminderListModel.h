@@ -22,7 +22,6 @@ public:
     explicit ReminderListModel(QObject* parent = nullptr);
 
     void setRows(std::vector<ReminderRow> rows);
-    void clear() { setRows({}); }
     const std::vector<ReminderRow>& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

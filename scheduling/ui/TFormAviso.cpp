@@ -1,5 +1,7 @@
 #include "TFormAviso.h"
 
+#include "agenda/core/RoruzaSettings.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
@@ -108,6 +110,7 @@ void TFormAviso::applyColumnWidths() {
         const int given = ReminderListModel::kColumnWidths[static_cast<std::size_t>(c)];
         const int width = static_cast<int>(std::ceil(given * scale));
         ListView->header()->resizeSection(c, width);
+        if (c == ReminderListModel::ColAtividade) m_atividadeWidth = width;
         listWidth += width;
     }
     // Room for every column and the scroll bar, so the window opens with nothing cut off.
@@ -123,15 +126,48 @@ void TFormAviso::changeEvent(QEvent* event) {
 
 bool TFormAviso::counting() const { return TimerClose->isActive(); }
 
-bool TFormAviso::VerificaAtividades(const agenda::RoruzaDocument& doc) {
-    ReminderCheck check = scheduling::VerificaAtividades(doc, m_clock.now());
+bool TFormAviso::AtualizaLista(const agenda::RoruzaDocument& doc) {
+    ReminderCheck check = scheduling::dueReminders(doc, m_clock.now());
     const bool due = check.due();
     m_model->setRows(std::move(check.rows));
     return due;
 }
 
+void TFormAviso::fitActivityTexts() {
+    // The texts are what the user reads: the window grows (up to most of the screen) until the
+    // longest one is whole. A huge list is measured on its first rows only.
+    constexpr std::size_t kMeasuredRows = 2000;
+    const QFontMetrics fm(ListView->font());
+    const int cellPadding = 2 * (ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 8;
+    int widest = 0;
+    const auto& rows = m_model->rows();
+    for (std::size_t i = 0; i < rows.size() && i < kMeasuredRows; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(rows[i].Texto)));
+    QHeaderView* header = ListView->header();
+    const int current = header->sectionSize(ReminderListModel::ColAtividade);
+    const int wanted = std::max(m_atividadeWidth, widest + cellPadding);
+    if (wanted <= current) return;
+    const QScreen* s = screen() ? screen() : QApplication::primaryScreen();
+    const int room = s ? s->availableGeometry().width() * 9 / 10 - frameGeometry().width() + width() : wanted;
+    const int grow = std::min(wanted - current, std::max(0, room - width()));
+    if (grow > 0) resize(width() + grow, height());
+}
+
+void TFormAviso::stretchAtividade() {
+    // The "Atividade" column takes whatever width the other columns leave.
+    QHeaderView* header = ListView->header();
+    int others = 0;
+    for (int c = 0; c < ReminderListModel::ColumnCount; ++c)
+        if (c != ReminderListModel::ColAtividade) others += header->sectionSize(c);
+    const int available = ListView->viewport()->width() - others;
+    header->resizeSection(ReminderListModel::ColAtividade, std::max(m_atividadeWidth, available));
+}
+
 void TFormAviso::showAviso() {
-    if (!isVisible()) centreOnScreen();
+    if (!isVisible()) {
+        fitActivityTexts();
+        centreOnScreen();
+    }
     show();
     raise();
     activateWindow();
@@ -149,6 +185,11 @@ void TFormAviso::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A spontaneous show is the desktop restoring the window, not a new announcement.
     if (event->spontaneous()) return;
+    if (m_settingsFile) {
+        agenda::Settings settings;
+        agenda::readAllSettings(*m_settingsFile, settings);
+        m_tempoAviso = settings.agenda.tempoAviso;
+    }
     m_countdown = m_tempoAviso;
     ButPause->setText(kInitialCaption);
     TimerClose->start();
@@ -181,6 +222,7 @@ void TFormAviso::ListViewDblClick() {
 
 bool TFormAviso::eventFilter(QObject* watched, QEvent* event) {
     // Anywhere on the list, not only on a row: the user wants the agenda, not an item.
+    if (watched == ListView->viewport() && event->type() == QEvent::Resize) stretchAtividade();
     if (watched == ListView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         ListViewDblClick();
         return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
+#include <optional>
 
 #include "agenda/core/RoruzaDocument.h"
 #include "platform/Clock.h"
@@ -28,6 +30,10 @@ public:
 
     // TEMPO_AVISO of the settings; takes effect at the next showing.
     void setTempoAviso(int seconds) { m_tempoAviso = seconds; }
+    // The settings file whose TEMPO_AVISO is read each time the window is shown (the settings
+    // may change while the program runs); a missing file gives the default. Without one the
+    // value of setTempoAviso holds.
+    void setSettingsFile(std::filesystem::path iniFile) { m_settingsFile = std::move(iniFile); }
     int tempoAviso() const { return m_tempoAviso; }
     int countdown() const { return m_countdown; }
     bool counting() const;
@@ -35,7 +41,7 @@ public:
     // Runs the reminder check against the clock and refills the list (in place when the
     // window is visible; the countdown goes on). True when anything is due. Never shows or
     // hides the window.
-    bool VerificaAtividades(const agenda::RoruzaDocument& doc);
+    bool AtualizaLista(const agenda::RoruzaDocument& doc);
     const ReminderListModel& model() const { return *m_model; }
 
     // Centres the window and shows it; a window already visible keeps its countdown.
@@ -64,11 +70,15 @@ private:
     void centreOnScreen();
     double columnScale() const;
     void applyColumnWidths();
+    void fitActivityTexts();
+    void stretchAtividade();
 
     platform::Clock& m_clock;
     ReminderListModel* m_model = nullptr;
     int m_tempoAviso = kDefaultTempoAviso;
+    std::optional<std::filesystem::path> m_settingsFile;
     int m_countdown = kDefaultTempoAviso;
+    int m_atividadeWidth = ReminderListModel::kColumnWidths[ReminderListModel::ColAtividade];
 };
 
 }  // namespace scheduling

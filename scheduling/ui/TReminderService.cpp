@@ -10,7 +10,7 @@ TReminderService::TReminderService(TFormAviso& form, QObject* parent)
     : QObject(parent), m_form(form), m_beep([] { QApplication::beep(); }) {}
 
 bool TReminderService::check(const agenda::RoruzaDocument& doc, bool showWindow) {
-    const bool due = m_form.VerificaAtividades(doc);
+    const bool due = m_form.AtualizaLista(doc);
     if (due && showWindow) m_form.showAviso();
     return due;
 }

@@ -55,6 +55,7 @@ private slots:
     void clickSelectsOnlyWhenSelectable();
     void keyboardMovesTheSelection();
     void fitsTheCalendarPanel();
+    void everyNumberStaysInItsCellAtTheMinimumSize();
     void exposesDateAndDayCellsToScreenReaders();
 };
 
@@ -286,6 +287,29 @@ void TKorCalendarTest::fitsTheCalendarPanel() {
     QVERIFY(cal.minimumSizeHint().width() <= 180);
     QVERIFY(cal.sizeHint().width() <= 180);
     QVERIFY(cal.minimumSizeHint().height() > 0);
+}
+
+// A grid squeezed to its minimum (the agenda window at 640x480) still draws each day number,
+// and no number runs over the edges of its cell.
+void TKorCalendarTest::everyNumberStaysInItsCellAtTheMinimumSize() {
+    TKorCalendar cal;
+    cal.setSelectable(false);
+    cal.setDate(2026, 12, 24);
+    cal.resize(cal.minimumSizeHint());
+    const QImage image = cal.grab().toImage();
+    QCOMPARE(image.size(), cal.size());
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    for (int d = 1; d <= 31; ++d) {
+        const QRect r = cal.dayRect(d);
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) ink += dark(x, y) ? 1 : 0;
+        QVERIFY2(ink > 0, qPrintable(QString("day %1 is not drawn").arg(d)));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            QVERIFY2(!dark(r.left(), y) && !dark(r.right(), y), qPrintable(QString("day %1 leaves its cell").arg(d)));
+        for (int x = r.left(); x <= r.right(); ++x)
+            QVERIFY2(!dark(x, r.top()) && !dark(x, r.bottom()), qPrintable(QString("day %1 leaves its cell").arg(d)));
+    }
 }
 
 void TKorCalendarTest::exposesDateAndDayCellsToScreenReaders() {

@@ -34,6 +34,7 @@ RUN_DEADLINE = time.monotonic() + RUN_BUDGET
 
 MENUS = [
     ("Arquivos", ["Novo", "Abrir", "Salvar", "Salvar Como", "Importar (.ama) ...",
+                  "Exportar (.ics) ...", "Importar (.ics) ...",
                   "Proteger Arquivo", "Desproteger Arquivo", "Conf. Impressora",
                   "Imprimir Atividades...", "Fechar"]),
     ("Editar", ["Inserir Atividade", "Altera  Atividade", "Remover  Atividade(s)",
@@ -592,6 +593,9 @@ def run(program, archive, dump):
 
         today = datetime.date.today()
         total = write_agenda(os.path.join(work, "NovaAgenda.za"), today)
+        # Without settings a first start opens an empty agenda; these name the one to open.
+        with open(os.path.join(work, "Roruza.ini"), "wb") as f:
+            f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
 
         program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_ACCESSIBILITY="1")

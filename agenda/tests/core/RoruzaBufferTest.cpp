@@ -202,6 +202,50 @@ TEST(RoruzaBufferReader, LinesOutOfLayout) {
     }
 }
 
+// Lines at the edges of the layout the writer puts down (which the reader takes at fixed
+// places) read as they always have.
+TEST(RoruzaBufferReader, LinesAtTheEdgesOfTheWrittenLayout) {
+    struct Case {
+        const char* name;
+        std::string line;  // UTF-8, written in Windows-1252
+        bool noted;
+        Activity expected;
+    };
+    const Moment t = moment(2027, 1, 3, 9, 30);
+    const std::string blocks = "abcdefghijklmnoçãbcdefghijklmnoéíxyz";      // accents across 16-byte blocks
+    const std::string longText = std::string(70, 'l') + " Conceição";    // past the first 64 bytes
+    const std::vector<Case> cases = {
+        {"two-digit colour", "[03/01/2027 09:30:00]{x}13;", false, {t, "x", 13}},
+        {"three-digit colour", "[03/01/2027 09:30:00]{x}100;", false, {t, "x", 100}},
+        {"colour with a leading zero", "[03/01/2027 09:30:00]{x}08;", false, {t, "x", 8}},
+        {"text after the semicolon", "[03/01/2027 09:30:00]{x}8;resto", false, {t, "x", 8}},
+        {"brace inside the text", "[03/01/2027 09:30:00]{a}b}8;", true, {t, "a", 4}},
+        {"carriage return inside the text", "[03/01/2027 09:30:00]{a\rb}8;", false, {t, "a\rb", 8}},
+        {"empty text", "[03/01/2027 09:30:00]{}8;", false, {t, "", 8}},
+        {"accents across blocks", "[03/01/2027 09:30:00]{" + blocks + "}8;", false, {t, blocks, 8}},
+        {"long text", "[03/01/2027 09:30:00]{" + longText + "}9;", false, {t, longText, 9}},
+        {"upper Windows-1252 range", "[03/01/2027 09:30:00]{€ “aspas” – …}7;", false, {t, "€ “aspas” – …", 7}},
+        {"last second of the day", "[31/12/2027 23:59:59]{x}5;", false, {moment(2027, 12, 31, 23, 59, 59), "x", 5}},
+        {"year written with a leading zero", "[03/01/0999 09:30:00]{x}5;", false, {moment(999, 1, 3, 9, 30), "x", 5}},
+    };
+    const std::string before = "[01/01/2027 08:00:00]{antes}4;\r\n";
+    const std::string after = "[02/02/2027 08:00:00]{depois}4;\r\n";
+    for (const Case& c : cases) {
+        const BufferContents r = readBuffer(common::utf8ToCp1252(bufferWith(before + c.line + "\r\n" + after)));
+        ASSERT_EQ(r.activities.size(), 3u) << c.name;
+        EXPECT_EQ(r.activities[1], c.expected) << c.name;
+        EXPECT_EQ(r.activities[2].Texto, "depois") << c.name;
+        EXPECT_EQ(r.skippedLines, c.noted ? std::vector<int>{17} : std::vector<int>{}) << c.name;
+    }
+    // The last line may end without a line feed, or with a carriage return alone.
+    for (const char* end : {"", "\r", "\n"}) {
+        const BufferContents r = readBuffer(bufferWith(before + "[02/02/2027 08:00:00]{fim}9;" + end));
+        ASSERT_EQ(r.activities.size(), 2u) << end;
+        EXPECT_EQ(r.activities[1], (Activity{moment(2027, 2, 2, 8, 0), "fim", 9})) << end;
+        EXPECT_TRUE(r.skippedLines.empty()) << end;
+    }
+}
+
 TEST(RoruzaBufferReader, LegendDaysThatAreNotANumberReadAsZeroAndAreNoted) {
     std::string b = bufferWith("");
     b.replace(b.find("AZUL= [0]"), 9, "AZUL=Casa [muitos]");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zip.h>
 
 #include "TestFiles.h"
 #include "agenda/core/RoruzaBuffer.h"
@@ -41,6 +42,19 @@ void makeArchive(const TempDir& dir, const fs::path& archive, const std::string&
     writeFile(staging / entry, bytes);
     archive::Pack(archive, {staging / entry});
     fs::remove_all(staging);
+}
+
+// Writes an archive entry by entry under the names given (folders and letter case kept), as
+// other ZIP tools do; our own packer names entries by bare file names only.
+void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int code = 0;
+    zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr) << "cannot create " << file;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+        ASSERT_TRUE(src && zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW) >= 0) << name;
+    }
+    ASSERT_EQ(zip_close(za), 0) << "cannot write " << file;
 }
 
 class RoruzaStorage : public ::testing::Test {
@@ -248,8 +262,9 @@ TEST_F(RoruzaStorage, LoadFailuresLeaveAnEmptyDocumentUnderTheChosenName) {
         EXPECT_FALSE(fs::exists(buffer())) << c.file;
         EXPECT_FALSE(fs::exists(dir / "outro.txt")) << c.file;
     }
+    // The walk's own text, shown as it is.
     RoruzaDocument doc = sampleDocument("nao-zip.za");
-    EXPECT_NE(loadAgenda(doc, work()).archiveError->find("Zip"), std::string::npos);
+    EXPECT_EQ(loadAgenda(doc, work()).archiveError, "Error 1a reading Zip File");
 }
 
 TEST_F(RoruzaStorage, AnExtractionErrorIsReportedAndTheLoadGoesOn) {
@@ -266,7 +281,7 @@ TEST_F(RoruzaStorage, AnExtractionErrorIsReportedAndTheLoadGoesOn) {
     const LoadOutcome r = loadAgenda(back, work());
     EXPECT_FALSE(r.archiveError);
     EXPECT_TRUE(r.extractFailed);
-    EXPECT_FALSE(r.extractDetail.empty());
+    EXPECT_EQ(r.extractDetail, "Cannot read entry AgendaBuffer.txt: Zlib error: data error");
     EXPECT_EQ(back.count(), 0u);
     EXPECT_FALSE(fs::exists(buffer()));
 }
@@ -304,11 +319,110 @@ TEST_F(RoruzaStorage, TheWatchSeesAChangeOfTheModificationTime) {
     EXPECT_FALSE(fileChangedSinceStamp(doc, work()));
 }
 
+// An agenda whose only buffer entry sits in a folder (as Python's zipfile writes it with
+// writestr("dir/AgendaBuffer.txt", ...)): the edits saved into it must be what the next load
+// reads, and the archive must end up with the one buffer entry the save wrote.
+TEST_F(RoruzaStorage, ABufferUnderAFolderIsReplacedByTheSave) {
+    RoruzaDocument original = sampleDocument("x.za");
+    original.password.clear();
+    writeZip(dir / "pasta.za", {{"dir/AgendaBuffer.txt", writeBuffer(original, kToday)}, {"leia-me.txt", "x"}});
+
+    RoruzaDocument doc;
+    doc.fileName = "pasta.za";
+    ASSERT_TRUE(loadAgenda(doc, work()).bufferFound);
+    ASSERT_EQ(doc.count(), 2u);
+    doc.add({moment(2027, 6, 1, 10, 0), "Nova atividade", 9});
+    ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok());
+
+    std::vector<std::string> names;
+    for (const archive::ZipEntry& e : archive::List(dir / "pasta.za")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"leia-me.txt", "AgendaBuffer.txt"}));
+    RoruzaDocument back;
+    back.fileName = "pasta.za";
+    loadAgenda(back, work());
+    ASSERT_EQ(back.count(), 3u);
+    EXPECT_EQ(back.activities[2].Texto, "Nova atividade");
+}
+
+// An archive that an earlier save left with both the folder's stale copy (first) and the
+// saved buffer: the load reads the one a save writes.
+TEST_F(RoruzaStorage, TheLoadReadsTheBufferASaveWritesBeforeAnyOther) {
+    RoruzaDocument stale;
+    stale.add({moment(2001, 1, 1), "cópia velha", 4});
+    RoruzaDocument saved = sampleDocument("x.za");
+    saved.password.clear();
+    writeZip(dir / "duas.za", {{"dir/AgendaBuffer.txt", writeBuffer(stale, kToday)},
+                               {"AGENDABUFFER.TXT", writeBuffer(stale, kToday)},
+                               {"AgendaBuffer.txt", writeBuffer(saved, kToday)}});
+    RoruzaDocument back;
+    back.fileName = "duas.za";
+    loadAgenda(back, work());
+    ASSERT_EQ(back.count(), 2u);
+    EXPECT_EQ(back.activities[0].Texto, "Reunião no banco");
+    EXPECT_FALSE(fs::exists(dir / "AGENDABUFFER.TXT"));
+}
+
+// A FIFO (or any special file) under the agenda's name would block the open for good: the
+// load refuses it at once with the archive component's usual text, and the watch takes it for
+// a change, so that its reload says the same instead of passing over it.
+TEST_F(RoruzaStorage, AFifoInPlaceOfTheAgendaIsRefusedWithoutWaiting) {
+    RoruzaDocument doc = sampleDocument("casa.za");
+    ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok());
+    fs::remove(dir / "casa.za");
+    ASSERT_EQ(::mkfifo((dir / "casa.za").c_str(), 0600), 0);
+    EXPECT_TRUE(fileChangedSinceStamp(doc, work()));
+
+    RoruzaDocument back;
+    back.fileName = "casa.za";
+    const LoadOutcome r = loadAgenda(back, work());
+    EXPECT_EQ(r.archiveError, "Error opening file: " + (dir / "casa.za").string());
+    EXPECT_EQ(back.count(), 0u);
+    EXPECT_TRUE(fs::is_fifo(dir / "casa.za"));
+}
+
+// A link left under the buffer's name must not receive the buffer (which holds the password
+// in the clear), whether it points at a file or at nothing yet.
+TEST_F(RoruzaStorage, TheSaveNeverWritesThroughALinkNamedLikeTheBuffer) {
+    writeFile(dir / "alheio.txt", "de outro");
+    for (const char* target : {"alheio.txt", "ainda-nao-existe.txt"}) {
+        fs::remove(buffer());
+        fs::create_symlink(dir / target, buffer());
+        RoruzaDocument doc = sampleDocument("casa.za");
+        ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok()) << target;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(buffer()))) << target;
+        RoruzaDocument back;
+        back.fileName = "casa.za";
+        loadAgenda(back, work());
+        EXPECT_TRUE(passwordMatches(back, "CHAVE")) << target;
+    }
+    EXPECT_EQ(readFile(dir / "alheio.txt"), "de outro");
+    EXPECT_FALSE(fs::exists(dir / "ainda-nao-existe.txt"));
+}
+
+// What a killed save left beside the agenda goes at the next load (and the next save).
+TEST_F(RoruzaStorage, TheLoadRemovesWhatAKilledSaveLeft) {
+    RoruzaDocument doc = sampleDocument("casa.za");
+    ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok());
+    writeFile(dir / "casa.za.Xy7Kq2", std::string("PK\3\4", 4) + "interrompido");
+    writeFile(dir / "casa.za.antigo", std::string("PK\3\4", 4) + "do usuário");
+    RoruzaDocument back;
+    back.fileName = "casa.za";
+    loadAgenda(back, work());
+    EXPECT_FALSE(fs::exists(dir / "casa.za.Xy7Kq2"));
+    EXPECT_TRUE(fs::exists(dir / "casa.za.antigo"));
+    EXPECT_EQ(back.count(), 2u);
+}
+
 TEST(RoruzaStorageMessages, Texts) {
     EXPECT_EQ(wrongPasswordMessage("/home/ana/casa.za"), "A senha digitada para o arquivo [/home/ana/casa.za] não confere !");
     EXPECT_EQ(skippedLinesMessage({}), "");
     const std::string many = skippedLinesMessage({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     EXPECT_NE(many.find("(linhas 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)"), std::string::npos) << many;
+    // The next save drops what was skipped: the note must not promise the file back as it was.
+    EXPECT_EQ(skippedLinesMessage({17}),
+              "Algumas linhas do arquivo não estão no formato esperado e foram ignoradas ou lidas "
+              "em parte (linhas 17). Ao salvar, as linhas ignoradas serão descartadas e as lidas "
+              "em parte serão gravadas como foram lidas.");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Activity editing from the agenda window: dialog commands, in-place edits, dragging, colours.
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
@@ -221,13 +223,15 @@ private slots:
     void renameATimeNode_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("expected");
-        QTest::newRow("hh:mm") << "10:30" << at(2026, 6, 20, 10, 30);
-        QTest::newRow("h:mm") << "7:05" << at(2026, 6, 20, 7, 5);
-        QTest::newRow("hh:mm:ss keeps the seconds") << "10:30:15" << at(2026, 6, 20, 10, 30, 15);
+        QTest::addColumn<QString>("label");
+        QTest::newRow("hh:mm") << "10:30" << at(2026, 6, 20, 10, 30) << "10:30:00";
+        QTest::newRow("h:mm") << "7:05" << at(2026, 6, 20, 7, 5) << "07:05:00";
+        QTest::newRow("hh:mm:ss keeps the seconds") << "10:30:15" << at(2026, 6, 20, 10, 30, 15) << "10:30:15";
     }
     void renameATimeNode() {
         QFETCH(QString, typed);
         QFETCH(double, expected);
+        QFETCH(QString, label);
         QLineEdit* editor = openEditor(*h, h->timeNode(0));
         QVERIFY(editor);
         commit(editor, typed);
@@ -242,7 +246,7 @@ private slots:
         QCOMPARE(moved, 2);
         QVERIFY(h->doc.modified);
         QVERIFY(h->doc.refreshPending);
-        QCOMPARE(h->timeNode(0)->text(0), QString::fromStdString(common::timeText(expected)));
+        QCOMPARE(h->timeNode(0)->text(0), label);
     }
 
     void anInvalidTimeChangesNothing() {
@@ -363,6 +367,44 @@ private slots:
         h->form->TreeViewMouseDown(h->activityNode(0, 1));  // VERDE
         QVERIFY(h->form->Pop[2]->isChecked());
         QVERIFY(!h->form->Pop[4]->isChecked());
+    }
+
+    // A right click selects the node it is on; the pop-up ticks that node's colour and its
+    // commands act on it, whatever was left-clicked before.
+    void theRightClickedNodeIsTheOneThePopUpShowsAndChanges() {
+        TDayTree* tree = h->form->TreeView;
+        tree->expandAll();
+        QTreeWidgetItem* tarde = h->activityNode(1, 0);      // VERMELHA
+        QTreeWidgetItem* primeira = h->activityNode(0, 0);   // AZUL
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tarde).center());
+        QVERIFY(h->form->Pop[4]->isChecked());
+
+        const QPoint onPrimeira = tree->visualItemRect(primeira).center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onPrimeira);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, onPrimeira, tree->viewport()->mapToGlobal(onPrimeira));
+        QCoreApplication::sendEvent(tree->viewport(), &menu);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onPrimeira);
+        QTRY_VERIFY(h->form->PopupMenu->isVisible());
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{primeira});
+        QVERIFY(h->form->Pop[1]->isChecked());
+        QVERIFY(!h->form->Pop[4]->isChecked());
+        h->form->PopupMenu->hide();
+
+        // From the keyboard the menu opens on the selected node, wherever the pointer is.
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(tree->width() / 2, tree->height() / 2));
+        QCoreApplication::sendEvent(tree, &key);
+        QTRY_VERIFY(h->form->PopupMenu->isVisible());
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{primeira});
+        const QRect onNode(tree->viewport()->mapToGlobal(tree->visualItemRect(primeira).topLeft()),
+                           tree->visualItemRect(primeira).size());
+        QVERIFY(onNode.contains(h->form->PopupMenu->pos()));
+        h->form->PopupMenu->hide();
+
+        const int primeiraPos = primeira->data(0, TFormMain::PositionRole).toInt();
+        const int tardePos = tarde->data(0, TFormMain::PositionRole).toInt();
+        h->trigger("pop_preta");
+        QCOMPARE(int(h->doc.activities[primeiraPos].Prioridade), 13);
+        QCOMPARE(int(h->doc.activities[tardePos].Prioridade), 8);
     }
 
     void theLegendFieldsSwallowFormatCharacters() {

@@ -1,4 +1,5 @@
 // The agenda window's file commands, the file watch and the passwords.
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "TFormMainTestFixture.h"
 #include "agenda/core/RoruzaSettings.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
+#include "agenda/ui/TFormSenha.h"
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "agenda/ui/TLegendPanel.h"
 #include "archive/core/Archive.h"
@@ -63,15 +65,17 @@ private slots:
         QVERIFY(h.form->windowTitle().endsWith(" - casa.za"));
     }
 
-    void newAsksToSaveOnlyForANamedFile_data() {
+    void newAsksToSaveAModifiedOrNamedFile_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("never saved, modified") << "NovaAgenda.za" << true << false;
+        QTest::newRow("never saved, unmodified") << "NovaAgenda.za" << false << false;
+        // Unsaved activities are never dropped without a word, whatever the name.
+        QTest::newRow("never saved, modified") << "NovaAgenda.za" << true << true;
         QTest::newRow("named, unmodified") << "trabalho.za" << false << true;
         QTest::newRow("named, modified") << "trabalho.za" << true << true;
     }
-    void newAsksToSaveOnlyForANamedFile() {
+    void newAsksToSaveAModifiedOrNamedFile() {
         QFETCH(QString, name);
         QFETCH(bool, modified);
         QFETCH(bool, asked);
@@ -88,6 +92,21 @@ private slots:
         QVERIFY(!h.doc.modified);
         QCOMPARE(h.dayNode()->childCount(), 0);
         QVERIFY(!std::filesystem::exists(h.path("trabalho.za")));  // answered No
+        QVERIFY(!std::filesystem::exists(h.path("NovaAgenda.za")));
+    }
+
+    void newOnAModifiedUnnamedAgendaSavesItOnYes() {
+        Harness h;
+        h.show();
+        h.load({activity(at(2026, 6, 15, 9), "a")});
+        h.form->Modificado(true);
+        h.fake.messages.script = {Answer::Yes};
+        h.trigger("Menu_Novo");
+        agenda::RoruzaDocument back;
+        back.fileName = h.path("NovaAgenda.za").string();
+        agenda::loadAgenda(back, h.work());
+        QCOMPARE(back.count(), std::size_t(1));
+        QCOMPARE(h.doc.count(), std::size_t(0));
     }
 
     void newSavesOnYesAndEmptiesTheLegend() {
@@ -203,6 +222,28 @@ private slots:
         QVERIFY(h.form->ImgChave->isHidden());
         QCOMPARE(h.form->windowTitle(), QString("Almanaquia " ALMANAQUIA_VERSION " - NovaAgenda.za"));
         QCOMPARE(h.form->LbAtualizado->text(), QString("Arquivo atualizado em: "));
+    }
+
+    // A password holding the buffer's brackets (another copy of the program wrote it) is typed
+    // into the real prompt and opens the file.
+    void aPasswordWithBracketsOpensTheFile() {
+        Harness h;
+        h.writeAgenda(h.path("colchetes.za"), {activity(at(2026, 6, 15, 9), "guardada")}, "[A]{B}");
+        platform::Platform services = h.fake.services();
+        services.passwords = nullptr;   // the window's own prompt
+        h.form = std::make_unique<TFormMain>(h.doc, services, h.work());
+        h.show();
+        h.fake.files.script = {QString::fromStdString(h.path("colchetes.za").string())};
+        QTimer::singleShot(0, [] {
+            auto* prompt = qobject_cast<TFormSenha*>(QApplication::activeModalWidget());
+            QVERIFY(prompt);
+            QTest::keyClicks(prompt->EditSenha, "[a]{b}");
+            prompt->ButOK->click();
+        });
+        h.trigger("Menu_Abrir");
+        QCOMPARE(h.fake.messages.texts(), QStringList{});
+        QCOMPARE(h.doc.count(), std::size_t(1));
+        QCOMPARE(h.doc.password, std::string("[A]{B}"));
     }
 
     void anUnprotectedFileAsksNoPassword() {
@@ -351,7 +392,7 @@ private slots:
         QVERIFY(h.form->NetIndicator->isVisibleTo(h.form.get()));
         QCOMPARE(h.doc.count(), std::size_t(1));
 
-        // An unsaved edit in memory is dropped by the reload, without a question.
+        // An unsaved edit in memory goes to a copy beside the file before the reload.
         h.doc.activities[0].Texto = "editada aqui";
         h.form->Modificado(true);
         h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "de fora"), activity(at(2026, 6, 15, 11), "nova")});
@@ -361,8 +402,50 @@ private slots:
         QCOMPARE(h.doc.activities[0].Texto, std::string("de fora"));
         QVERIFY(!h.doc.modified);
         QCOMPARE(h.dayNode()->childCount(), 2);
-        QVERIFY(h.fake.messages.shown.empty());
         QVERIFY(h.form->TimerNet->isActive());
+
+        const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).za");
+        QCOMPARE(h.fake.messages.texts(),
+                 QStringList({QString::fromUtf8("O arquivo foi alterado em disco por outro programa e foi carregado de novo. "
+                                                "As alterações não gravadas foram salvas em:\n") +
+                              QString::fromStdString(copy.string())}));
+        agenda::RoruzaDocument saved;
+        saved.fileName = copy.string();
+        agenda::loadAgenda(saved, h.work());
+        QCOMPARE(saved.count(), std::size_t(1));
+        QCOMPARE(saved.activities[0].Texto, std::string("editada aqui"));
+
+        // Without unsaved edits the reload says nothing and copies nothing.
+        h.fake.messages.clear();
+        h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "terceira")});
+        std::filesystem::last_write_time(h.path("rede.za"),
+                                         std::filesystem::last_write_time(h.path("rede.za")) + std::chrono::seconds(4));
+        QTRY_COMPARE_WITH_TIMEOUT(h.doc.count(), std::size_t(1), 3000);
+        QVERIFY(h.fake.messages.shown.empty());
+        QVERIFY(!std::filesystem::exists(h.path("rede (alterações não gravadas 15-06-2026 10-00-00) 2.za")));
+    }
+
+    void theWatchKeepsUnsavedEditsWhenNoCopyCanBeWritten() {
+        Harness h;
+        h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "original")});
+        h.writeIni("AGENDA_DEFAULT=rede.za\r\n");
+        h.show();
+        h.form->packFunction = [](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
+            throw std::runtime_error("disco cheio");
+        };
+        h.doc.activities[0].Texto = "editada aqui";
+        h.form->Modificado(true);
+        h.writeAgenda(h.path("rede.za"), {activity(at(2026, 6, 15, 9), "de fora")});
+        std::filesystem::last_write_time(h.path("rede.za"),
+                                         std::filesystem::last_write_time(h.path("rede.za")) + std::chrono::seconds(2));
+        h.form->TimerNetTimer();
+        h.form->TimerNetTimer();  // the same change is not announced twice
+        QCOMPARE(h.doc.activities[0].Texto, std::string("editada aqui"));
+        QVERIFY(h.doc.modified);
+        QCOMPARE(h.fake.messages.texts(),
+                 QStringList({QString::fromUtf8("O arquivo foi alterado em disco por outro programa, mas as alterações não "
+                                                "gravadas não puderam ser salvas numa cópia (disco cheio). O arquivo não foi "
+                                                "carregado de novo: use \"Salvar Como\" para guardar as alterações.")}));
     }
 
     void theWatchLeavesTheProgramsOwnSaveAlone() {
@@ -376,7 +459,9 @@ private slots:
         // Edits after the save must survive the ticks that follow it.
         h.doc.activities[0].Texto = "depois de salvar";
         h.form->Modificado(true);
-        QTest::qWait(300);
+        // Several ticks must really pass, not just some time.
+        QSignalSpy ticks(h.form->TimerNet, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 3000);
         QCOMPARE(h.doc.activities[0].Texto, std::string("depois de salvar"));
         QVERIFY(h.doc.modified);
     }
@@ -487,6 +572,32 @@ private slots:
         h.fake.fonts.answer.reset();  // cancelled: nothing changes
         h.trigger("Menu_TrocarFonte");
         QCOMPARE(h.form->TreeView->font().pointSize(), 14);
+    }
+
+    // The dialog opens on the font the tree shows; OK on it as it is changes nothing stored.
+    void fontDialogOpensOnTheTreesFont() {
+        struct Recording : platform::FontChooser {
+            std::optional<QFont> initial;
+            std::optional<QFont> chooseFont(const QFont& font, const QString&) override {
+                initial = font;
+                return font;
+            }
+        } fonts;
+        Harness h;
+        platform::Platform services = h.fake.services();
+        services.fonts = &fonts;
+        h.form = std::make_unique<TFormMain>(h.doc, services, h.work());
+        h.show();
+        h.trigger("Menu_TrocarFonte");
+        QVERIFY(fonts.initial);
+        // "Comic Sans Ms" is not installed here; the tree shows the family it resolves to.
+        QCOMPARE(fonts.initial->family(), QFontInfo(h.form->TreeView->font()).family());
+        QVERIFY(fonts.initial->family() != QString("Comic Sans Ms"));
+        QCOMPARE(fonts.initial->pointSize(), 10);
+        agenda::Settings s;
+        QVERIFY(agenda::readAllSettings(h.path("Roruza.ini"), s));
+        QCOMPARE(s.agenda.fonte, std::string("Comic Sans Ms"));
+        QCOMPARE(s.agenda.tamFonte, 10);
     }
 };
 

@@ -110,20 +110,22 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("years");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("400 ahead") << 400 << QString("Faltam ...") << "~ 1 anos" << "~ 35 dias";
-        QTest::newRow("10 back") << -10 << QString("Passaram-se ...") << "~ 0 anos" << "~ 10 dias";
-        QTest::newRow("today") << 0 << QString::fromUtf8("É hoje !!!") << "~ 0 anos" << "~ 0 dias";
+        QTest::addColumn<QString>("date");
+        QTest::newRow("400 ahead") << 400 << QString("Faltam ...") << "~ 1 anos" << "~ 35 dias" << "20/07/2027";
+        QTest::newRow("10 back") << -10 << QString("Passaram-se ...") << "~ 0 anos" << "~ 10 dias" << "05/06/2026";
+        QTest::newRow("today") << 0 << QString::fromUtf8("É hoje !!!") << "~ 0 anos" << "~ 0 dias" << "15/06/2026";
     }
     void distanceLabels() {
         QFETCH(int, days);
         QFETCH(QString, message);
         QFETCH(QString, years);
         QFETCH(QString, rest);
+        QFETCH(QString, date);
         h->form->CalendarSetaData(kToday + days);
         QCOMPARE(h->form->LbMensagem->text(), message);
         QCOMPARE(h->form->LbAnos->text(), years);
         QCOMPARE(h->form->LbDias->text(), rest);
-        QCOMPARE(h->form->ComboBox->currentText(), QString::fromStdString(common::dateText(kToday + days)));
+        QCOMPARE(h->form->ComboBox->currentText(), date);
     }
 
     void selectingADateSetsGridsAndLabels() {
@@ -149,26 +151,27 @@ private slots:
         QTest::addColumn<bool>("month");
         QTest::addColumn<bool>("upper");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("month up past December") << at(2026, 12, 10) << true << true << QDate(2027, 1, 10);
-        QTest::newRow("month down past January") << at(2027, 1, 10) << true << false << QDate(2026, 12, 10);
-        QTest::newRow("31 January clamps to 28 February") << at(2027, 1, 31) << true << true << QDate(2027, 2, 28);
-        QTest::newRow("leap year: 29 February") << at(2028, 1, 31) << true << true << QDate(2028, 2, 29);
-        QTest::newRow("year up") << at(2026, 6, 15) << false << true << QDate(2027, 6, 15);
-        QTest::newRow("year down from 29 February") << at(2028, 2, 29) << false << false << QDate(2027, 2, 28);
+        QTest::addColumn<QString>("labels");   // month and year, then the neighbours' months
+        QTest::newRow("month up past December") << at(2026, 12, 10) << true << true << QDate(2027, 1, 10) << "JAN 2027 DEZ FEV";
+        QTest::newRow("month down past January") << at(2027, 1, 10) << true << false << QDate(2026, 12, 10) << "DEZ 2026 NOV JAN";
+        QTest::newRow("31 January clamps to 28 February") << at(2027, 1, 31) << true << true << QDate(2027, 2, 28) << "FEV 2027 JAN MAR";
+        QTest::newRow("leap year: 29 February") << at(2028, 1, 31) << true << true << QDate(2028, 2, 29) << "FEV 2028 JAN MAR";
+        QTest::newRow("year up") << at(2026, 6, 15) << false << true << QDate(2027, 6, 15) << "JUN 2027 MAI JUL";
+        QTest::newRow("year down from 29 February") << at(2028, 2, 29) << false << false << QDate(2027, 2, 28) << "FEV 2027 JAN MAR";
     }
     void monthAndYearArrows() {
         QFETCH(double, start);
         QFETCH(bool, month);
         QFETCH(bool, upper);
         QFETCH(QDate, expected);
+        QFETCH(QString, labels);
         h->form->CalendarSetaData(start);
         QLabel* arrow = month ? h->form->ImgButMes : h->form->ImgButAno;
         QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(arrow->width() / 2, upper ? 2 : arrow->height() - 2));
         QCOMPARE(h->form->CalendarAtual->date(), expected);
-        QCOMPARE(h->form->CalendarNext->date().month(), expected.addMonths(1).month());
-        QCOMPARE(h->form->CalendarPrev->date().month(), expected.addMonths(-1).month());
-        QCOMPARE(h->form->LbMes->text(), TFormMain::KorDescMes(expected.month()));
-        QCOMPARE(h->form->LbAno->text(), QString::number(expected.year()));
+        const QStringList shown = {h->form->LbMes->text(), h->form->LbAno->text(), h->form->LbMesPrev->text(),
+                                   h->form->LbMesNext->text()};
+        QCOMPARE(shown.join(' '), labels);
     }
 
     void marksNameEachDayOnce() {
@@ -313,7 +316,7 @@ private slots:
             for (QAction* a : h->form->menuBar()->actions()) out << a->text();
             return out;
         }();
-        QCOMPARE(menus, (QStringList{"Arquivos", "Editar", "Visualizar", QString::fromUtf8("Configurações"), "?"}));
+        QCOMPARE(menus, (QStringList{"&Arquivos", "&Editar", "&Visualizar", QString::fromUtf8("&Configurações"), "&?"}));
         struct Command { const char* name; const char* caption; const char* hint; QKeySequence keys; };
         const Command commands[] = {
             {"Menu_Novo", "Novo", "Novo arquivo", {}},
@@ -363,10 +366,9 @@ private slots:
         check(h->form.get());
         check(h->form->formAgendaAtiv());
         // A status panel is read by what it shows, count and date included.
-        for (QLabel* panel : {h->form->LbTotal, h->form->LbAtualizado}) {
-            QVERIFY(!panel->text().isEmpty());
-            QCOMPARE(panel->accessibleName(), panel->text());
-        }
+        h->load({activity(at(2026, 6, 15, 9), "a"), activity(at(2026, 6, 16, 9), "b")});
+        QCOMPARE(h->form->LbTotal->accessibleName(), QString("Total de atividades agendadas: 2"));
+        QCOMPARE(h->form->LbAtualizado->accessibleName(), QString("Arquivo atualizado em: "));
         QVERIFY(!h->form->NetIndicator->accessibleName().isEmpty());
     }
 };

@@ -48,7 +48,8 @@ void TFormSenhaTest::typedTextIsFiltered_data() {
     QTest::newRow("lower case becomes upper") << "abc1xyz" << "ABC1XYZ";
     QTest::newRow("accented letters too") << "çãoé" << "ÇÃOÉ";
     QTest::newRow("11th character refused") << "abcdefghijk" << "ABCDEFGHIJ";
-    QTest::newRow("format characters swallowed") << "a[b]c{d}e;f" << "ABCDEF";
+    // A password written by another copy of the program may hold the buffer's brackets.
+    QTest::newRow("brackets and braces kept") << "a[b]c{d}" << "A[B]C{D}";
     QTest::newRow("Windows-1252 signs kept") << "€ª1" << "€ª1";
     QTest::newRow("outside Windows-1252 refused") << "aΩbł" << "AB";
     QTest::newRow("capital outside Windows-1252: letter kept") << "µ" << "µ";
@@ -65,8 +66,8 @@ void TFormSenhaTest::typedTextIsFiltered() {
 
 void TFormSenhaTest::pastedTextIsFilteredToo() {
     TFormSenha form;
-    form.EditSenha->insert(QString::fromUtf8("ab;c\n\U0001F600d[e]"));
-    QCOMPARE(form.EditSenha->text(), QString("ABCDE"));
+    form.EditSenha->insert(QString::fromUtf8("a;c\n\U0001F600d[e]"));
+    QCOMPARE(form.EditSenha->text(), QString("A;CD[E]"));
     form.EditSenha->clear();
     form.EditSenha->insert("abcdefghijklm");
     QCOMPARE(form.EditSenha->text(), QString("ABCDEFGHIJ"));

@@ -55,8 +55,8 @@ void TFormTrocaSenhaTest::bothFieldsFilterWhatIsTyped_data() {
         const QByteArray f(field);
         QTest::newRow(f + ": upper case") << QString(field) << "abç" << "ABÇ";
         QTest::newRow(f + ": at most 10") << QString(field) << "12345678901" << "1234567890";
-        // ";" would end the password early when the file is read back.
-        QTest::newRow(f + ": format characters") << QString(field) << "a;b[c]{d}" << "ABCD";
+        // ";" would end the password early when the file is read back; brackets read back whole.
+        QTest::newRow(f + ": semicolon refused") << QString(field) << "a;b[c]{d}" << "AB[C]{D}";
         QTest::newRow(f + ": outside Windows-1252") << QString(field) << "aΩ" << "A";
     }
 }

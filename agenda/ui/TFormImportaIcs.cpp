@@ -1,0 +1,94 @@
+#include "agenda/ui/TFormImportaIcs.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "agenda/core/RoruzaDocument.h"
+#include "resources/Icons.h"
+
+namespace {
+
+QDate qdate(common::Moment m) {
+    const common::CivilDate d = common::decodeDate(m);
+    return QDate(d.year, d.month, d.day);
+}
+
+common::Moment moment(const QDate& d) { return common::encodeDate(d.year(), d.month(), d.day()).value_or(0); }
+
+QDateEdit* dateEdit(QWidget* parent, const char* name) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(name);
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+}
+
+}  // namespace
+
+TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* parent)
+    : QDialog(parent), m_messages(messages) {
+    setObjectName("TFormImportaIcs");
+    setWindowTitle(QString::fromUtf8("Importar (.ics)"));
+    DateInicial = dateEdit(this, "DateInicial");
+    DateFinal = dateEdit(this, "DateFinal");
+    ComboPrioridade = new QComboBox(this);
+    ComboPrioridade->setObjectName("ComboPrioridade");
+
+    auto* note = new QLabel(QString::fromUtf8("Eventos que se repetem viram atividades nos dias deste período."), this);
+    note->setWordWrap(true);
+    auto* form = new QFormLayout;
+    form->addRow(QString::fromUtf8("De:"), DateInicial);
+    form->addRow(QString::fromUtf8("Até:"), DateFinal);
+    form->addRow(QString::fromUtf8("Prioridade dos eventos sem cor:"), ComboPrioridade);
+
+    ButOK = new QPushButton(QString::fromUtf8("OK"), this);
+    ButOK->setObjectName("ButOK");
+    ButOK->setDefault(true);
+    ButCancela = new QPushButton(QString::fromUtf8("Cancela"), this);
+    ButCancela->setObjectName("ButCancela");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButOK);
+    buttons->addWidget(ButCancela);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(ButOK, &QPushButton::clicked, this, &TFormImportaIcs::ButOKClick);
+    connect(ButCancela, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormImportaIcs::prepara(common::Moment today, const QStringList& legendLabels) {
+    const QDate from = qdate(today);
+    DateInicial->setDate(from);
+    DateFinal->setDate(from.addYears(1));
+    ComboPrioridade->clear();
+    for (int i = 0; i < agenda::kPriorityCount; ++i) {
+        const auto key = agenda::priorityFileKey(i);
+        QString text = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+        const QString label = i < legendLabels.size() ? legendLabels[i].trimmed() : QString();
+        if (!label.isEmpty()) text += QStringLiteral(" - ") + label;
+        ComboPrioridade->addItem(resources::treeIcon(agenda::kFirstPriority + i), text);
+    }
+    ComboPrioridade->setCurrentIndex(0);
+    DateInicial->setFocus();
+}
+
+common::Moment TFormImportaIcs::dataInicial() const { return moment(DateInicial->date()); }
+common::Moment TFormImportaIcs::dataFinal() const { return moment(DateFinal->date()); }
+int TFormImportaIcs::prioridade() const { return agenda::kFirstPriority + std::max(0, ComboPrioridade->currentIndex()); }
+
+void TFormImportaIcs::ButOKClick() {
+    if (DateInicial->date() > DateFinal->date()) {
+        m_messages->warning(QString::fromUtf8("A data inicial é posterior à data final."));
+        return;
+    }
+    accept();
+}

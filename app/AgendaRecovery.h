@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "agenda/core/RoruzaDocument.h"
+#include "common/Moment.h"
+
+// When the program must end with unsaved agenda changes and nobody can be asked (a signal,
+// the end of the desktop session, a save that failed at exit), the changes go into a copy
+// beside the agenda file instead of being lost, and the next start tells the user where.
+namespace recovery {
+
+// "NOME (recuperado DD-MM-YYYY HH-MM-SS).za" beside `agendaFile` (NOME: its name without
+// the extension).
+std::filesystem::path recoveryPath(const std::filesystem::path& agendaFile, common::Moment now);
+
+// Saves a copy of `doc` under the recovery name; the document itself (its name, its modified
+// flag, its file stamp) is left as it is. When the agenda's folder cannot take the copy, the
+// working directory is tried. Returns the file written, or nothing when no copy could be made.
+std::optional<std::filesystem::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc,
+                                                      const std::filesystem::path& workDir,
+                                                      common::Moment now);
+
+// The note left in the working directory for the next start, and taking it back.
+extern const char* const kNoteFileName;
+void leaveNote(const std::filesystem::path& workDir, const std::filesystem::path& copy);
+std::optional<std::filesystem::path> takeNote(const std::filesystem::path& workDir);
+
+}  // namespace recovery

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "app/AgendaRecovery.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+common::Moment at(int y, int mo, int d, int h, int mi, int s) {
+    return common::combine(*common::encodeDate(y, mo, d), *common::encodeTime(h, mi, s));
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("recovery-test-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+TEST(AgendaRecovery, TheCopyIsNamedAfterTheAgendaAndTheMoment) {
+    struct Case {
+        const char* agenda;
+        common::Moment now;
+        const char* expected;
+    } cases[] = {
+        {"/home/ana/Agenda.za", at(2026, 12, 24, 13, 5, 9), "/home/ana/Agenda (recuperado 24-12-2026 13-05-09).za"},
+        {"/srv/rede/Escritório 2027.za", at(2027, 1, 2, 0, 0, 0),
+         "/srv/rede/Escritório 2027 (recuperado 02-01-2027 00-00-00).za"},
+        {"/home/ana/semextensao", at(2026, 7, 31, 23, 59, 59), "/home/ana/semextensao (recuperado 31-07-2026 23-59-59).za"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(recovery::recoveryPath(c.agenda, c.now).string(), c.expected) << c.agenda;
+}
+
+TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
+    TempDir work;
+    agenda::RoruzaDocument doc;
+    doc.fileName = "Minha.za";
+    doc.add({at(2026, 12, 26, 9, 0, 0), "Ligar para o contador", 5});
+    doc.modified = true;
+
+    const auto copy = recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 30, 0));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, work.path / "Minha (recuperado 24-12-2026 18-30-00).za");
+    EXPECT_EQ(doc.fileName, "Minha.za");
+    EXPECT_TRUE(doc.modified);
+    EXPECT_FALSE(doc.fileStamp);
+    EXPECT_FALSE(fs::exists(work.path / "Minha.za"));
+
+    agenda::RoruzaDocument back;
+    back.fileName = copy->string();
+    ASSERT_TRUE(agenda::loadAgenda(back, work.path).bufferFound);
+    ASSERT_EQ(back.count(), 1u);
+    EXPECT_EQ(back.activities[0].Texto, "Ligar para o contador");
+    EXPECT_FALSE(fs::exists(work.path / "AgendaBuffer.txt"));
+
+    // Never packed into a file that is already there: the same second again makes no copy.
+    EXPECT_FALSE(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 30, 0)));
+}
+
+TEST(AgendaRecovery, TheNoteIsReadOnce) {
+    TempDir work;
+    EXPECT_FALSE(recovery::takeNote(work.path));
+    recovery::leaveNote(work.path, "/home/ana/Agenda (recuperado 24-12-2026 13-05-09).za");
+    EXPECT_EQ(recovery::takeNote(work.path), fs::path("/home/ana/Agenda (recuperado 24-12-2026 13-05-09).za"));
+    EXPECT_FALSE(recovery::takeNote(work.path));
+}

@@ -1,0 +1,18 @@
+#include "catalog/core/AceImport.h"
+
+#include "archive/core/Archive.h"
+#include "catalog/core/CatalogBuffer.h"
+
+namespace catalog {
+
+ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir) {
+    return importAce(input, workDir, archive::Pack);
+}
+
+ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir,
+                        const agenda::PackFunction& pack) {
+    // The buffer carries the member's spelling, as a save makes it.
+    return agenda::convertScrambledFile(input, kShortHeader, workDir / kBufferMemberName, "zc", pack);
+}
+
+}  // namespace catalog

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "catalog/core/CatalogDocument.h"
+#include "common/Moment.h"
+
+namespace catalog {
+
+// The texts the window shows for the outcomes below; the ones shared with the agenda
+// ("Formato do arquivo inválido.", "Não foi possível gravar os dados.", the wrong password)
+// come from agenda/core/RoruzaStorage.h.
+extern const char* const kExtractFailedMessage;  // "Não foi possível abrir catalogo."
+// The note on the entry lines a load completed or cut (LoadOutcome::irregularLines) is the
+// agenda's agenda::skippedLinesMessage.
+
+using PackFunction = agenda::PackFunction;
+using SaveOutcome = agenda::SaveOutcome;
+
+// What a load found; the window turns it into messages and the password question.
+struct LoadOutcome {
+    bool fileExists = false;
+    // The archive's entry list could not be read: the text to show. The load and the command
+    // that started it stop; the document keeps the entries it held, without password.
+    std::optional<std::string> archiveError;
+    bool extractFailed = false;   // "Não foi possível abrir catalogo." (the load went on)
+    std::string extractDetail;
+    bool bufferFound = false;     // false: the archive had no buffer; nothing was read
+    // The buffer could not be read, or a leftover of an earlier run could not be removed.
+    std::optional<std::string> bufferError;
+    bool headerInvalid = false;   // "Formato do arquivo inválido."; nothing was appended
+    bool extendedFormat = false;
+    std::size_t firstAppended = 0;  // index of the first entry the load appended
+    std::size_t appended = 0;       // how many it appended
+    std::vector<int> irregularLines;
+    bool passwordRequired = false;  // the window asks and compares with passwordMatches
+    bool needsPassword() const { return passwordRequired; }
+};
+
+// Appends the entries of doc.fileName (relative names are taken from workDir) to the document;
+// the callers empty it first where they mean to replace it. Clears the password first and takes
+// the file's; takes the last-update date; records the file stamp. Removes a buffer left over by
+// an interrupted run before extracting (the extraction never overwrites, so a leftover would be
+// read in place of the file's). Only the buffer's member is extracted. The modified flag is left
+// as it was.
+LoadOutcome loadCatalog(CatalogDocument& doc, const std::filesystem::path& workDir);
+
+// Exact, case-sensitive comparison of what was typed with the stored password.
+bool passwordMatches(const CatalogDocument& doc, const std::string& typed);
+
+// What a refused password leaves: no entries, no password, the new catalog's name and no date.
+void resetToNew(CatalogDocument& doc);
+
+// Writes the buffer into workDir (created afresh, for the user alone: it holds the password in
+// the clear), packs it into doc.fileName with agenda::CompactaTXT and records the file stamp.
+// Only then is the modified flag cleared: on any failure the document stays modified, keeps its
+// stamp, and the catalog file on disk is left byte for byte as it was.
+SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
+SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
+                        const PackFunction& pack);
+
+// The catalog file's path with relative names taken from workDir.
+std::filesystem::path resolvedPath(const CatalogDocument& doc, const std::filesystem::path& workDir);
+
+// True when a catalog file of that name is there to load (an empty name never is).
+bool catalogFileExists(const CatalogDocument& doc, const std::filesystem::path& workDir);
+
+// For the file watch: true when the file exists and its modification time differs from the
+// document's stamp (or the document has none); the new time is put in `newStamp`.
+bool fileChangedSinceStamp(const CatalogDocument& doc, const std::filesystem::path& workDir,
+                           std::filesystem::file_time_type* newStamp = nullptr);
+
+}  // namespace catalog

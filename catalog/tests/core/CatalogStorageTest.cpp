@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "TestFiles.h"
+#include "archive/core/Archive.h"
+#include "catalog/core/CatalogBuffer.h"
+#include "catalog/core/CatalogStorage.h"
+
+namespace catalog {
+namespace {
+
+namespace fs = std::filesystem;
+using agenda::test::dataFile;
+using agenda::test::readFile;
+using agenda::test::sameLines;
+using agenda::test::TempDir;
+using agenda::test::writeFile;
+
+common::Moment day(int y, int m, int d) { return *common::encodeDate(y, m, d); }
+const common::Moment kToday = day(2026, 12, 7);
+
+CatalogEntry named(const std::string& nome, const char* kind = "1") {
+    CatalogEntry e;
+    e[Nome] = nome;
+    e[FisicaJuridica] = kind;
+    return e;
+}
+
+std::string bufferWith(const std::string& header, const std::string& password,
+                       const std::vector<std::string>& lines) {
+    std::string s = header + "\r\n" + std::string(61, '-') + "\r\nSENHA=" + password + ";\r\n" +
+                    std::string(49, '-') + "[01/02/2003]\r\n";
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+class CatalogStorage : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path work() const { return dir.path(); }
+
+    // An archive holding `bytes` under `member`, made with the archive component.
+    void makeArchive(const std::string& archiveName, const std::string& member, std::string_view bytes) {
+        const fs::path staging = dir / "staging";
+        fs::create_directories(staging);
+        writeFile(staging / member, bytes);
+        archive::Pack(dir / archiveName, {staging / member});
+        fs::remove_all(staging);
+    }
+    bool noBufferLeft() const {
+        return !fs::exists(dir / kBufferMemberName) && !fs::exists(dir / kBufferLowerName);
+    }
+};
+
+TEST_F(CatalogStorage, SaveWritesTheMemberAndLoadReadsItBack) {
+    CatalogDocument doc;
+    doc.fileName = "amigos.zc";
+    doc.password = "CHAVE";
+    doc.add(named("ANA"));
+    doc.add(named("ACME", "0"));
+    doc.modified = true;
+    const SaveOutcome saved = saveCatalog(doc, work(), kToday);
+    ASSERT_TRUE(saved.ok()) << saved.message;
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(doc.fileStamp, agenda::fileModificationTime(dir / "amigos.zc"));
+    EXPECT_TRUE(noBufferLeft());
+    const auto entries = archive::List(dir / "amigos.zc");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "CatalogoBuffer.TXT");
+
+    CatalogDocument back;
+    back.fileName = (dir / "amigos.zc").string();
+    back.modified = true;
+    const LoadOutcome loaded = loadCatalog(back, work());
+    EXPECT_TRUE(loaded.fileExists && loaded.bufferFound && loaded.extendedFormat);
+    EXPECT_FALSE(loaded.archiveError || loaded.extractFailed || loaded.bufferError || loaded.headerInvalid);
+    EXPECT_TRUE(noBufferLeft());
+    EXPECT_TRUE(loaded.needsPassword());
+    EXPECT_TRUE(passwordMatches(back, "CHAVE"));
+    EXPECT_FALSE(passwordMatches(back, "chave"));
+    EXPECT_EQ(back.lastUpdateText, "07/12/2026");
+    EXPECT_EQ(back.entries, doc.entries);
+    EXPECT_TRUE(back.modified) << "loading leaves the modified flag alone";
+    EXPECT_EQ(back.fileStamp, doc.fileStamp);
+}
+
+TEST_F(CatalogStorage, GoldenFileSurvivesALoadAndASave) {
+    makeArchive("exemplo.zc", "CatalogoBuffer.TXT", readFile(dataFile("worked_example.txt")));
+    CatalogDocument doc;
+    doc.fileName = "exemplo.zc";
+    ASSERT_EQ(loadCatalog(doc, work()).appended, 2u);
+    ASSERT_TRUE(saveCatalog(doc, work(), day(2000, 5, 20)).ok());
+    fs::create_directories(dir / "out");
+    archive::Extract(dir / "exemplo.zc", dir / "out");
+    EXPECT_TRUE(sameLines(readFile(dir / "out" / "CatalogoBuffer.TXT"), readFile(dataFile("worked_example.txt"))));
+}
+
+TEST_F(CatalogStorage, MemberNameMatchedWhateverItsLetterCase) {
+    for (const char* member : {"catalogobuffer.txt", "CATALOGOBUFFER.TXT", "CatalogoBuffer.txt"}) {
+        makeArchive("caixa.zc", member, bufferWith(kExtendedHeader, "", {"|" + std::string(member) + "|"}));
+        CatalogDocument doc;
+        doc.fileName = "caixa.zc";
+        const LoadOutcome out = loadCatalog(doc, work());
+        ASSERT_TRUE(out.bufferFound) << member;
+        ASSERT_EQ(doc.count(), 1u) << member;
+        EXPECT_EQ(doc.entries[0][Nome], member);
+        EXPECT_FALSE(fs::exists(dir / member));
+        fs::remove(dir / "caixa.zc");
+    }
+}
+
+TEST_F(CatalogStorage, LeftoverBufferIsRemovedBeforeExtracting) {
+    makeArchive("atual.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|DO ARQUIVO|"}));
+    for (const char* leftover : {kBufferLowerName, kBufferMemberName}) {
+        writeFile(dir / leftover, bufferWith(kExtendedHeader, "VELHA", {"|SOBRA|"}));
+        CatalogDocument doc;
+        doc.fileName = "atual.zc";
+        loadCatalog(doc, work());
+        ASSERT_EQ(doc.count(), 1u) << leftover;
+        EXPECT_EQ(doc.entries[0][Nome], "DO ARQUIVO") << leftover;
+        EXPECT_EQ(doc.password, "");
+        EXPECT_TRUE(noBufferLeft());
+    }
+}
+
+TEST_F(CatalogStorage, LoadAppendsAfterTheEntriesHeld) {
+    makeArchive("tres.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|F|", "|G|", "|H|"}));
+    CatalogDocument doc;
+    for (const char* n : {"A", "B", "C", "D", "E"}) doc.add(named(n));
+    doc.password = "DA ANTERIOR";
+    doc.fileName = "tres.zc";
+    const LoadOutcome out = loadCatalog(doc, work());
+    EXPECT_EQ(out.firstAppended, 5u);
+    EXPECT_EQ(out.appended, 3u);
+    ASSERT_EQ(doc.count(), 8u);
+    EXPECT_EQ(doc.entries[5][Nome], "F");
+    EXPECT_EQ(doc.entries[7][Nome], "H");
+    EXPECT_EQ(doc.password, "") << "the appended file's password";
+}
+
+TEST_F(CatalogStorage, RefusedHeaderKeepsTheEntriesHeld) {
+    makeArchive("outro.zc", "CatalogoBuffer.TXT", bufferWith("Almanaquia - Koralis Informatica Importacao e Exportacao LTDA", "X", {"|Z|"}));
+    CatalogDocument doc;
+    doc.add(named("A"));
+    doc.password = "P";
+    doc.fileName = "outro.zc";
+    const LoadOutcome out = loadCatalog(doc, work());
+    EXPECT_TRUE(out.headerInvalid);
+    EXPECT_FALSE(out.needsPassword());
+    ASSERT_EQ(doc.count(), 1u);
+    EXPECT_EQ(doc.password, "");
+    EXPECT_TRUE(noBufferLeft());
+}
+
+TEST_F(CatalogStorage, WhatALoadFindsBesidesABuffer) {
+    // Not a ZIP archive: the component's text, nothing read.
+    writeFile(dir / "lixo.zc", "isto nao e um zip");
+    CatalogDocument doc;
+    doc.add(named("A"));
+    doc.fileName = "lixo.zc";
+    LoadOutcome out = loadCatalog(doc, work());
+    EXPECT_TRUE(out.fileExists);
+    ASSERT_TRUE(out.archiveError.has_value());
+    EXPECT_FALSE(out.archiveError->empty());
+    EXPECT_EQ(doc.count(), 1u);
+
+    // An archive without the buffer.
+    makeArchive("vazio.zc", "notas.txt", "nada");
+    doc.fileName = "vazio.zc";
+    out = loadCatalog(doc, work());
+    EXPECT_FALSE(out.archiveError);
+    EXPECT_FALSE(out.bufferFound);
+    EXPECT_FALSE(fs::exists(dir / "notas.txt")) << "only the buffer is extracted";
+
+    // No file, and the empty name that "Sem Arquivo Padrão" leaves.
+    for (const char* name : {"nao_existe.zc", ""}) {
+        doc.fileName = name;
+        out = loadCatalog(doc, work());
+        EXPECT_FALSE(out.fileExists) << '"' << name << '"';
+        EXPECT_FALSE(out.archiveError);
+    }
+}
+
+TEST_F(CatalogStorage, FailedPackKeepsTheFileAndTheModifiedFlag) {
+    CatalogDocument doc;
+    doc.fileName = "guardado.zc";
+    doc.add(named("ANTES"));
+    ASSERT_TRUE(saveCatalog(doc, work(), kToday).ok());
+    const std::string before = readFile(dir / "guardado.zc");
+    const auto stamp = doc.fileStamp;
+
+    doc.add(named("DEPOIS"));
+    doc.modified = true;
+    struct Row { bool reported; SaveOutcome::Kind kind; };
+    for (const Row& r : {Row{false, SaveOutcome::Kind::PackRaised}, Row{true, SaveOutcome::Kind::PackReported}}) {
+        const SaveOutcome out = saveCatalog(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) {
+            throw archive::ArchiveError(r.reported ? archive::ArchiveError::Kind::Reported
+                                                   : archive::ArchiveError::Kind::Raised, "falhou");
+        });
+        EXPECT_EQ(out.kind, r.kind);
+        EXPECT_TRUE(doc.modified);
+        EXPECT_EQ(doc.fileStamp, stamp);
+        EXPECT_EQ(readFile(dir / "guardado.zc"), before);
+        EXPECT_TRUE(noBufferLeft());
+    }
+
+    // A real failure of the archive component: the target's folder is missing.
+    doc.fileName = (dir / "sem_pasta" / "x.zc").string();
+    const SaveOutcome out = saveCatalog(doc, work(), kToday);
+    EXPECT_FALSE(out.ok());
+    EXPECT_TRUE(doc.modified);
+    EXPECT_TRUE(noBufferLeft());
+}
+
+TEST_F(CatalogStorage, BufferIsMadeAfreshForTheUserAloneNeverThroughALink) {
+    const fs::path victim = dir / "alheio.txt";
+    writeFile(victim, "intocado");
+    fs::create_symlink(victim, dir / kBufferMemberName);
+    CatalogDocument doc;
+    doc.fileName = "seguro.zc";
+    doc.password = "SEGREDO";
+    std::string seenMode;
+    const SaveOutcome out = saveCatalog(doc, work(), kToday, [&](const fs::path& a, const std::vector<fs::path>& files) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(files.at(0).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        archive::Pack(a, files);
+    });
+    ASSERT_TRUE(out.ok()) << out.message;
+    EXPECT_EQ(readFile(victim), "intocado");
+    EXPECT_TRUE(noBufferLeft());
+}
+
+TEST_F(CatalogStorage, WatchSeesOtherWritersOnly) {
+    CatalogDocument doc;
+    doc.fileName = "rede.zc";
+    EXPECT_FALSE(fileChangedSinceStamp(doc, work())) << "no file yet";
+    ASSERT_TRUE(saveCatalog(doc, work(), kToday).ok());
+    EXPECT_FALSE(fileChangedSinceStamp(doc, work())) << "our own save";
+    fs::last_write_time(dir / "rede.zc", *doc.fileStamp + std::chrono::seconds(5));
+    fs::file_time_type stamp;
+    EXPECT_TRUE(fileChangedSinceStamp(doc, work(), &stamp));
+    EXPECT_EQ(stamp, fs::last_write_time(dir / "rede.zc"));
+}
+
+TEST_F(CatalogStorage, ResetToNewLeavesNothingOfTheFile) {
+    CatalogDocument doc;
+    doc.add(named("A"));
+    doc.password = "X";
+    doc.fileName = "protegido.zc";
+    doc.lastUpdateText = "01/01/2001";
+    resetToNew(doc);
+    EXPECT_EQ(doc.count(), 0u);
+    EXPECT_EQ(doc.password, "");
+    EXPECT_EQ(doc.fileName, "NovoCatalogo.zc");
+    EXPECT_EQ(doc.lastUpdateText, "");
+}
+
+}  // namespace
+}  // namespace catalog

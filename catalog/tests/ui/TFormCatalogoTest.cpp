@@ -1,0 +1,555 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "CatalogTestFixture.h"
+#include "agenda/core/IniFile.h"
+#include "agenda/ui/TFormTrocaSenha.h"
+#include "archive/core/Archive.h"
+
+using namespace fixture;
+using catalog::Nome;
+using platform::Answer;
+using platform::MessageKind;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+std::string iniValue(const Harness& h, const char* key) {
+    auto ini = agenda::IniFile::load(h.path("Roruza.ini"));
+    return ini ? ini->text("CATALOGO", key, "<missing>") : "<no file>";
+}
+
+}  // namespace
+
+class TFormCatalogoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showingWithoutAFileStartsANewCatalogWithTheDefaultColumns();
+    void showingLoadsTheDefaultFileIntoBothLists();
+    void columnTicksFromTheSetting_data();
+    void columnTicksFromTheSetting();
+    void tickingAColumnShowsItOnlyWhereItBelongs();
+    void viewStylesAndFont();
+    void headerClicksSortBothListsAndAreRemembered();
+    void novoAsksWhenNamedOrModified_data();
+    void novoAsksWhenNamedOrModified();
+    void abrirAsksOnlyWhenModifiedAndAfterTheChoice();
+    void anexarAppendsWithTheNextIndexes();
+    void removingRenumbersTheRowsAfterIt();
+    void inPlaceRenameRefusesBarsAndLineBreaks();
+    void failedSaveKeepsTheCatalogModifiedAndOpen();
+    void wrongPasswordLeavesANewEmptyCatalog();
+    void wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld();
+    void protegerSetsThePasswordSavedWithTheFile();
+    void refusedHeaderKeepsTheEntriesHeld();
+    void protectionAndDefaultFile();
+    void watchReloadsAnotherWritersSave();
+    void mailGoesToTheSelectedEntrysAddresses();
+};
+
+void TFormCatalogoTest::showingWithoutAFileStartsANewCatalogWithTheDefaultColumns() {
+    Harness h;
+    auto& w = h.show();
+    QCOMPARE(w.document().fileName, std::string("NovoCatalogo.zc"));
+    QVERIFY(w.windowTitle().startsWith(u("Catalogo de Endereços ")));
+    QVERIFY(w.windowTitle().endsWith(u(" - NovoCatalogo.zc")));
+    QCOMPARE(w.LbAtualizacao->text(), u("Última Atualização: "));
+    QCOMPARE(w.PageControl->tabText(0), u("Pessoa Física"));
+    QCOMPARE(w.PageControl->tabText(1), u("Pessoa Jurídica"));
+    QCOMPARE(Harness::visibleColumns(w.ListViewFisica),
+             QStringList({"Nome", "Extra", "Pref", "End", "Bairro", "Cidade", "UF", "CEP", "Fone 1", "Fone 2",
+                          "e-mail", "Data Cadastro", "IDX"}));
+    QCOMPARE(Harness::visibleColumns(w.ListViewJuridica),
+             QStringList({"Nome", "Pref", "End", "Bairro", "Cidade", "UF", "CEP", "Fone 1", "Fone 2", "e-mail",
+                          "Data Cadastro", "IDX"}));
+    QCOMPARE(w.ListViewFisica->details()->columnWidth(12), 250);
+    QVERIFY(!w.ImgChave->isVisible());
+}
+
+void TFormCatalogoTest::showingLoadsTheDefaultFileIntoBothLists() {
+    Harness h;
+    h.writeCatalog(h.path("amigos.zc"), {person("ANA", "0"), company("ACME"), person("BETO", "1")});
+    h.writeIni("CATALOGO_DEFAULT=amigos.zc\r\n");
+    auto& w = h.show();
+    QCOMPARE(w.document().count(), std::size_t(3));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"ANA", "BETO"}));
+    QCOMPARE(Harness::column(w.ListViewFisica, catalog::kIdxColumn), QStringList({"0", "2"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList({"ACME"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, catalog::kIdxColumn), QStringList({"1"}));
+    QCOMPARE(w.LbAtualizacao->text(), u("Última Atualização: 01/06/2026"));
+    QVERIFY(w.windowTitle().endsWith(u(" - amigos.zc")));
+    QVERIFY(h.fake.messages.shown.empty());
+    // Showing writes the settings: the file in use becomes the default.
+    QCOMPARE(iniValue(h, "CATALOGO_DEFAULT"), std::string("amigos.zc"));
+}
+
+void TFormCatalogoTest::columnTicksFromTheSetting_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("default") << "1,1,0,0,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,1"
+                             << "1,1,0,0,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,1";
+    QTest::newRow("short: the last value goes on") << "1,0" << "1" + QString(",0").repeated(27);
+    QTest::newRow("all from one") << "1" << "1" + QString(",1").repeated(27);
+    QTest::newRow("thirty values: first 28") << "0" + QString(",1").repeated(27) + ",0,0"
+                                             << "0" + QString(",1").repeated(27);
+    QTest::newRow("empty: nothing ticked") << "" << "0" + QString(",0").repeated(27);
+    QTest::newRow("only exactly 1 ticks") << "1, 1,true,2" + QString(",1").repeated(24)
+                                          << "1,0,0,0" + QString(",1").repeated(24);
+}
+
+void TFormCatalogoTest::columnTicksFromTheSetting() {
+    QFETCH(QString, setting);
+    QFETCH(QString, ticks);
+    Harness h;
+    h.writeIni("MENU_CHECKED=" + setting.toStdString() + "\r\n");
+    auto& w = h.show();
+    QCOMPARE(w.menuCheckedText(), ticks);
+    QCOMPARE(QString::fromStdString(iniValue(h, "MENU_CHECKED")), ticks);
+}
+
+void TFormCatalogoTest::tickingAColumnShowsItOnlyWhereItBelongs() {
+    Harness h;
+    h.writeIni("");
+    auto& w = h.show();
+    auto tick = [&](int n) { w.Menu_Colunas[static_cast<std::size_t>(n - 1)]->trigger(); };
+    tick(3);   // CPF
+    tick(4);   // Nome Fantasia
+    QVERIFY(Harness::visibleColumns(w.ListViewFisica).contains("CPF"));
+    QVERIFY(!Harness::visibleColumns(w.ListViewJuridica).contains("CPF"));
+    QVERIFY(Harness::visibleColumns(w.ListViewJuridica).contains("N. Fantasia"));
+    QVERIFY(!Harness::visibleColumns(w.ListViewFisica).contains("N. Fantasia"));
+    // "EXTRA" is ticked by default and still never shows among the companies.
+    QVERIFY(!Harness::visibleColumns(w.ListViewJuridica).contains("Extra"));
+    tick(1);
+    QVERIFY(!Harness::visibleColumns(w.ListViewFisica).contains("Nome"));
+    QVERIFY(Harness::visibleColumns(w.ListViewFisica).contains("IDX"));
+    QCOMPARE(iniValue(h, "MENU_CHECKED"), std::string("0,1,1,1,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,1"));
+}
+
+void TFormCatalogoTest::viewStylesAndFont() {
+    Harness h;
+    h.writeIni("FONTE=DejaVu Sans\r\nTAM_FONTE=12\r\n");
+    auto& w = h.show();
+    QCOMPARE(w.ListViewFisica->details()->font().family(), u("DejaVu Sans"));
+    QCOMPARE(w.ListViewJuridica->icons()->font().pointSize(), 12);
+    w.Menu_IconesGrandes->trigger();
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::LargeIcons);
+    QCOMPARE(w.ListViewJuridica->currentWidget(), w.ListViewJuridica->icons());
+    QCOMPARE(w.ListViewFisica->icons()->iconSize(), QSize(32, 32));
+    w.Menu_Lista->trigger();
+    QCOMPARE(w.ListViewJuridica->style(), catalog::TCatalogList::Style::List);
+    // Showing the window again returns to the details.
+    w.hide();
+    w.show();
+    QCOMPARE(w.ListViewFisica->currentWidget(), w.ListViewFisica->details());
+    QVERIFY(w.Menu_Detalhes->isChecked());
+
+    h.fake.fonts.answer = QFont("DejaVu Serif", 9);
+    w.Menu_Fontes->trigger();
+    QCOMPARE(w.ListViewJuridica->details()->font().family(), u("DejaVu Serif"));
+    QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
+    QCOMPARE(iniValue(h, "TAM_FONTE"), std::string("9"));
+    h.fake.fonts.answer.reset();
+    w.Menu_Fontes->trigger();
+    QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
+}
+
+void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
+    Harness h;
+    h.writeCatalog(h.path("c.zc"), {person("bia", "0", "Zona"), person("Ana", "0", "Ália"), person("CAIO", "1", "alvorada"),
+                                    company("Z LTDA", "Bagé"), company("a sa", "Arroio")});
+    h.writeIni("CATALOGO_DEFAULT=c.zc\r\n");
+    auto& w = h.show();
+    // The settings file exists: the lists are sorted by name, ascending, letter case aside.
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"Ana", "bia", "CAIO"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList({"a sa", "Z LTDA"}));
+    auto* header = w.ListViewFisica->details()->header();
+    const int cidade = catalog::Cidade_P;
+    emit header->sectionClicked(cidade);
+    // "Á" comes after every capital A to Z.
+    QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"alvorada", "Zona", "Ália"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, cidade), QStringList({"Arroio", "Bagé"}));
+    w.ListViewFisicaColumnClick(w.ListViewFisica, cidade);
+    QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"Ália", "Zona", "alvorada"}));
+    QCOMPARE(iniValue(h, "PFISICA_SORTCOL"), std::to_string(cidade));
+    QCOMPARE(iniValue(h, "PFISICA_CRESCENTE"), std::string("0"));
+    QCOMPARE(iniValue(h, "PJURIDICA_SORTCOL"), std::string("<missing>"));
+    // The next rebuild takes each list's own stored order.
+    w.ListViewFisicaColumnClick(w.ListViewJuridica, catalog::kIdxColumn);
+    w.ExibeDados();
+    QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"Ália", "Zona", "alvorada"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, catalog::kIdxColumn), QStringList({"3", "4"}));
+    QCOMPARE(w.sortColumn(), catalog::kIdxColumn);
+
+    // Without a settings file, rebuilt lists stand in document order and nothing is written.
+    std::filesystem::remove(h.path("Roruza.ini"));
+    w.ExibeDados();
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"bia", "Ana", "CAIO"}));
+    w.ListViewFisicaColumnClick(w.ListViewFisica, 0);
+    QVERIFY(!std::filesystem::exists(h.path("Roruza.ini")));
+}
+
+void TFormCatalogoTest::novoAsksWhenNamedOrModified_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("new catalog, unchanged") << "NovoCatalogo.zc" << false << false;
+    QTest::newRow("new catalog with entries added") << "NovoCatalogo.zc" << true << true;
+    QTest::newRow("named, unchanged") << "casa.zc" << false << true;
+    QTest::newRow("named, changed") << "casa.zc" << true << true;
+}
+
+void TFormCatalogoTest::novoAsksWhenNamedOrModified() {
+    QFETCH(QString, name);
+    QFETCH(bool, modified);
+    QFETCH(bool, asks);
+    Harness h;
+    auto& w = h.show();
+    w.document().fileName = name.toStdString();
+    w.document().add(person("ANA"));
+    w.Modificado(modified);
+    h.fake.messages.script = {Answer::Yes};
+    w.Menu_Novo->trigger();
+    QCOMPARE(h.fake.messages.texts(), asks ? QStringList{u("Deseja salvar as alterações do arquivo ?")} : QStringList{});
+    if (asks) {
+        QCOMPARE(h.fake.messages.shown[0].kind, MessageKind::Warning);
+        QVERIFY2(std::filesystem::exists(h.path(name.toUtf8().constData())), "Yes saves first");
+    }
+    QCOMPARE(w.document().count(), std::size_t(0));
+    QCOMPARE(w.document().fileName, std::string("NovoCatalogo.zc"));
+    QVERIFY(!w.document().modified);
+    QCOMPARE(w.LbAtualizacao->text(), u("Última Atualização: "));
+}
+
+void TFormCatalogoTest::abrirAsksOnlyWhenModifiedAndAfterTheChoice() {
+    Harness h;
+    h.writeCatalog(h.path("outro.zc"), {person("OUTRA")});
+    auto& w = h.show();
+    w.document().add(person("MINHA"));
+    w.Modificado(true);
+    // Cancelled chooser: no question, nothing changes.
+    w.Menu_Abrir->trigger();
+    QVERIFY(h.fake.messages.shown.empty());
+    QCOMPARE(w.document().count(), std::size_t(1));
+
+    h.fake.files.script = {QString::fromStdString(h.path("outro.zc").string())};
+    h.fake.messages.script = {Answer::No};
+    w.Menu_Abrir->trigger();
+    QCOMPARE(h.fake.messages.texts(), QStringList{u("O arquivo foi alterado. Salvar as alterações ?")});
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"OUTRA"});
+    QVERIFY(!w.document().modified);
+
+    h.fake.messages.clear();
+    h.fake.files.script = {QString::fromStdString(h.path("outro.zc").string())};
+    w.Menu_Abrir->trigger();
+    QVERIFY(h.fake.messages.shown.empty());
+}
+
+void TFormCatalogoTest::anexarAppendsWithTheNextIndexes() {
+    Harness h;
+    h.writeCatalog(h.path("tres.zc"), {person("F"), company("G"), person("H")}, "SENHA");
+    auto& w = h.show();
+    for (const char* n : {"A", "B", "C", "D", "E"}) w.document().add(person(n));
+    w.ExibeDados();
+    h.fake.messages.script = {Answer::Cancel};
+    w.Menu_Anexar->trigger();
+    QCOMPARE(h.fake.messages.shown.at(0).text, u("Deseja adicionar as informações de um catálogo aos dados atuais ?"));
+    QCOMPARE(h.fake.messages.shown.at(0).buttons, platform::MessageButtons::OkCancel);
+    QVERIFY(h.fake.files.asked.isEmpty());
+
+    h.fake.messages.clear();
+    h.fake.files.script = {QString::fromStdString(h.path("tres.zc").string())};
+    h.fake.passwords.script = {QString("SENHA")};
+    w.Menu_Anexar->trigger();
+    QCOMPARE(w.document().count(), std::size_t(8));
+    QCOMPARE(Harness::column(w.ListViewFisica, catalog::kIdxColumn), QStringList({"0", "1", "2", "3", "4", "5", "7"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, catalog::kIdxColumn), QStringList{"6"});
+    QVERIFY(w.document().modified);
+    QCOMPARE(w.document().fileName, h.path("tres.zc").string());
+    QCOMPARE(w.document().password, std::string("SENHA"));
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    QCOMPARE(h.fake.passwords.captions, QStringList{u("Senha para o Arquivo de Catálogo")});
+}
+
+void TFormCatalogoTest::removingRenumbersTheRowsAfterIt() {
+    Harness h;
+    h.writeCatalog(h.path("cinco.zc"), {person("E0"), company("C1"), person("E2"), person("E3"), company("C4")});
+    h.writeIni("CATALOGO_DEFAULT=cinco.zc\r\nPFISICA_SORTCOL=0\r\nPFISICA_CRESCENTE=0\r\n");
+    auto& w = h.show();
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"E3", "E2", "E0"}));
+    // Nothing selected: nothing asked.
+    w.Menu_Deletar->trigger();
+    QVERIFY(h.fake.messages.shown.empty());
+
+    w.ListViewFisica->selectEntry(2);
+    h.fake.messages.script = {Answer::No};
+    w.Menu_Deletar->trigger();
+    QCOMPARE(h.fake.messages.last(), u("Confirma a remoção do elemento selecionado: \n\nE2"));
+    QCOMPARE(w.document().count(), std::size_t(5));
+
+    h.fake.messages.script = {Answer::Yes};
+    w.Menu_Deletar->trigger();
+    QCOMPARE(w.document().count(), std::size_t(4));
+    QVERIFY(w.document().modified);
+    // Rows keep their places; the ones above IDX 2 show one less, in both lists.
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"E3", "E0"}));
+    QCOMPARE(Harness::column(w.ListViewFisica, catalog::kIdxColumn), QStringList({"2", "0"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, catalog::kIdxColumn), QStringList({"1", "3"}));
+    QCOMPARE(w.document().entries[3][Nome], std::string("C4"));
+}
+
+void TFormCatalogoTest::inPlaceRenameRefusesBarsAndLineBreaks() {
+    Harness h;
+    auto& w = h.show();
+    w.document().add(person("ANA"));
+    w.ExibeDados();
+    auto* proxy = w.ListViewFisica->details()->model();
+    const QModelIndex cell = proxy->index(0, 0);
+    for (const QString& bad : {u("A|B"), u("A\nB"), u("A\rB"), u("A;B"), u("A€\u4E2D")}) {
+        QVERIFY2(!proxy->setData(cell, bad), qPrintable(bad));
+        QCOMPARE(w.document().entries[0][Nome], std::string("ANA"));
+    }
+    QVERIFY(!w.document().modified);
+
+    // The editor itself refuses the keys.
+    w.ListViewFisica->details()->setCurrentIndex(cell);
+    w.ListViewFisica->details()->edit(cell);
+    auto* editor = w.findChild<QLineEdit*>("EditNomeLista");
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "JO|SE");
+    QCOMPARE(editor->text(), u("JOSE"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w.document().entries[0][Nome], std::string("JOSE"));
+    QVERIFY(w.document().modified);
+}
+
+void TFormCatalogoTest::failedSaveKeepsTheCatalogModifiedAndOpen() {
+    Harness h;
+    h.writeCatalog(h.path("guardado.zc"), {person("ANTES")});
+    h.writeIni("CATALOGO_DEFAULT=guardado.zc\r\n");
+    auto& w = h.show();
+    const QByteArray before = [&] {
+        QFile f(QString::fromStdString(h.path("guardado.zc").string()));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    w.packFunction = [](const std::filesystem::path&, const std::vector<std::filesystem::path>&) {
+        throw archive::ArchiveError(archive::ArchiveError::Kind::Raised, "disco cheio");
+    };
+    w.document().add(person("DEPOIS"));
+    w.Modificado(true);
+    w.Menu_Salvar->trigger();
+    QCOMPARE(h.fake.messages.texts(), QStringList{u("Não foi possível gravar os dados.")});
+    QVERIFY(w.document().modified);
+    QVERIFY(w.isVisible());
+    QFile f(QString::fromStdString(h.path("guardado.zc").string()));
+    f.open(QIODevice::ReadOnly);
+    QCOMPARE(f.readAll(), before);
+
+    // Closing asks; a save that fails again keeps the window and its entries.
+    h.fake.messages.clear();
+    h.fake.messages.script = {Answer::Yes};
+    w.close();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.document().count(), std::size_t(2));
+    // Answering No closes and drops the flag.
+    h.fake.messages.script = {Answer::No};
+    w.close();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.document().modified);
+}
+
+void TFormCatalogoTest::wrongPasswordLeavesANewEmptyCatalog() {
+    Harness h;
+    h.writeCatalog(h.path("secreto.zc"), {person("ANA")}, "CHAVE");
+    h.writeIni("CATALOGO_DEFAULT=secreto.zc\r\n");
+    h.fake.passwords.script = {QString("chave")};
+    auto& w = h.show();
+    QCOMPARE(h.fake.messages.texts(),
+             QStringList{u("A senha digitada para o arquivo [secreto.zc] não confere !")});
+    QCOMPARE(h.fake.messages.shown[0].kind, MessageKind::Information);
+    QCOMPARE(w.document().count(), std::size_t(0));
+    QCOMPARE(w.document().fileName, std::string("NovoCatalogo.zc"));
+    QVERIFY(w.document().password.empty());
+    QVERIFY(!w.ImgChave->isVisible());
+    QCOMPARE(w.ListViewFisica->details()->model()->rowCount(), 0);
+}
+
+void TFormCatalogoTest::wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld() {
+    Harness h;
+    h.writeCatalog(h.path("meu.zc"), {person("MEU")}, "MINHA");
+    h.writeCatalog(h.path("alheio.zc"), {person("ALHEIO")}, "DELE");
+    h.writeIni("CATALOGO_DEFAULT=meu.zc\r\n");
+    h.fake.passwords.script = {QString("MINHA"), QString("ERRADA")};
+    auto& w = h.show();
+    w.document().add(person("AINDA NAO SALVO"));
+    w.ExibeDados();
+    w.Modificado(true);
+    h.fake.files.script = {QString::fromStdString(h.path("alheio.zc").string())};
+    h.fake.messages.script = {Answer::Ok};
+    w.Menu_Anexar->trigger();
+    QCOMPARE(h.fake.messages.last(), QString::fromStdString(
+        "A senha digitada para o arquivo [" + h.path("alheio.zc").string() + "] não confere !"));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"AINDA NAO SALVO", "MEU"}));
+    QCOMPARE(w.document().fileName, std::string("meu.zc"));
+    QCOMPARE(w.document().password, std::string("MINHA"));
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    QVERIFY(w.document().modified);
+}
+
+void TFormCatalogoTest::protegerSetsThePasswordSavedWithTheFile() {
+    Harness h;
+    auto& w = h.show();
+    auto answer = [](const char* first, const char* second, bool ok) {
+        QTimer::singleShot(0, [=] {
+            auto* d = qobject_cast<TFormTrocaSenha*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QTest::keyClicks(d->EditNovaSenha, first);
+            QTest::keyClicks(d->EditConfNovaSenha, second);
+            (ok ? d->ButOK : d->ButCancela)->click();
+        });
+    };
+    answer("segredo", "segredo", true);
+    w.Menu_ProtegerArquivo->trigger();
+    QCOMPARE(w.document().password, std::string("SEGREDO"));
+    QVERIFY(w.document().modified);
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    // Cancela keeps it.
+    answer("outra", "outra", false);
+    w.Menu_ProtegerArquivo->trigger();
+    QCOMPARE(w.document().password, std::string("SEGREDO"));
+    QVERIFY(w.SalvaArquivo());
+    catalog::CatalogDocument back;
+    back.fileName = "NovoCatalogo.zc";
+    QVERIFY(catalog::loadCatalog(back, h.work()).needsPassword());
+    QCOMPARE(back.password, std::string("SEGREDO"));
+}
+
+void TFormCatalogoTest::refusedHeaderKeepsTheEntriesHeld() {
+    Harness h;
+    {
+        std::ofstream out(h.path("CatalogoBuffer.TXT"), std::ios::binary);
+        out << "Almanaquia - Koralis Informatica Importacao e Exportacao LTDA\r\n";
+    }
+    archive::Pack(h.path("agenda.zc"), {h.path("CatalogoBuffer.TXT")});
+    std::filesystem::remove(h.path("CatalogoBuffer.TXT"));
+    auto& w = h.show();
+    w.document().add(person("MANTIDA"));
+    w.ExibeDados();
+    h.fake.messages.script = {Answer::Ok};
+    h.fake.files.script = {QString::fromStdString(h.path("agenda.zc").string())};
+    w.Menu_Anexar->trigger();
+    QCOMPARE(h.fake.messages.last(), u("Formato do arquivo inválido."));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"MANTIDA"});
+}
+
+void TFormCatalogoTest::protectionAndDefaultFile() {
+    Harness h;
+    h.writeIni("");
+    auto& w = h.show();
+    // Nothing to remove: nothing asked.
+    w.Menu_DesprotegerArquivo->trigger();
+    QVERIFY(h.fake.messages.shown.empty());
+    w.document().password = "X";
+    h.fake.messages.script = {Answer::Yes};
+    w.Menu_DesprotegerArquivo->trigger();
+    QCOMPARE(h.fake.messages.last(), u("Confirma a remoção da proteção do arquivo ?"));
+    QVERIFY(w.document().password.empty());
+    QVERIFY(w.document().modified);
+
+    w.document().fileName = "padrao.zc";
+    h.fake.messages.script = {Answer::Yes};
+    w.Menu_SemArquivoPadrao->trigger();
+    QCOMPARE(h.fake.messages.last(), u("Deseja remover a informação de arquivo padrão para abertura do CATÁLOGO ?"));
+    QCOMPARE(iniValue(h, "CATALOGO_DEFAULT"), std::string(""));
+    QCOMPARE(w.document().fileName, std::string("padrao.zc"));
+    h.fake.messages.script = {Answer::Yes};
+    w.Menu_ArquivoPadrao->trigger();
+    QCOMPARE(iniValue(h, "CATALOGO_DEFAULT"), std::string("padrao.zc"));
+}
+
+void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
+    Harness h;
+    h.writeCatalog(h.path("rede.zc"), {person("UM")});
+    {
+        std::ofstream out(h.path("Roruza.ini"), std::ios::binary);
+        out << "[AGENDA]\r\nINTERVALO=20\r\n[CATALOGO]\r\nCATALOGO_DEFAULT=rede.zc\r\n";
+    }
+    auto& w = h.show();
+    QVERIFY(w.TimerNet->isActive());
+    QVERIFY(w.NetIndicator->isVisibleTo(&w));
+    // Our own save is not a change on disk.
+    w.SalvaArquivo();
+    QTest::qWait(80);
+    QCOMPARE(w.document().count(), std::size_t(1));
+    h.writeCatalog(h.path("rede.zc"), {person("UM"), person("DOIS")});
+    std::filesystem::last_write_time(h.path("rede.zc"), *w.document().fileStamp + std::chrono::seconds(3));
+    w.document().add(person("NAO SALVO"));
+    w.Modificado(true);
+    QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"DOIS", "UM"}));
+    QCOMPARE(w.document().count(), std::size_t(2));
+    QVERIFY(!w.document().modified);
+    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
+
+    // The unsaved entry went to a copy beside the file, and the user is told where.
+    const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).zc");
+    QCOMPARE(h.fake.messages.last(),
+             u("O arquivo foi alterado em disco por outro programa e foi carregado de novo. As alterações "
+               "não gravadas foram salvas em:\n") + QString::fromStdString(copy.string()));
+    catalog::CatalogDocument saved;
+    saved.fileName = copy.string();
+    catalog::loadCatalog(saved, h.work());
+    QCOMPARE(saved.count(), std::size_t(2));
+    QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
+
+    // While the entry window changes an entry, a change on disk waits for it to close.
+    w.ListViewFisica->selectEntry(1);
+    bool reloadedWhileOpen = false;
+    w.execInsDialog = [&](catalog::TFormInsCatalogo& d) {
+        h.writeCatalog(h.path("rede.zc"), {person("TRES")});
+        std::filesystem::last_write_time(h.path("rede.zc"), *w.document().fileStamp + std::chrono::seconds(9));
+        d.setWindowModality(Qt::ApplicationModal);
+        d.open();
+        QTest::qWait(120);
+        reloadedWhileOpen = w.document().count() != 2;
+        d.EditNomeRz->setText("UM ALTERADO");
+        d.ButOK->click();
+    };
+    w.Menu_Alterar->trigger();
+    QVERIFY(!reloadedWhileOpen);
+    QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"TRES"});
+}
+
+void TFormCatalogoTest::mailGoesToTheSelectedEntrysAddresses() {
+    Harness h;
+    auto& w = h.show();
+    auto a = person("ANA");
+    a[catalog::Email_P] = "ana@exemplo.com.br";
+    a[catalog::Email_S] = "ana.lima@trabalho.com";
+    auto c = company("ACME");
+    w.document().add(a);
+    w.document().add(c);
+    w.ExibeDados();
+    // Nothing selected in the list shown: nothing happens.
+    w.Menu_EnviarMensagem->trigger();
+    QVERIFY(h.fake.urls.opened.isEmpty());
+    w.ListViewFisica->selectEntry(0);
+    w.ListViewJuridica->selectEntry(1);
+    w.Menu_EnviarMensagem->trigger();
+    w.PageControl->setCurrentIndex(1);
+    w.Menu_EnviarMensagem->trigger();
+    QCOMPARE(h.fake.urls.opened, QStringList({"mailto:ana@exemplo.com.br,ana.lima@trabalho.com", "mailto:"}));
+    h.fake.urls.answer = false;
+    w.Menu_EnviarMensagem->trigger();
+    QCOMPARE(h.fake.messages.texts(), QStringList{u("Não foi possível abrir o programa de correio.")});
+}
+
+QTEST_MAIN(TFormCatalogoTest)
+#include "TFormCatalogoTest.moc"

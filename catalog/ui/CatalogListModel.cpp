@@ -1,0 +1,145 @@
+#include "catalog/ui/CatalogListModel.h"
+
+#include <cstring>
+
+#include "catalog/ui/CatalogIcons.h"
+#include "catalog/ui/CatalogText.h"
+#include "common/Cp1252.h"
+
+namespace catalog {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+EntryPicture pictureOf(const CatalogEntry& e) {
+    if (!e.isPerson()) return EntryPicture::Company;
+    return e[Sexo] == "0" ? EntryPicture::Woman : EntryPicture::Man;
+}
+
+}  // namespace
+
+std::string listSortKey(const std::string& utf8) {
+    bool ascii = true;
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    std::string key = ascii ? utf8 : common::utf8ToCp1252(utf8);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+int compareListTexts(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;   // memcmp compares unsigned bytes
+    if (c != 0) return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+CatalogListModel::CatalogListModel(CatalogDocument& doc, QObject* parent)
+    : QAbstractTableModel(parent), m_doc(doc), m_keys(kColumnCount) {}
+
+int CatalogListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_doc.count());
+}
+
+int CatalogListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant CatalogListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const CatalogEntry& e = m_doc.entries[static_cast<std::size_t>(index.row())];
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        if (role == Qt::ToolTipRole && col != Obs) return {};
+        if (col == kIdxColumn) return QString::number(index.row());
+        return q(e.fields[static_cast<std::size_t>(col)]);
+    case Qt::DecorationRole:
+        if (col == 0) return entryIcon(pictureOf(e));
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CatalogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section == kIdxColumn) return QStringLiteral("IDX");
+    const auto caption = fieldCaption(static_cast<std::size_t>(section));
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+Qt::ItemFlags CatalogListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == 0) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool CatalogListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.column() != 0) return false;
+    const QString text = value.toString();
+    if (!isAcceptedFieldText(text)) return false;
+    const std::size_t row = static_cast<std::size_t>(index.row());
+    m_doc.entries[row][Nome] = text.left(50).toStdString();
+    entryChanged(row);
+    emit nameEdited(index.row());
+    return true;
+}
+
+void CatalogListModel::rebuild() {
+    beginResetModel();
+    for (auto& k : m_keys) k.clear();
+    endResetModel();
+}
+
+void CatalogListModel::entryChanged(std::size_t index) {
+    for (auto& k : m_keys) k.clear();
+    const int row = static_cast<int>(index);
+    emit dataChanged(this->index(row, 0), this->index(row, kColumnCount - 1));
+}
+
+void CatalogListModel::removeEntry(std::size_t index) {
+    if (index >= m_doc.count()) return;
+    const int row = static_cast<int>(index);
+    beginRemoveRows({}, row, row);
+    m_doc.removeAt(index);
+    for (auto& k : m_keys) k.clear();
+    endRemoveRows();
+    // Every row after it now shows an index one lower.
+    if (row < rowCount()) emit dataChanged(this->index(row, kIdxColumn), this->index(rowCount() - 1, kIdxColumn));
+}
+
+const std::string& CatalogListModel::sortKey(int row, int column) const {
+    auto& keys = m_keys[static_cast<std::size_t>(column)];
+    if (keys.size() != m_doc.count()) {
+        keys.resize(m_doc.count());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = column == kIdxColumn ? std::to_string(i)
+                                           : listSortKey(m_doc.entries[i].fields[static_cast<std::size_t>(column)]);
+    }
+    return keys[static_cast<std::size_t>(row)];
+}
+
+CatalogListProxy::CatalogListProxy(CatalogListModel* source, bool persons, QObject* parent)
+    : QSortFilterProxyModel(parent), m_model(source), m_persons(persons) {
+    setDynamicSortFilter(false);
+    setSourceModel(source);
+}
+
+int CatalogListProxy::entryIndex(const QModelIndex& proxyIndex) const {
+    if (!proxyIndex.isValid()) return -1;
+    return mapToSource(proxyIndex).row();
+}
+
+bool CatalogListProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    return m_model->document().entries[static_cast<std::size_t>(sourceRow)].isPerson() == m_persons;
+}
+
+bool CatalogListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const int col = left.column();
+    return compareListTexts(m_model->sortKey(left.row(), col), m_model->sortKey(right.row(), col)) < 0;
+}
+
+}  // namespace catalog

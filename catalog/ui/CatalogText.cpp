@@ -1,0 +1,85 @@
+#include "catalog/ui/CatalogText.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include "common/Cp1252.h"
+
+namespace catalog {
+
+bool isRefusedInField(QChar c) {
+    if (c == u'|' || c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u';') return true;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+    if (c.isSurrogate()) return true;
+    return common::cp1252Code(c.unicode()) < 0;
+}
+
+bool isAcceptedFieldText(const QString& text) {
+    for (const QChar c : text)
+        if (isRefusedInField(c)) return false;
+    return true;
+}
+
+QValidator::State TCatalogTextValidator::validate(QString& input, int&) const {
+    if (!isAcceptedFieldText(input)) return Invalid;
+    if (m_upper) fixup(input);
+    return Acceptable;
+}
+
+void TCatalogTextValidator::fixup(QString& input) const {
+    if (!m_upper) return;
+    // Upper case only where Windows-1252 holds the capital, so the text stays savable.
+    for (QChar& c : input) {
+        const QChar u = c.toUpper();
+        if (u != c && common::cp1252Code(u.unicode()) >= 0) c = u;
+    }
+}
+
+TCatalogMemo::TCatalogMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+}
+
+QString TCatalogMemo::joinedText() const {
+    QString out;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) out += b.text();
+    return out;
+}
+
+int TCatalogMemo::room() const {
+    const int selected = static_cast<int>(textCursor().selectedText().remove(QChar::ParagraphSeparator).size());
+    return kMaxLength - static_cast<int>(joinedText().size()) + selected;
+}
+
+void TCatalogMemo::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!lineBreak && !text.isEmpty() && text.front().isPrint()) {
+        if (!isAcceptedFieldText(text) || room() < text.size()) return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TCatalogMemo::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void TCatalogMemo::insertFromMimeData(const QMimeData* source) {
+    // Line breaks stay (the box has several lines); every other refused character is dropped.
+    QString kept;
+    for (const QChar c : source->text()) {
+        if (c == u'\n') kept += c;
+        else if (!isRefusedInField(c)) kept += c;
+    }
+    const int fits = room();
+    int count = 0;
+    QString out;
+    for (const QChar c : kept) {
+        if (c != u'\n') {
+            if (count == fits) break;
+            ++count;
+        }
+        out += c;
+    }
+    insertPlainText(out);
+}
+
+}  // namespace catalog

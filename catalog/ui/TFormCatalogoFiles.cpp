@@ -1,0 +1,314 @@
+// The catalog window's file side: showing, load, save, the file commands, the settings, the
+// default file, protection and the file watch.
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <utility>
+
+#include "agenda/ui/TFormSenha.h"
+#include "agenda/ui/TFormTrocaSenha.h"
+#include "catalog/core/CatalogConflictCopy.h"
+#include "catalog/core/CatalogStorage.h"
+#include "catalog/ui/CatalogListModel.h"
+#include "catalog/ui/TCatalogList.h"
+#include "catalog/ui/TFormCatalogo.h"
+
+namespace catalog {
+
+using platform::Answer;
+using platform::MessageButtons;
+using platform::MessageKind;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
+const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquivos (*)";
+
+}  // namespace
+
+void TFormCatalogo::applySettings(const agenda::Settings& s) {
+    m_cat = s.catalogo;
+    m_intervalo = std::max(0, s.agenda.intervalo);
+    m_listFont = QFont(q(m_cat.fonte), m_cat.tamFonte > 0 ? m_cat.tamFonte : 10);
+    ListViewFisica->applyFont(m_listFont);
+    ListViewJuridica->applyFont(m_listFont);
+}
+
+bool TFormCatalogo::SalvaIni() {
+    m_cat.fonte = m_listFont.family().toStdString();
+    m_cat.tamFonte = m_listFont.pointSize() > 0 ? m_listFont.pointSize() : 10;
+    m_cat.catalogoDefault = m_doc.fileName;
+    m_cat.menuChecked = menuCheckedText().toStdString();
+    if (saveSettings) return saveSettings(m_cat);
+    const auto status = agenda::writeSettingsIfExists(
+        m_workDir / agenda::kSettingsFileName,
+        {{"CATALOGO", "FONTE", m_cat.fonte},
+         {"CATALOGO", "TAM_FONTE", agenda::settingText(m_cat.tamFonte)},
+         {"CATALOGO", "CATALOGO_DEFAULT", m_cat.catalogoDefault},
+         {"CATALOGO", "MENU_CHECKED", m_cat.menuChecked}});
+    if (status) return true;
+    m_services.messages->warning(q(status.error().message));
+    return false;
+}
+
+void TFormCatalogo::FormShow() {
+    Menu_Manual->setEnabled(bool(onOpenHelp));
+    Menu_ImprimirCatalogo->setEnabled(bool(onOpenPrint));
+    if (!m_settingsRead) {
+        // The values in force from start-up; the window keeps them (and changes them) afterwards.
+        agenda::Settings s;
+        if (settingsInForce) s = settingsInForce();
+        else agenda::readAllSettings(m_workDir / agenda::kSettingsFileName, s);
+        applySettings(s);
+        m_doc.fileName = m_cat.catalogoDefault;
+        m_settingsRead = true;
+    }
+    ImgChave->hide();
+    m_doc.entries.clear();
+    m_doc.lastUpdateText.clear();
+    m_model->rebuild();
+    atualizaStatus();
+    SetaListViewColumnsByINI();
+    CriaColunasListViews();
+    SetaListviewColumns();
+    if (catalogFileExists(m_doc, m_workDir)) {
+        CarregaCatalogo();
+    } else {
+        m_doc.fileName = kNewCatalogName;
+        m_doc.password.clear();
+        m_doc.fileStamp.reset();
+        ExibeDados();
+        startWatch();
+    }
+    setCaption();
+    listShown()->currentView()->setFocus();
+}
+
+QString TFormCatalogo::askPasswordOnLoad() {
+    platform::PasswordPrompt* prompt = m_services.passwords;
+    if (!prompt) {
+        if (!m_ownPrompt) m_ownPrompt = std::make_unique<TFormSenhaPrompt>(this);
+        prompt = m_ownPrompt.get();
+    }
+    if (detachTrayMenu) detachTrayMenu();
+    const QString typed = prompt->askPassword(u("Senha para o Arquivo de Catálogo")).value_or(QString());
+    if (attachTrayMenu) attachTrayMenu();
+    return typed;
+}
+
+bool TFormCatalogo::CarregaCatalogo() {
+    stopWatch();
+    m_doc.password.clear();
+    atualizaIndicadorSenha();
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const LoadOutcome outcome = loadCatalog(m_doc, m_workDir);
+    QGuiApplication::restoreOverrideCursor();
+    setCaption();
+
+    if (outcome.archiveError) {
+        m_services.messages->error(q(*outcome.archiveError));
+        ExibeDados();
+        return false;
+    }
+    // The window stays open on the failures below (the entries held are still there to save).
+    if (outcome.extractFailed) m_services.messages->warning(u(kExtractFailedMessage));
+    if (outcome.bufferError) m_services.messages->error(q(*outcome.bufferError));
+    if (outcome.headerInvalid) m_services.messages->warning(u(agenda::kInvalidFormatMessage));
+
+    const std::optional<HeldBeforeAppend> held = std::exchange(m_heldBeforeAppend, std::nullopt);
+    if (outcome.needsPassword()) {
+        atualizaIndicadorSenha();
+        const QString typed = askPasswordOnLoad();
+        if (!passwordMatches(m_doc, typed.toStdString())) {
+            m_services.messages->information(q(agenda::wrongPasswordMessage(m_doc.fileName)));
+            if (held) {
+                // A mistyped password of the file being appended must not cost the entries
+                // already held, saved or not: only the appended ones go.
+                m_doc.entries.resize(outcome.firstAppended);
+                m_doc.fileName = held->fileName;
+                m_doc.password = held->password;
+                m_doc.lastUpdateText = held->lastUpdateText;
+                m_doc.fileStamp = held->fileStamp;
+                Modificado(held->modified);
+                atualizaIndicadorSenha();
+                setCaption();
+                ExibeDados();
+                startWatch();
+                return false;
+            }
+            resetToNew(m_doc);
+            atualizaIndicadorSenha();
+            setCaption();
+            ExibeDados();
+            return true;   // the watch stays stopped
+        }
+    }
+    if (const std::string note = agenda::skippedLinesMessage(outcome.irregularLines); !note.empty())
+        m_services.messages->warning(q(note));
+    ExibeDados();
+    startWatch();
+    return true;
+}
+
+bool TFormCatalogo::SalvaArquivo() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const common::Moment today = m_services.clock->today();
+    const SaveOutcome outcome = packFunction ? saveCatalog(m_doc, m_workDir, today, packFunction)
+                                             : saveCatalog(m_doc, m_workDir, today);
+    QGuiApplication::restoreOverrideCursor();
+    switch (outcome.kind) {
+    case SaveOutcome::Kind::Saved:
+        Modificado(false);
+        return true;
+    case SaveOutcome::Kind::BufferError:
+        m_services.messages->error(q(outcome.message));
+        break;
+    case SaveOutcome::Kind::PackRaised:
+        m_services.messages->warning(u(agenda::kPackFailedMessage));
+        break;
+    case SaveOutcome::Kind::PackReported:
+        m_services.messages->warning(q(outcome.message));
+        break;
+    }
+    // The file on disk does not hold what is in memory.
+    Modificado(true);
+    return false;
+}
+
+void TFormCatalogo::Menu_NovoClick() {
+    // Asked for any other name, as always; and for the new catalog too once it holds changes,
+    // which would otherwise go without a word.
+    if ((m_doc.fileName != kNewCatalogName || m_doc.modified) &&
+        m_services.messages->show(MessageKind::Warning, u("Deseja salvar as alterações do arquivo ?"),
+                                  MessageButtons::YesNo) == Answer::Yes &&
+        !SalvaArquivo())
+        return;   // keep the catalog the user wanted saved
+    Modificado(false);
+    resetToNew(m_doc);
+    atualizaIndicadorSenha();
+    setCaption();
+    ExibeDados();
+}
+
+void TFormCatalogo::Menu_AbrirClick() {
+    const QString path = m_services.files->openFile(u("Abrir"), q(m_workDir.string()), u(kCatalogFilter));
+    if (path.isEmpty()) return;
+    if (m_doc.modified &&
+        m_services.messages->show(MessageKind::Warning, u(kAskSaveChanged), MessageButtons::YesNo) == Answer::Yes &&
+        !SalvaArquivo())
+        return;
+    Modificado(false);
+    m_doc.entries.clear();
+    m_doc.fileName = path.toStdString();
+    CarregaCatalogo();
+}
+
+void TFormCatalogo::Menu_AnexarClick() {
+    if (m_services.messages->show(MessageKind::Confirmation,
+                                  u("Deseja adicionar as informações de um catálogo aos dados atuais ?"),
+                                  MessageButtons::OkCancel) != Answer::Ok)
+        return;
+    const QString path = m_services.files->openFile(u("Anexar"), q(m_workDir.string()), u(kCatalogFilter));
+    if (path.isEmpty()) return;
+    m_heldBeforeAppend = HeldBeforeAppend{m_doc.fileName, m_doc.password, m_doc.lastUpdateText, m_doc.fileStamp,
+                                          m_doc.modified};
+    m_doc.fileName = path.toStdString();
+    const bool loaded = CarregaCatalogo();
+    m_heldBeforeAppend.reset();
+    if (loaded) Modificado(true);
+}
+
+void TFormCatalogo::Menu_SalvarClick() { SalvaArquivo(); }
+
+void TFormCatalogo::Menu_SalvarComoClick() {
+    const QString path =
+        m_services.files->saveFile(u("Salvar Como"), q(m_workDir.string()), u(kCatalogFilter), QStringLiteral("zc"));
+    if (path.isEmpty()) return;
+    m_doc.fileName = path.toStdString();
+    setCaption();
+    SalvaArquivo();
+}
+
+void TFormCatalogo::Menu_ArquivoPadraoClick() {
+    if (m_services.messages->askYesNo(u("Deseja tornar o arquivo corrente em arquivo padrão, para que este seja "
+                                        "aberto sempre na inicialização do programa ?")))
+        SalvaIni();
+}
+
+void TFormCatalogo::Menu_SemArquivoPadraoClick() {
+    if (!m_services.messages->askYesNo(u("Deseja remover a informação de arquivo padrão para abertura do CATÁLOGO ?")))
+        return;
+    const std::string name = m_doc.fileName;
+    m_doc.fileName.clear();
+    SalvaIni();
+    m_doc.fileName = name;
+}
+
+void TFormCatalogo::Menu_ProtegerArquivoClick() {
+    TFormTrocaSenha dialog(m_services.messages, this);
+    if (detachTrayMenu) detachTrayMenu();
+    const bool accepted = dialog.execute();
+    if (attachTrayMenu) attachTrayMenu();
+    // Cancela keeps the password the file had.
+    if (!accepted) return;
+    m_doc.password = dialog.result().toStdString();
+    Modificado(true);
+    atualizaIndicadorSenha();
+}
+
+void TFormCatalogo::Menu_DesprotegerArquivoClick() {
+    if (m_doc.password.empty()) return;
+    if (!m_services.messages->askYesNo(u("Confirma a remoção da proteção do arquivo ?"))) return;
+    Modificado(true);
+    m_doc.password.clear();
+    atualizaIndicadorSenha();
+}
+
+void TFormCatalogo::startWatch() {
+    if (m_intervalo > 0) {
+        TimerNet->start(m_intervalo);
+        NetIndicator->show();
+    } else {
+        NetIndicator->hide();
+    }
+}
+
+void TFormCatalogo::stopWatch() {
+    TimerNet->stop();
+    NetIndicator->hide();
+}
+
+void TFormCatalogo::TimerNetTimer() {
+    m_netBar = m_netBar % 13 + 1;
+    QFrame* bar = NetBars[static_cast<std::size_t>(m_netBar - 1)];
+    bar->setFrameShadow(bar->frameShadow() == QFrame::Raised ? QFrame::Sunken : QFrame::Raised);
+
+    // The entry window (or an in-place edit) works on an entry of this document: a reload
+    // waits until it is closed, and the next tick tries again.
+    if (QApplication::activeModalWidget() || anyEditing()) return;
+    std::filesystem::file_time_type stamp;
+    if (!fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
+    m_doc.fileStamp = stamp;
+    // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
+    std::optional<std::filesystem::path> copy;
+    if (m_doc.modified) {
+        const agenda::ConflictCopyOutcome out = saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
+        if (!out.ok) {
+            m_services.messages->warning(q(agenda::conflictCopyFailedMessage(out.message)));
+            return;
+        }
+        copy = out.path;
+    }
+    Modificado(false);
+    m_doc.entries.clear();
+    CarregaCatalogo();
+    if (copy) m_services.messages->information(q(agenda::conflictCopyMessage(*copy)));
+}
+
+}  // namespace catalog

@@ -1,0 +1,186 @@
+#include "cli/CatalogCommands.h"
+
+#include <iostream>
+#include <map>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "catalog/core/AceImport.h"
+#include "catalog/core/CatalogStorage.h"
+#include "cli/CliSupport.h"
+#include "common/FileBytes.h"
+#include "interchange/core/ContactCsv.h"
+#include "interchange/core/FileReplace.h"
+#include "interchange/core/VCard.h"
+
+namespace cli {
+
+namespace fs = std::filesystem;
+using catalog::CatalogDocument;
+using catalog::CatalogEntry;
+
+const char* const kCatalogHelp =
+    "Uso: almanaquia catalog SUBCOMANDO ...\n"
+    "  list ARQUIVO.zc [--json]\n"
+    "  import-ace ENTRADA.ace\n"
+    "  import-csv ENTRADA.csv ARQUIVO.zc\n"
+    "  import-vcf ENTRADA.vcf ARQUIVO.zc\n"
+    "  export-vcf ARQUIVO.zc SAIDA.vcf\n"
+    "\"almanaquia catalog SUBCOMANDO --help\" explica cada um.\n";
+
+namespace {
+
+const std::map<std::string, const char*> kHelp = {
+    {"list",
+     "Uso: almanaquia catalog list ARQUIVO.zc [--json]\n"
+     "Lista os contatos do catálogo, um por linha: nome, CPF ou CGC/CNPJ, cidade/UF, fone 1 e\n"
+     "e-mail do endereço principal, separados por tabulação.\n"
+     "  --json            os 32 campos de cada contato, numa lista JSON\n"
+     "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
+    {"import-ace",
+     "Uso: almanaquia catalog import-ace ENTRADA.ace\n"
+     "Converte um catálogo da versão anterior no arquivo .zc de mesmo nome ao lado dele.\n"},
+    {"import-csv",
+     "Uso: almanaquia catalog import-csv ENTRADA.csv ARQUIVO.zc\n"
+     "Acrescenta ao catálogo (criado quando não existe) os contatos de um arquivo CSV exportado\n"
+     "por Google Contatos, Outlook, Thunderbird ou uma planilha, e grava o catálogo.\n"
+     "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
+    {"import-vcf",
+     "Uso: almanaquia catalog import-vcf ENTRADA.vcf ARQUIVO.zc\n"
+     "Acrescenta ao catálogo (criado quando não existe) os contatos de um arquivo vCard (2.1, 3.0\n"
+     "ou 4.0, como celulares e programas de correio gravam), e grava o catálogo.\n"
+     "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
+    {"export-vcf",
+     "Uso: almanaquia catalog export-vcf ARQUIVO.zc SAIDA.vcf\n"
+     "Grava todos os contatos do catálogo como vCard 4.0.\n"
+     "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
+};
+
+// The JSON keys of the 32 fields, in their order.
+const char* const kFieldKeys[catalog::kFieldCount] = {
+    "Nome", "FisicaJuridica", "DeOnde", "CPF", "Sexo", "NomeFantasia", "InscricaoEst", "CGC",
+    "Contato1", "Contato2", "ResidCom_P", "Prefixo_P", "Endereco_P", "Bairro_P", "Cidade_P", "UF_P",
+    "CEP_P", "Fone1_P", "Fone2_P", "Email_P", "ResidCom_S", "Prefixo_S", "Endereco_S", "Bairro_S",
+    "Cidade_S", "UF_S", "CEP_S", "Fone1_S", "Fone2_S", "Email_S", "Obs", "DtCadastro"};
+
+int loadCatalogFile(const fs::path& file, const Arguments& args, const ScratchDir& scratch, CatalogDocument& doc,
+                    bool mayBeNew) {
+    doc.fileName = file.string();
+    const catalog::LoadOutcome outcome = catalog::loadCatalog(doc, scratch.path());
+    return finishLoad(file, outcome, outcome.irregularLines, catalog::kExtractFailedMessage, "um catálogo", mayBeNew,
+                      args, doc);
+}
+
+int list(const Arguments& args) {
+    if (args.positional.size() != 1) return usage("catalog list pede um ARQUIVO.zc", "catalog list");
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    CatalogDocument doc;
+    if (int status = loadCatalogFile(argumentPath(args.positional[0]), args, scratch, doc, false)) return status;
+    if (args.json) {
+        std::cout << '[';
+        for (std::size_t i = 0; i < doc.entries.size(); ++i) {
+            std::cout << (i == 0 ? "\n  {" : ",\n  {");
+            for (std::size_t f = 0; f < catalog::kFieldCount; ++f)
+                std::cout << (f == 0 ? "" : ", ") << jsonText(kFieldKeys[f]) << ": " << jsonText(doc.entries[i].fields[f]);
+            std::cout << '}';
+        }
+        std::cout << (doc.entries.empty() ? "]\n" : "\n]\n");
+        return kOk;
+    }
+    for (const CatalogEntry& e : doc.entries) {
+        const std::string& number = e.isPerson() ? e[catalog::CPF] : e[catalog::CGC];
+        std::string place = e[catalog::Cidade_P];
+        if (!e[catalog::UF_P].empty()) place += (place.empty() ? "" : "/") + e[catalog::UF_P];
+        std::cout << e[catalog::Nome] << '\t' << number << '\t' << place << '\t' << e[catalog::Fone1_P] << '\t'
+                  << e[catalog::Email_P] << '\n';
+    }
+    return kOk;
+}
+
+int importAce(const Arguments& args) {
+    if (args.positional.size() != 1) return usage("catalog import-ace pede ENTRADA.ace", "catalog import-ace");
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    const fs::path input = argumentPath(args.positional[0]);
+    return conversionResult(catalog::importAce(input, scratch.path()), input);
+}
+
+// The contacts of another program's file appended to the catalog, which is then saved.
+int importContacts(const Arguments& args, const char* sub,
+                   interchange::ContactImport (*read)(std::string_view, common::Moment)) {
+    if (args.positional.size() != 2)
+        return usage(std::string("catalog ") + sub + " pede ENTRADA e ARQUIVO.zc", std::string("catalog ") + sub);
+    const fs::path input = argumentPath(args.positional[0]);
+    auto bytes = common::readFileBytes(input);
+    if (!bytes) return fail(bytes.error().message);
+    const common::Moment today = common::datePart(localNow());
+    interchange::ContactImport contacts = read(*bytes, today);
+    if (contacts.error) return fail(input.string() + ": " + *contacts.error);
+
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    CatalogDocument doc;
+    if (int status = loadCatalogFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
+    for (const CatalogEntry& e : contacts.entries) doc.add(e);
+    if (!contacts.entries.empty()) {
+        const agenda::SaveOutcome saved = catalog::saveCatalog(doc, scratch.path(), today);
+        if (!saved.ok())
+            return fail(saved.kind == agenda::SaveOutcome::Kind::PackRaised
+                            ? std::string(agenda::kPackFailedMessage) + " " + saved.message
+                            : saved.message);
+    }
+    std::cout << interchange::importSummary(contacts) << '\n';
+    return kOk;
+}
+
+int importCsv(const Arguments& args) { return importContacts(args, "import-csv", interchange::importContactsCsv); }
+int importVcf(const Arguments& args) { return importContacts(args, "import-vcf", interchange::importVCards); }
+
+int exportVcf(const Arguments& args) {
+    if (args.positional.size() != 2) return usage("catalog export-vcf pede ARQUIVO.zc e SAIDA.vcf", "catalog export-vcf");
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    CatalogDocument doc;
+    if (int status = loadCatalogFile(argumentPath(args.positional[0]), args, scratch, doc, false)) return status;
+    if (auto written = interchange::replaceFile(argumentPath(args.positional[1]), interchange::exportVCards(doc.entries));
+        !written)
+        return fail(written.error().message);
+    return kOk;
+}
+
+}  // namespace
+
+int catalogCommand(const std::vector<std::string>& words) {
+    if (words.empty()) {
+        std::cerr << kCatalogHelp;
+        return kUsage;
+    }
+    if (words[0] == "--help" || words[0] == "-h") {
+        std::cout << kCatalogHelp;
+        return kOk;
+    }
+    struct Sub {
+        int (*run)(const Arguments&);
+        std::vector<std::string_view> flags;
+    };
+    static const std::map<std::string, Sub> subs = {
+        {"list", {list, {"--json", "--password-stdin"}}},
+        {"import-ace", {importAce, {}}},
+        {"import-csv", {importCsv, {"--password-stdin"}}},
+        {"import-vcf", {importVcf, {"--password-stdin"}}},
+        {"export-vcf", {exportVcf, {"--password-stdin"}}},
+    };
+    const std::string& name = words[0];
+    auto sub = subs.find(name);
+    if (sub == subs.end()) return usage("subcomando desconhecido: catalog " + name, "catalog");
+    Arguments args;
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (auto error = parseArguments(rest, {}, sub->second.flags, args)) return usage(*error, "catalog " + name);
+    if (args.help) {
+        std::cout << kHelp.at(name);
+        return kOk;
+    }
+    return sub->second.run(args);
+}
+
+}  // namespace cli

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/DateText.h"
+#include "common/FileBytes.h"
+#include "interchange/core/ICalendar.h"
+
+namespace agenda {
+void PrintTo(const Activity& a, std::ostream* os) {
+    *os << common::dateText(a.DataHora) << ' ' << common::timeText(a.DataHora) << " {" << a.Texto << "} " << a.Prioridade;
+}
+}  // namespace agenda
+
+namespace {
+
+using agenda::Activity;
+using common::Moment;
+using interchange::ImportOptions;
+
+Moment at(const char* text) { return common::parseDateTime(text).value(); }
+
+std::string fixture(const char* name) {
+    return common::readFileBytes(std::filesystem::path(TEST_DATA_DIR) / name).value();
+}
+
+ImportOptions year2027(const std::string& zone = "America/Sao_Paulo") {
+    ImportOptions o;
+    o.from = at("01/01/2027");
+    o.to = at("31/12/2027");
+    o.prioridade = 6;
+    o.localZone = zone;
+    return o;
+}
+
+struct Expected {
+    const char* when;
+    const char* texto;
+    int prioridade;
+};
+
+void expectActivities(const std::vector<Activity>& got, const std::vector<Expected>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("activity " + std::to_string(i));
+        EXPECT_EQ(common::dateText(got[i].DataHora) + " " + common::timeText(got[i].DataHora), want[i].when);
+        EXPECT_EQ(got[i].Texto, want[i].texto);
+        EXPECT_EQ(got[i].Prioridade, want[i].prioridade);
+    }
+}
+
+int skippedFor(const interchange::ICalendarContents& c, const std::string& reason) {
+    for (const auto& s : c.skipped)
+        if (s.reason == reason) return s.count;
+    return 0;
+}
+
+// Google: UTC, all-day, a weekly rule with an excluded and a moved Monday, a yearly birthday
+// from 1980, a cancelled event, a folded summary with accents.
+TEST(ICalendarImport, GoogleCalendarExport) {
+    auto read = interchange::readICalendar(fixture("google_calendar.ics"), year2027());
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    expectActivities(read->activities, {
+        {"01/03/2027 12:00:00", "Consulta no dentista", 6},
+        {"07/04/2027 00:00:00", "Aniversário da vovó Conceição", 6},
+        {"04/01/2027 08:30:00", "Reunião semanal da associação de moradores do bairro São João — pauta e atas com votação", 6},
+        {"11/01/2027 08:30:00", "Reunião semanal da associação de moradores do bairro São João — pauta e atas com votação", 6},
+        {"01/02/2027 08:30:00", "Reunião semanal da associação de moradores do bairro São João — pauta e atas com votação", 6},
+        {"26/01/2027 09:00:00", "Reunião semanal (adiada para terça)", 6},
+        {"15/03/2027 00:00:00", "Aniversário da Ana |1980|", 6},
+    });
+    EXPECT_EQ(skippedFor(*read, "com situação cancelada"), 1);
+    EXPECT_EQ(read->unknownZones, 0);
+}
+
+// Thunderbird: an Olson zone with its VTIMEZONE, winter and summer time, a line folded inside
+// a two-byte letter, and the agenda's format characters in a summary.
+TEST(ICalendarImport, ThunderbirdZonesAndFolding) {
+    auto read = interchange::readICalendar(fixture("thunderbird.ics"), year2027());
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    expectActivities(read->activities, {
+        {"15/01/2027 06:00:00", "Videochamada com a Jürgen sobre a tradução do manual de instalação e configuração", 6},
+        {"10/07/2027 05:00:00", "Feira em Köln (stand 12), levar (catálogos)", 6},
+    });
+}
+
+// Outlook: Windows zone names defined in the file, RDATE, a zone nobody knows, no DTSTART.
+TEST(ICalendarImport, OutlookZonesRdateAndBadEvents) {
+    auto read = interchange::readICalendar(fixture("outlook.ics"), year2027());
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    expectActivities(read->activities, {
+        {"01/06/2027 04:00:00", "Treinamento de segurança", 6},
+        {"03/06/2027 04:00:00", "Treinamento de segurança", 6},
+        {"05/06/2027 04:00:00", "Treinamento de segurança", 6},
+        {"01/08/2027 07:00:00", "Fuso que ninguém conhece", 6},
+    });
+    EXPECT_EQ(read->unknownZones, 1);
+    EXPECT_EQ(skippedFor(*read, "sem data de início"), 1);
+}
+
+// Times land in the zone the caller names; with none, in the process's own (TZ of the tests).
+TEST(ICalendarImport, LocalZoneComesFromTheCaller) {
+    struct Case {
+        const char* zone;
+        const char* dentist;   // 15:00 UTC
+        const char* berlin;    // 10:00 Berlin in January
+    } cases[] = {
+        {"", "01/03/2027 12:00:00", "15/01/2027 06:00:00"},
+        {"Asia/Tokyo", "02/03/2027 00:00:00", "15/01/2027 18:00:00"},
+        {"Europe/Lisbon", "01/03/2027 15:00:00", "15/01/2027 09:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        auto google = interchange::readICalendar(fixture("google_calendar.ics"), year2027(c.zone));
+        auto thunder = interchange::readICalendar(fixture("thunderbird.ics"), year2027(c.zone));
+        ASSERT_TRUE(google.ok() && thunder.ok());
+        EXPECT_EQ(common::dateText(google->activities[0].DataHora) + " " + common::timeText(google->activities[0].DataHora), c.dentist);
+        EXPECT_EQ(common::dateText(thunder->activities[0].DataHora) + " " + common::timeText(thunder->activities[0].DataHora), c.berlin);
+        // All-day and floating times are wall times wherever the machine is.
+        EXPECT_EQ(common::dateText(google->activities[1].DataHora) + " " + common::timeText(google->activities[1].DataHora), "07/04/2027 00:00:00");
+    }
+}
+
+TEST(ICalendarImport, RangeLimitsOnlyTheRepetitions) {
+    ImportOptions o = year2027();
+    o.from = at("05/01/2027");
+    o.to = at("31/01/2027");
+    auto read = interchange::readICalendar(fixture("google_calendar.ics"), o);
+    ASSERT_TRUE(read.ok());
+    // Single events whatever their date; the weekly rule only on 11/01; the moved occurrence
+    // of 25/01 on 26/01; the birthday has no day in the range.
+    std::vector<std::string> whens;
+    for (const Activity& a : read->activities) whens.push_back(common::dateTimeText(a.DataHora));
+    EXPECT_EQ(whens, (std::vector<std::string>{"01/03/2027 12:00:00", "07/04/2027", "11/01/2027 08:30:00",
+                                               "26/01/2027 09:00:00"}));
+    EXPECT_EQ(skippedFor(*read, "fora do período escolhido"), 1);
+}
+
+TEST(ICalendarImport, EndlessDailyRuleStopsAtTheRangeEnd) {
+    const std::string ics =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:d\r\nDTSTART:19900101T070000\r\n"
+        "RRULE:FREQ=DAILY\r\nSUMMARY:Remédio\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    ImportOptions o = year2027();
+    auto read = interchange::readICalendar(ics, o);
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->activities.size(), 365u);
+    EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), "01/01/2027 07:00:00");
+    EXPECT_EQ(common::dateTimeText(read->activities.back().DataHora), "31/12/2027 07:00:00");
+}
+
+TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
+    const std::string longText(300, 'a');
+    const std::string ics =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:20270101T100000\r\nSUMMARY:Linha um\\nlinha dois\\; fim 🎉\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:20270101T100000\r\nSUMMARY:" + longText + "\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:3\r\nDTSTART:20270101T100000\r\nX-ALMANAQUIA-PRIORIDADE:99\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    auto read = interchange::readICalendar(ics, year2027());
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->activities.size(), 3u);
+    EXPECT_EQ(read->activities[0].Texto, "Linha um linha dois, fim ?");
+    EXPECT_EQ(read->activities[1].Texto, std::string(250, 'a'));
+    EXPECT_EQ(read->activities[2].Prioridade, 6);  // a code out of 4..13 is the user's pick
+    EXPECT_EQ(read->replacedTexts, 1);
+}
+
+TEST(ICalendarImport, WhatIsNoCalendarIsAnError) {
+    for (const char* bytes : {"", "isto não é um calendário\n", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nEND:VCARD\r\n"}) {
+        SCOPED_TRACE(bytes);
+        auto read = interchange::readICalendar(bytes, year2027());
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, "O arquivo não contém um calendário iCalendar.");
+    }
+}
+
+agenda::RoruzaDocument sampleAgenda() {
+    agenda::RoruzaDocument doc;
+    doc.legend[0].Rotulo = "Rotina ";
+    doc.legend[4].Rotulo = "Urgente";
+    doc.legend[8].Rotulo = "Trabalho, casa";
+    doc.add({at("03/01/2027 09:30:00"), "Reunião no banco", 8});
+    doc.add({at("15/03/2027 00:00:00"), "Aniversário da Ana |1980|", 6});
+    doc.add({at("15/03/2027 00:00:00"), "Aniversário da Ana |1980|", 6});  // an exact twin
+    doc.add({at("31/12/2027 23:59:59"), "Réveillon: champanhe, lentilhas e uvas — à meia-noite ção ção ção ção ção", 13});
+    doc.add({at("01/01/2028 07:05:17"), "", 4});
+    for (int code = agenda::kFirstPriority; code <= agenda::kLastPriority; ++code)
+        doc.add({at(("10/02/2027 10:" + std::to_string(10 + code) + ":00").c_str()), "Cor " + std::to_string(code),
+                 static_cast<std::int16_t>(code)});
+    doc.add({at("20/02/2027 08:00:00"), std::string(120, 'x') + "ãéíõú" + std::string(120, 'y'), 12});
+    return doc;
+}
+
+interchange::ExportOptions exportNow(const char* now) {
+    interchange::ExportOptions o;
+    o.now = at(now);
+    o.localZone = "America/Sao_Paulo";
+    return o;
+}
+
+TEST(ICalendarRoundTrip, AgendaToIcsToAgendaKeepsEverything) {
+    const agenda::RoruzaDocument doc = sampleAgenda();
+    const std::string ics = interchange::exportICalendar(doc, exportNow("24/12/2026 14:00:00"));
+    ImportOptions o = year2027();
+    o.prioridade = 4;
+    auto read = interchange::readICalendar(ics, o);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read->activities, doc.activities);
+    EXPECT_TRUE(read->skipped.empty());
+
+    agenda::RoruzaDocument back;
+    auto report = interchange::appendToAgenda(back, std::move(*read));
+    EXPECT_EQ(report.added, static_cast<int>(doc.count()));
+    EXPECT_EQ(back.activities, doc.activities);
+}
+
+TEST(ICalendarExport, LinesAsOtherProgramsExpect) {
+    const std::string ics = interchange::exportICalendar(sampleAgenda(), exportNow("24/12/2026 14:00:00"));
+    std::istringstream in(ics);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\r') << line;
+        line.pop_back();
+        EXPECT_LE(line.size(), 75u) << line;
+        lines.push_back(line);
+    }
+    auto has = [&lines](const std::string& l) {
+        return std::find(lines.begin(), lines.end(), l) != lines.end();
+    };
+    EXPECT_EQ(lines.front(), "BEGIN:VCALENDAR");
+    EXPECT_TRUE(has("VERSION:2.0"));
+    EXPECT_TRUE(has("DTSTART:20270103T093000"));          // floating: no Z, no TZID
+    EXPECT_TRUE(has("DTSTAMP:20261224T170000Z"));         // 14:00 in São Paulo
+    EXPECT_TRUE(has("SUMMARY:Reunião no banco"));
+    EXPECT_TRUE(has("CATEGORIES:Urgente"));
+    EXPECT_TRUE(has("CATEGORIES:Rotina"));
+    EXPECT_TRUE(has("X-ALMANAQUIA-PRIORIDADE:8"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "BEGIN:VEVENT"), 16);
+}
+
+TEST(ICalendarExport, UidsStableAndDistinct) {
+    const agenda::RoruzaDocument doc = sampleAgenda();
+    auto uids = [](const std::string& ics) {
+        std::vector<std::string> out;
+        std::istringstream in(ics);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("UID:", 0) == 0) out.push_back(line);
+        return out;
+    };
+    const auto first = uids(interchange::exportICalendar(doc, exportNow("24/12/2026 14:00:00")));
+    const auto later = uids(interchange::exportICalendar(doc, exportNow("02/02/2027 08:00:00")));
+    EXPECT_EQ(first, later);
+    std::set<std::string> distinct(first.begin(), first.end());
+    EXPECT_EQ(distinct.size(), first.size());  // the twins too
+    // Another text is another activity.
+    agenda::Activity a = doc.activities[0];
+    const std::string before = interchange::activityUid(a, 0);
+    a.Texto += "!";
+    EXPECT_NE(interchange::activityUid(a, 0), before);
+}
+
+TEST(ICalendarExport, PeriodChosen) {
+    auto o = exportNow("24/12/2026 14:00:00");
+    o.from = at("15/03/2027");
+    o.to = at("31/12/2027");
+    auto read = interchange::readICalendar(interchange::exportICalendar(sampleAgenda(), o), year2027());
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->activities.size(), 3u);
+    EXPECT_EQ(common::dateTimeText(read->activities[0].DataHora), "15/03/2027");
+    EXPECT_EQ(common::dateTimeText(read->activities[2].DataHora), "31/12/2027 23:59:59");
+}
+
+TEST(ICalendarExport, FileIsWrittenWhole) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ical-export-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "agenda.ics";
+    ASSERT_TRUE(interchange::exportICalendarFile(sampleAgenda(), exportNow("24/12/2026 14:00:00"), file).ok());
+    EXPECT_EQ(common::readFileBytes(file).value(),
+              interchange::exportICalendar(sampleAgenda(), exportNow("24/12/2026 14:00:00")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "agenda.ics.part"));
+    auto failed = interchange::exportICalendarFile(sampleAgenda(), exportNow("24/12/2026 14:00:00"),
+                                                   dir / "missing" / "x.ics");
+    EXPECT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().message.find("missing/x.ics"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ICalendarAppend, CapacityLimitRefusesTheRest) {
+    agenda::RoruzaDocument doc;
+    doc.activities.resize(25001);
+    interchange::ICalendarContents contents;
+    for (int i = 0; i < 3; ++i) contents.activities.push_back({at("01/01/2027 10:00:00"), "n", 4});
+    contents.skipped.push_back({"com situação cancelada", 2});
+    const auto report = interchange::appendToAgenda(doc, std::move(contents));
+    EXPECT_EQ(doc.count(), 25002u);
+    EXPECT_EQ(report.added, 1);
+    EXPECT_EQ(report.refused, 2);
+    EXPECT_EQ(interchange::importSummary(report),
+              std::string("Atividades importadas: 1.\nEventos ignorados: 2 (2 com situação cancelada).\n"
+                          "2 atividades não couberam na agenda (limite de 25.000 atividades)."));
+}
+
+TEST(ICalendarMachineZone, NamedByTz) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    for (auto [tz, name] : {std::pair{"America/Sao_Paulo", "America/Sao_Paulo"},
+                            std::pair{":Europe/Lisbon", "Europe/Lisbon"},
+                            std::pair{"/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"}}) {
+        setenv("TZ", tz, 1);
+        EXPECT_EQ(interchange::machineZoneName(), name);
+    }
+    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+}
+
+}  // namespace
