@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""The print window, the all-activities grid and the backup dialog as a screen reader finds them.
+
+Starts the real program on a private X display, session bus and accessibility bus (the harness
+of the agenda window's check), opens each of the three windows the way a user does, with the
+mouse on what AT-SPI says is where, and checks that every field says what it is, by the
+Portuguese texts the user sees, and that the report and the grid carry the agenda's texts.
+
+    report_windows_accessibility.py PROGRAM LIBRARY_ARCHIVE [--dump]
+
+Exit codes: 0 passed, 1 failed, 77 the machine cannot run an accessibility bus (skipped).
+"""
+
+import datetime
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "agenda", "tests", "accessibility"))
+import agenda_window_accessibility as base  # noqa: E402
+
+from agenda_window_accessibility import Failure, Skip, log, wait_for  # noqa: E402
+
+PRINT_CAPTION = "Indique o período a ser visualizado..."
+VIEW_CAPTION = "Visualizar atividades cadastradas"
+BACKUP_CAPTION = "Cópia de segurança"
+COLOUR_BOXES = ["Prioridade " + c for c in ("Branca", "Azul", "Verde", "Amarela", "Vermelha",
+                                             "Laranja", "Rosa", "Marrom", "Azul petróleo", "Preta")]
+
+
+class ReportChecks(base.Checks):
+
+    def click(self, acc):
+        ext = acc.queryComponent().getExtents(0)   # desktop coordinates
+        self.xdo(["mousemove", "--sync", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2),
+                  "click", "1"])
+
+    def shown_window(self, caption):
+        t = self.t
+        def probe():
+            w = t.window_named(lambda n: n == caption)
+            return w if w is not None and t.has_state(w, t.pyatspi.STATE_SHOWING) else None
+        return wait_for(f"the window {caption!r}", probe, pump=self.pump)
+
+    def gone(self, caption):
+        t = self.t
+        wait_for(f"the window {caption!r} to close", lambda: not any(
+            t.name(w) == caption and t.has_state(w, t.pyatspi.STATE_SHOWING) for w in t.windows()),
+            pump=self.pump)
+
+    def named(self, root, roles, name, where):
+        t = self.t
+        hit = t.find(root, lambda a: t.role(a) in roles and (
+            t.name(a).replace("&", "") == name or name in [l.replace("&", "") for l in t.labelled_by(a)]))
+        self.expect(hit is not None, f"{where} has no {'/'.join(roles)} named {name!r}")
+        return hit
+
+    def text_of(self, acc):
+        try:
+            text = acc.queryText()
+            return text.getText(0, text.characterCount)
+        except Exception:
+            return ""
+
+    def close(self, window, caption):
+        button = self.named(window, ("push button",), "Fechar", caption)
+        if button is not None:
+            self.t.press(button)
+            self.gone(caption)
+
+    def print_window(self, agenda):
+        t = self.t
+        button = t.find(agenda, lambda a: t.role(a) in base.BUTTON_ROLES and t.description(a) == "Imprimir")
+        if not self.expect(button is not None, "the toolbar has no button with the hint 'Imprimir'"):
+            return
+        self.click(button)
+        w = self.shown_window(PRINT_CAPTION)
+        self.every_field_named(w, "the print window")
+        self.named(w, ("text", "entry"), "Atividade:", "the print window")
+        boxes = [t.name(b) for b in t.find_all(
+            w, lambda a: t.role(a) == "check box" and t.name(a).startswith("Prioridade"))]
+        self.expect(boxes == COLOUR_BOXES, f"the colour boxes read {boxes}, expected {COLOUR_BOXES}")
+        self.named(w, ("check box",), "Ignorar maiúsculas e minúsculas", "the print window")
+        for caption in ("Imprimir", "Salvar PDF...", "Fechar"):
+            self.named(w, ("push button",), caption, "the print window")
+        consulta = self.named(w, ("push button",), "Efetua consulta", "the print window")
+        if consulta is not None:
+            t.press(consulta)
+            report = wait_for("the report in the text area", lambda: t.find(
+                w, lambda a: t.role(a) == "text" and "Relatório" in t.spoken_label(a)
+                and "Reunião com a diretoria" in self.text_of(a)), timeout=20, pump=self.pump)
+            self.expect(report is not None, "the report text area does not read the report")
+        self.close(w, PRINT_CAPTION)
+
+    def view_all(self, agenda, total):
+        t = self.t
+        bar = t.find(agenda, lambda a: t.role(a) == "menu bar")
+        menu = next((m for m in t.children(bar) if t.name(m) == "Visualizar"), None) if bar else None
+        if not self.expect(menu is not None, "the agenda window has no menu 'Visualizar'"):
+            return
+        self.click(menu)
+        item = wait_for("the item 'Atividades Gerais'", lambda: (lambda i: i if i is not None and t.has_state(
+            i, t.pyatspi.STATE_SHOWING) else None)(t.find(menu, lambda a: t.name(a) == "Atividades Gerais")),
+            pump=self.pump)
+        self.click(item)
+        w = self.shown_window(VIEW_CAPTION)
+        self.every_field_named(w, "the all-activities view")
+        grid = self.named(w, ("table",), "Atividades cadastradas", "the all-activities view")
+        if grid is not None:
+            headers = [t.name(h) for h in t.find_all(grid, lambda a: t.role(a) in ("column header", "table column header"))]
+            for h in ("Nº", "Data", "Hora", "Legenda", "Atividade"):
+                self.expect(h in [x.strip() for x in headers], f"the grid has no column header {h!r}: {headers}")
+            cells = [t.name(c) for c in t.find_all(grid, lambda a: t.role(a) in ("table cell", "cell"))]
+            self.expect("Reunião com a diretoria" in cells, f"the grid's cells do not read the activities: {cells[:12]}")
+            self.expect(t.description(grid).startswith("Clique no título"),
+                        f"the grid does not tell how it sorts and deletes: {t.description(grid)!r}")
+        self.expect(t.find(w, lambda a: t.name(a) == f"{total} atividades") is not None,
+                    f"the view does not say it holds {total} activities")
+        self.close(w, VIEW_CAPTION)
+
+    def backup(self):
+        t = self.t
+        button = t.find(t.app, lambda a: t.role(a) == "push button" and t.name(a) == "Backup ...")
+        if not self.expect(button is not None, "the launcher has no 'Backup ...' button"):
+            return
+        # Without a window manager the agenda window may cover the launcher: raise it first.
+        for wid in self.xdo(["search", "--all", "--onlyvisible", "--pid", str(self.pid),
+                             "--name", "^Almanaquia$"]).split():
+            self.xdo(["windowraise", wid])
+        self.click(button)
+        w = self.shown_window(BACKUP_CAPTION)
+        self.every_field_named(w, "the backup dialog")
+        self.expect(t.find(w, lambda a: t.name(a).endswith("NovaAgenda.za")) is not None,
+                    "the backup dialog does not show the agenda file")
+        self.named(w, ("tree", "tree table"), "Diretório de destino", "the backup dialog")
+        self.named(w, ("text", "entry"), "Destino", "the backup dialog")
+        self.named(w, ("progress bar",), "Andamento", "the backup dialog")
+        for caption in ("Gerar Backup", "Procurar..."):
+            self.named(w, ("push button",), caption, "the backup dialog")
+        self.close(w, BACKUP_CAPTION)
+
+
+def run(program, archive, dump):
+    procs = base.Processes()
+    scratch = tempfile.mkdtemp(prefix="almanaquia-a11y-reports-")
+    program_log_path = os.path.join(scratch, "program.log")
+    passed = False
+    try:
+        work = os.path.join(scratch, "work")
+        dirs = {k: os.path.join(scratch, k) for k in ("tmp", "runtime", "home")}
+        for d in [work, *dirs.values()]:
+            os.makedirs(d, mode=0o700)
+        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
+               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
+        env.update({"HOME": dirs["home"], "TMPDIR": dirs["tmp"], "XDG_RUNTIME_DIR": dirs["runtime"],
+                    "LC_ALL": "C.UTF-8"})
+        env["DISPLAY"] = base.start_display(procs, env)
+        env["DBUS_SESSION_BUS_ADDRESS"] = base.start_session_bus(procs, env)
+        base.start_accessibility_bus(procs, env)
+        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[k] = env[k]
+        pyatspi, Atspi, GLib = base.import_atspi()
+        total = base.write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
+
+        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QT_ACCESSIBILITY="1")
+        with open(program_log_path, "w") as program_log:
+            almanaquia = procs.start("almanaquia", [program], cwd=work, env=program_env,
+                                     stdout=program_log, stderr=subprocess.STDOUT)
+        context = GLib.MainContext.default()
+
+        def pump():
+            while context.pending():
+                context.iteration(False)
+            if almanaquia.poll() is not None:
+                raise Failure(f"the program ended with code {almanaquia.returncode}")
+
+        def xdo(args):
+            return subprocess.run(["xdotool"] + args, env=env, check=True, timeout=30,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout.decode().strip()
+
+        app = wait_for("the program on the accessibility bus",
+                       lambda: base.find_program_app(pyatspi, Atspi, almanaquia.pid), pump=pump)
+        published = base.PublishedTree(pyatspi, app)
+        base.bring_up_agenda(published, pump)
+        agenda = wait_for("the agenda window", lambda: published.window_named(
+            lambda n: n.startswith("Almanaquia ") and n.endswith(" - NovaAgenda.za")), pump=pump)
+        checks = ReportChecks(published, xdo, pump)
+        checks.pid = almanaquia.pid
+        steps = [lambda: checks.print_window(agenda), lambda: checks.view_all(agenda, total),
+                 checks.backup]
+        for step in steps:
+            try:
+                step()
+            except (Failure, Exception) as e:
+                checks.failures.append(f"{type(e).__name__}: {e}")
+            if dump:
+                for w in published.windows():
+                    published.dump(w)
+        for f in checks.failures:
+            log("FAIL:", f)
+        if checks.failures:
+            return 1
+        log("the print window, the all-activities grid and the backup dialog are found by their texts")
+        passed = True
+        return 0
+    finally:
+        procs.stop_all()
+        if not passed and os.path.exists(program_log_path):
+            with open(program_log_path, errors="replace") as f:
+                text = f.read().strip()
+            if text:
+                log("program output:\n" + text[-4000:])
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    if len(args) != 2:
+        log(__doc__)
+        return 2
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        return run(*(os.path.abspath(a) for a in args), "--dump" in argv)
+    except Skip as e:
+        log("SKIP:", e)
+        return base.SKIP
+    except Failure as e:
+        log("FAIL:", e)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
