@@ -273,6 +273,7 @@ void CompositionRoot::wireCatalog() {
         return m_agenda->SalvaIni();
     };
     window.onOpenHelp = [this] { m_help->showHelp(); };
+    window.onOpenPrint = [this] { m_print->showCatalog(m_catalogDocument); };
     window.detachTrayMenu = [this] { m_launcher->trayIcon().detachMenu(); };
     window.attachTrayMenu = [this] { m_launcher->trayIcon().attachMenu(); };
     m_agenda->onOpenCatalog = [this] { bringUp(m_catalog.get()); };

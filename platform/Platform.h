@@ -5,6 +5,7 @@
 #include "platform/FontChooser.h"
 #include "platform/MessageService.h"
 #include "platform/PasswordPrompt.h"
+#include "platform/UrlOpener.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ struct Platform {
     FontChooser* fonts = nullptr;
     Clock* clock = nullptr;
     PasswordPrompt* passwords = nullptr;  // may be null: the window then uses its own dialog
+    UrlOpener* urls = nullptr;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -93,11 +95,17 @@ common::Moment SystemClock::now() const {
     return common::combine(day.value_or(0), time.value_or(0));
 }
 
+bool QtUrlOpener::openUrl(const QString& uri) {
+    const QUrl url(uri, QUrl::StrictMode);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
 QtPlatform::QtPlatform() {
     m_services.messages = &m_messages;
     m_services.files = &m_files;
     m_services.fonts = &m_fonts;
     m_services.clock = &m_clock;
+    m_services.urls = &m_urls;
 }
 
 void QtPlatform::setParent(QWidget* parent) {

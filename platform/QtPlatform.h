@@ -35,6 +35,11 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) override;
 };
 
+class QtUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QString& uri) override;
+};
+
 class SystemClock : public Clock {
 public:
     common::Moment now() const override;
@@ -52,6 +57,7 @@ private:
     QtFileChooser m_files;
     QtFontChooser m_fonts;
     SystemClock m_clock;
+    QtUrlOpener m_urls;
     Platform m_services;
 };
 

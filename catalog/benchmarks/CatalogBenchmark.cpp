@@ -5,7 +5,9 @@
 // first paint of the list, a sort by a column, a save, and a page of scrolling at 100,000.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QListView>
 #include <QScrollBar>
 #include <QTreeView>
 #include <filesystem>
@@ -168,8 +170,32 @@ void BM_ScrollPage(benchmark::State& state) {
     }
 }
 
+// The switch to large icons and its first paint.
+void BM_LargeIcons(benchmark::State& state) {
+    app();
+    Fixture f(static_cast<int>(state.range(0)));
+    platform::testing::FakePlatform fake;
+    catalog::CatalogDocument doc;
+    catalog::TFormCatalogo w(doc, fake.services(), f.dir);
+    w.resize(1000, 700);
+    w.show();
+    doc.fileName = f.file.string();
+    w.CarregaCatalogo();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.Menu_IconesGrandes->trigger();
+        QCoreApplication::processEvents();
+        w.ListViewFisica->icons()->viewport()->repaint();
+        state.PauseTiming();
+        w.Menu_Detalhes->trigger();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LargeIcons)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndParse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByColumn)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

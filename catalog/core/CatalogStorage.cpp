@@ -143,15 +143,25 @@ SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::M
 SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
                         const PackFunction& pack) {
     SaveOutcome outcome;
-    const fs::path buffer = workDir / kBufferMemberName;
+    const fs::path target = resolvedPath(doc, workDir);
+    // The pack replaces the member of the buffer's own spelling: a file whose buffer is spelled
+    // otherwise (made on Windows) gets it replaced under that spelling, never a second copy.
+    std::string member = kBufferMemberName;
+    std::error_code ec;
+    if (fs::is_regular_file(target, ec)) {
+        try {
+            if (auto found = bufferMember(archive::List(target))) member = *found;
+        } catch (const std::exception&) {
+            // Not an archive we can read: the pack reports it.
+        }
+    }
+    const fs::path buffer = workDir / member;
     if (auto err = writeBufferFile(buffer, writeBuffer(doc, today))) {
-        std::error_code ec;
         fs::remove(buffer, ec);
         outcome.kind = SaveOutcome::Kind::BufferError;
         outcome.message = std::move(*err);
         return outcome;
     }
-    const fs::path target = resolvedPath(doc, workDir);
     agenda::PackOutcome packed = agenda::CompactaTXT(buffer, target, pack);
     if (!packed.ok()) {
         outcome.kind = packed.kind == agenda::PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported

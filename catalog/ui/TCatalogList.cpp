@@ -17,6 +17,12 @@ namespace {
 class NameDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Every tile of the large icons the same size, whatever the length of the name, so that
+    // the view measures one item and not a hundred thousand.
+    QSize fixedSize;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return fixedSize.isValid() ? fixedSize : QStyledItemDelegate::sizeHint(option, index);
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -65,7 +71,9 @@ TCatalogList::TCatalogList(CatalogListProxy* proxy, const QString& objectName, c
     m_icons->setSelectionModel(m_details->selectionModel());
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
     m_icons->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    m_icons->setItemDelegate(new NameDelegate(m_icons));
+    m_iconDelegate = new NameDelegate(m_icons);
+    m_icons->setItemDelegate(m_iconDelegate);
+    m_icons->setLayoutMode(QListView::Batched);
     m_icons->setContextMenuPolicy(Qt::CustomContextMenu);
     m_icons->setUniformItemSizes(true);
     m_icons->setResizeMode(QListView::Adjust);
@@ -93,7 +101,8 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setIconSize(QSize(32, 32));
         m_icons->setGridSize(QSize(112, 72));
         m_icons->setWordWrap(true);
-        m_icons->setUniformItemSizes(false);
+        m_icons->setUniformItemSizes(true);
+        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize(108, 68);
         m_icons->setFlow(QListView::LeftToRight);
         m_icons->setWrapping(true);
         break;
@@ -101,6 +110,7 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setGridSize(QSize(180, 22));
+        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize();
         m_icons->setWordWrap(false);
         m_icons->setUniformItemSizes(true);
         m_icons->setFlow(QListView::LeftToRight);
@@ -110,6 +120,7 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setGridSize(QSize(220, 22));
+        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize();
         m_icons->setWordWrap(false);
         m_icons->setUniformItemSizes(true);
         m_icons->setFlow(QListView::TopToBottom);

@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 #include <QTreeView>
 
+class QAbstractItemDelegate;
 class QListView;
 
 namespace catalog {
@@ -44,6 +45,7 @@ private:
     CatalogListProxy* m_proxy;
     QTreeView* m_details;
     QListView* m_icons;
+    QAbstractItemDelegate* m_iconDelegate = nullptr;
     Style m_style = Style::Details;
 };
 

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/ui/KeyFilter.h"
+#include "catalog/core/MailTo.h"
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/TCatalogList.h"
@@ -169,7 +170,7 @@ void TFormCatalogo::buildActions() {
     }
 
     // Their windows and readers come with later work; they keep their places in the menus.
-    for (QAction* a : {MenuImportar1, Menu_ImprimirCatalogo, Menu_ImportarCSV, Menu_EnviarMensagem})
+    for (QAction* a : {MenuImportar1, Menu_ImportarCSV})
         a->setEnabled(false);
 
     connect(Menu_Novo, &QAction::triggered, this, &TFormCatalogo::Menu_NovoClick);
@@ -183,10 +184,12 @@ void TFormCatalogo::buildActions() {
     connect(Menu_Inserir, &QAction::triggered, this, &TFormCatalogo::Menu_InserirClick);
     connect(Menu_Alterar, &QAction::triggered, this, &TFormCatalogo::Menu_AlterarClick);
     connect(Menu_Deletar, &QAction::triggered, this, &TFormCatalogo::Menu_DeletarClick);
+    connect(Menu_EnviarMensagem, &QAction::triggered, this, &TFormCatalogo::Menu_EnviarMensagemClick);
     connect(Menu_ArquivoPadrao, &QAction::triggered, this, &TFormCatalogo::Menu_ArquivoPadraoClick);
     connect(Menu_SemArquivoPadrao, &QAction::triggered, this, &TFormCatalogo::Menu_SemArquivoPadraoClick);
     connect(Menu_Fontes, &QAction::triggered, this, &TFormCatalogo::Menu_FontesClick);
     connect(Menu_Manual, &QAction::triggered, this, [this] { if (onOpenHelp) onOpenHelp(); });
+    connect(Menu_ImprimirCatalogo, &QAction::triggered, this, [this] { if (onOpenPrint) onOpenPrint(); });
 }
 
 void TFormCatalogo::buildMenus() {
@@ -493,6 +496,16 @@ void TFormCatalogo::Menu_DeletarClick() {
     AjustaNumeracao(idx);
     Modificado(true);
     atualizaStatus();
+}
+
+void TFormCatalogo::Menu_EnviarMensagemClick() {
+    const int idx = listShown()->selectedEntry();
+    if (idx < 0 || !m_services.urls) return;
+    const CatalogEntry& e = m_doc.entries[static_cast<std::size_t>(idx)];
+    // Handed over even without addresses: the mail program then opens an unaddressed message.
+    const std::string uri = mailtoUri(e[Email_P], e[Email_S]);
+    if (!m_services.urls->openUrl(QString::fromStdString(uri)))
+        m_services.messages->warning(u("Não foi possível abrir o programa de correio."));
 }
 
 bool TFormCatalogo::anyEditing() const { return ListViewFisica->isEditing() || ListViewJuridica->isEditing(); }

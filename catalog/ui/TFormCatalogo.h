@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "agenda/core/RoruzaSettings.h"
 #include "catalog/core/CatalogDocument.h"
@@ -46,6 +48,7 @@ public:
     // Writes the settings with the catalog's values in force (the one settings writer).
     std::function<bool(const agenda::CatalogoSettings&)> saveSettings;
     std::function<void()> onOpenHelp;
+    std::function<void()> onOpenPrint;   // "Imprimir Catálogo ...": the print window, catalog panel
     std::function<void()> detachTrayMenu, attachTrayMenu;
     // Runs the entry window modally; tests replace it to fill and close the window.
     std::function<void(TFormInsCatalogo&)> execInsDialog;
@@ -53,7 +56,8 @@ public:
     PackFunction packFunction;
 
     // The load of the file named by the document, appended to the entries held, with the
-    // password check. False when the archive could not be read.
+    // password check. False when the archive could not be read, or when "Anexar" was refused
+    // its file's password (the entries held then stay as they were).
     bool CarregaCatalogo();
     bool SalvaArquivo();
     void Modificado(bool flag);
@@ -119,6 +123,7 @@ public slots:
     void Menu_InserirClick();
     void Menu_AlterarClick();
     void Menu_DeletarClick();
+    void Menu_EnviarMensagemClick();
     void Menu_FontesClick();
     void ListViewFisicaColumnClick(TCatalogList* list, int column);
     void TimerNetTimer();
@@ -173,7 +178,13 @@ private:
     int m_sortCol = 0;
     bool m_ascending = true;
     int m_netBar = 0;
-    bool m_reloadPending = false;
+    // What "Anexar" appends to: kept so that a refused password drops only the appended file.
+    struct HeldBeforeAppend {
+        std::string fileName, password, lastUpdateText;
+        std::optional<std::filesystem::file_time_type> fileStamp;
+        bool modified = false;
+    };
+    std::optional<HeldBeforeAppend> m_heldBeforeAppend;
     QPoint m_keyDragOffset;
     bool m_keyDragging = false;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
+#include <utility>
 
 #include "agenda/ui/TFormSenha.h"
 #include "agenda/ui/TFormTrocaSenha.h"
@@ -26,7 +27,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
-const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquivos (*.*) (*)";
+const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquivos (*)";
 
 }  // namespace
 
@@ -56,6 +57,8 @@ bool TFormCatalogo::SalvaIni() {
 }
 
 void TFormCatalogo::FormShow() {
+    Menu_Manual->setEnabled(bool(onOpenHelp));
+    Menu_ImprimirCatalogo->setEnabled(bool(onOpenPrint));
     if (!m_settingsRead) {
         // The values in force from start-up; the window keeps them (and changes them) afterwards.
         agenda::Settings s;
@@ -118,11 +121,27 @@ bool TFormCatalogo::CarregaCatalogo() {
     if (outcome.bufferError) m_services.messages->error(q(*outcome.bufferError));
     if (outcome.headerInvalid) m_services.messages->warning(u(agenda::kInvalidFormatMessage));
 
+    const std::optional<HeldBeforeAppend> held = std::exchange(m_heldBeforeAppend, std::nullopt);
     if (outcome.needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         if (!passwordMatches(m_doc, typed.toStdString())) {
             m_services.messages->information(q(agenda::wrongPasswordMessage(m_doc.fileName)));
+            if (held) {
+                // A mistyped password of the file being appended must not cost the entries
+                // already held, saved or not: only the appended ones go.
+                m_doc.entries.resize(outcome.firstAppended);
+                m_doc.fileName = held->fileName;
+                m_doc.password = held->password;
+                m_doc.lastUpdateText = held->lastUpdateText;
+                m_doc.fileStamp = held->fileStamp;
+                Modificado(held->modified);
+                atualizaIndicadorSenha();
+                setCaption();
+                ExibeDados();
+                startWatch();
+                return false;
+            }
             resetToNew(m_doc);
             atualizaIndicadorSenha();
             setCaption();
@@ -197,9 +216,12 @@ void TFormCatalogo::Menu_AnexarClick() {
         return;
     const QString path = m_services.files->openFile(u("Anexar"), q(m_workDir.string()), u(kCatalogFilter));
     if (path.isEmpty()) return;
+    m_heldBeforeAppend = HeldBeforeAppend{m_doc.fileName, m_doc.password, m_doc.lastUpdateText, m_doc.fileStamp,
+                                          m_doc.modified};
     m_doc.fileName = path.toStdString();
-    CarregaCatalogo();
-    Modificado(true);
+    const bool loaded = CarregaCatalogo();
+    m_heldBeforeAppend.reset();
+    if (loaded) Modificado(true);
 }
 
 void TFormCatalogo::Menu_SalvarClick() { SalvaArquivo(); }

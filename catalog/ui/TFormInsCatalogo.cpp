@@ -206,7 +206,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     ButVerificaCGC->setFixedWidth(32);
     EDContato1 = textField(PanelJuridica, "EDContato1", "Contato1", 30);
     EDContato2 = textField(PanelJuridica, "EDContato2", "Contato2", 30);
-    pj->addWidget(labelFor(PanelJuridica, "Nome F&antasia", EdFantasia), 0, 0);
+    pj->addWidget(labelFor(PanelJuridica, "Nome Fan&tasia", EdFantasia), 0, 0);
     pj->addWidget(EdFantasia, 0, 1, 1, 3);
     pj->addWidget(labelFor(PanelJuridica, "&Insc Est.", EdInscEst), 1, 0);
     pj->addWidget(EdInscEst, 1, 1);

@@ -95,6 +95,17 @@ public:
     }
 };
 
+// Records the URIs handed over; answers `opened`.
+class FakeUrls : public UrlOpener {
+public:
+    QStringList opened;
+    bool answer = true;
+    bool openUrl(const QString& uri) override {
+        opened << uri;
+        return answer;
+    }
+};
+
 // One of each fake, wired into a Platform.
 struct FakePlatform {
     FakeMessages messages;
@@ -102,6 +113,7 @@ struct FakePlatform {
     FakeFonts fonts;
     FakeClock clock;
     FakePasswords passwords;
+    FakeUrls urls;
     Platform services() {
         Platform p;
         p.messages = &messages;
@@ -109,6 +121,7 @@ struct FakePlatform {
         p.fonts = &fonts;
         p.clock = &clock;
         p.passwords = &passwords;
+        p.urls = &urls;
         return p;
     }
 };

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "TestFiles.h"
 #include "archive/core/Archive.h"
 #include "catalog/core/CatalogBuffer.h"
@@ -94,6 +96,33 @@ TEST_F(CatalogStorage, GoldenFileSurvivesALoadAndASave) {
     fs::create_directories(dir / "out");
     archive::Extract(dir / "exemplo.zc", dir / "out");
     EXPECT_TRUE(sameLines(readFile(dir / "out" / "CatalogoBuffer.TXT"), readFile(dataFile("worked_example.txt"))));
+}
+
+TEST_F(CatalogStorage, ReadsAFileMadeByAnotherZipWriter) {
+    // Python's zipfile, the member in lower case beside a member in a folder.
+    fs::copy_file(dataFile("python_zipfile.zc"), dir / "alheio.zc");
+    CatalogDocument doc;
+    doc.fileName = "alheio.zc";
+    const LoadOutcome out = loadCatalog(doc, work());
+    ASSERT_TRUE(out.bufferFound);
+    ASSERT_EQ(doc.count(), 2u);
+    EXPECT_EQ(doc.entries[1][CGC], "11222333000181");
+    EXPECT_EQ(doc.lastUpdateText, "20/05/2000");
+    EXPECT_FALSE(fs::exists(dir / "leia-me.txt"));
+    EXPECT_TRUE(noBufferLeft());
+    EXPECT_FALSE(fs::exists(dir / "catalogobuffer.txt"));
+    // Saved back, the file keeps its other member and its buffer's spelling, with no second copy.
+    doc.add(CatalogEntry{});
+    ASSERT_TRUE(saveCatalog(doc, work(), kToday).ok());
+    std::vector<std::string> names;
+    for (const auto& e : archive::List(dir / "alheio.zc")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"notas/leia-me.txt", "catalogobuffer.txt"}));
+    EXPECT_TRUE(noBufferLeft());
+    EXPECT_FALSE(fs::exists(dir / "catalogobuffer.txt"));
+    CatalogDocument back;
+    back.fileName = "alheio.zc";
+    loadCatalog(back, work());
+    EXPECT_EQ(back.entries, doc.entries);
 }
 
 TEST_F(CatalogStorage, MemberNameMatchedWhateverItsLetterCase) {

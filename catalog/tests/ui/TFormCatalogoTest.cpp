@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "CatalogTestFixture.h"
 #include "agenda/core/IniFile.h"
+#include "agenda/ui/TFormTrocaSenha.h"
 #include "archive/core/Archive.h"
 
 using namespace fixture;
@@ -32,6 +35,7 @@ private slots:
     void columnTicksFromTheSetting_data();
     void columnTicksFromTheSetting();
     void tickingAColumnShowsItOnlyWhereItBelongs();
+    void viewStylesAndFont();
     void headerClicksSortBothListsAndAreRemembered();
     void novoAsksWhenNamedOrModified_data();
     void novoAsksWhenNamedOrModified();
@@ -41,9 +45,13 @@ private slots:
     void inPlaceRenameRefusesBarsAndLineBreaks();
     void failedSaveKeepsTheCatalogModifiedAndOpen();
     void wrongPasswordLeavesANewEmptyCatalog();
+    void wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld();
+    void protegerSetsThePasswordSavedWithTheFile();
     void refusedHeaderKeepsTheEntriesHeld();
+    void irregularLinesAreReadWholeAndNamed();
     void protectionAndDefaultFile();
     void watchReloadsAnotherWritersSave();
+    void mailGoesToTheSelectedEntrysAddresses();
 };
 
 void TFormCatalogoTest::showingWithoutAFileStartsANewCatalogWithTheDefaultColumns() {
@@ -123,6 +131,34 @@ void TFormCatalogoTest::tickingAColumnShowsItOnlyWhereItBelongs() {
     QVERIFY(!Harness::visibleColumns(w.ListViewFisica).contains("Nome"));
     QVERIFY(Harness::visibleColumns(w.ListViewFisica).contains("IDX"));
     QCOMPARE(iniValue(h, "MENU_CHECKED"), std::string("0,1,1,1,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,1"));
+}
+
+void TFormCatalogoTest::viewStylesAndFont() {
+    Harness h;
+    h.writeIni("FONTE=DejaVu Sans\r\nTAM_FONTE=12\r\n");
+    auto& w = h.show();
+    QCOMPARE(w.ListViewFisica->details()->font().family(), u("DejaVu Sans"));
+    QCOMPARE(w.ListViewJuridica->icons()->font().pointSize(), 12);
+    w.Menu_IconesGrandes->trigger();
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::LargeIcons);
+    QCOMPARE(w.ListViewJuridica->currentWidget(), w.ListViewJuridica->icons());
+    QCOMPARE(w.ListViewFisica->icons()->iconSize(), QSize(32, 32));
+    w.Menu_Lista->trigger();
+    QCOMPARE(w.ListViewJuridica->style(), catalog::TCatalogList::Style::List);
+    // Showing the window again returns to the details.
+    w.hide();
+    w.show();
+    QCOMPARE(w.ListViewFisica->currentWidget(), w.ListViewFisica->details());
+    QVERIFY(w.Menu_Detalhes->isChecked());
+
+    h.fake.fonts.answer = QFont("DejaVu Serif", 9);
+    w.Menu_Fontes->trigger();
+    QCOMPARE(w.ListViewJuridica->details()->font().family(), u("DejaVu Serif"));
+    QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
+    QCOMPARE(iniValue(h, "TAM_FONTE"), std::string("9"));
+    h.fake.fonts.answer.reset();
+    w.Menu_Fontes->trigger();
+    QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
 }
 
 void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
@@ -347,6 +383,56 @@ void TFormCatalogoTest::wrongPasswordLeavesANewEmptyCatalog() {
     QCOMPARE(w.ListViewFisica->details()->model()->rowCount(), 0);
 }
 
+void TFormCatalogoTest::wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld() {
+    Harness h;
+    h.writeCatalog(h.path("meu.zc"), {person("MEU")}, "MINHA");
+    h.writeCatalog(h.path("alheio.zc"), {person("ALHEIO")}, "DELE");
+    h.writeIni("CATALOGO_DEFAULT=meu.zc\r\n");
+    h.fake.passwords.script = {QString("MINHA"), QString("ERRADA")};
+    auto& w = h.show();
+    w.document().add(person("AINDA NAO SALVO"));
+    w.ExibeDados();
+    w.Modificado(true);
+    h.fake.files.script = {QString::fromStdString(h.path("alheio.zc").string())};
+    h.fake.messages.script = {Answer::Ok};
+    w.Menu_Anexar->trigger();
+    QCOMPARE(h.fake.messages.last(), QString::fromStdString(
+        "A senha digitada para o arquivo [" + h.path("alheio.zc").string() + "] não confere !"));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"AINDA NAO SALVO", "MEU"}));
+    QCOMPARE(w.document().fileName, std::string("meu.zc"));
+    QCOMPARE(w.document().password, std::string("MINHA"));
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    QVERIFY(w.document().modified);
+}
+
+void TFormCatalogoTest::protegerSetsThePasswordSavedWithTheFile() {
+    Harness h;
+    auto& w = h.show();
+    auto answer = [](const char* first, const char* second, bool ok) {
+        QTimer::singleShot(0, [=] {
+            auto* d = qobject_cast<TFormTrocaSenha*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QTest::keyClicks(d->EditNovaSenha, first);
+            QTest::keyClicks(d->EditConfNovaSenha, second);
+            (ok ? d->ButOK : d->ButCancela)->click();
+        });
+    };
+    answer("segredo", "segredo", true);
+    w.Menu_ProtegerArquivo->trigger();
+    QCOMPARE(w.document().password, std::string("SEGREDO"));
+    QVERIFY(w.document().modified);
+    QVERIFY(w.ImgChave->isVisibleTo(&w));
+    // Cancela keeps it.
+    answer("outra", "outra", false);
+    w.Menu_ProtegerArquivo->trigger();
+    QCOMPARE(w.document().password, std::string("SEGREDO"));
+    QVERIFY(w.SalvaArquivo());
+    catalog::CatalogDocument back;
+    back.fileName = "NovoCatalogo.zc";
+    QVERIFY(catalog::loadCatalog(back, h.work()).needsPassword());
+    QCOMPARE(back.password, std::string("SEGREDO"));
+}
+
 void TFormCatalogoTest::refusedHeaderKeepsTheEntriesHeld() {
     Harness h;
     {
@@ -363,6 +449,24 @@ void TFormCatalogoTest::refusedHeaderKeepsTheEntriesHeld() {
     w.Menu_Anexar->trigger();
     QCOMPARE(h.fake.messages.last(), u("Formato do arquivo inválido."));
     QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"MANTIDA"});
+}
+
+void TFormCatalogoTest::irregularLinesAreReadWholeAndNamed() {
+    Harness h;
+    {
+        std::ofstream out(h.path("CatalogoBuffer.TXT"), std::ios::binary);
+        out << "BIG Catalogo - Koralis Informatica Importacao e Exportacao LTDA\r\n-\r\nSENHA=;\r\n-[01/01/2001]\r\n"
+            << "|BOA|1|\r\nSEM BARRA|0|\r\n|SEM FIM|1\r\n";
+    }
+    archive::Pack(h.path("mao.zc"), {h.path("CatalogoBuffer.TXT")});
+    std::filesystem::remove(h.path("CatalogoBuffer.TXT"));
+    h.writeIni("CATALOGO_DEFAULT=mao.zc\r\n");
+    auto& w = h.show();
+    QCOMPARE(h.fake.messages.shown.size(), std::size_t(1));
+    QCOMPARE(h.fake.messages.shown[0].kind, MessageKind::Warning);
+    QVERIFY2(h.fake.messages.last().contains(u("(linhas 6, 7)")), qPrintable(h.fake.messages.last()));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"BOA", "SEM FIM"}));
+    QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList{"SEM BARRA"});
 }
 
 void TFormCatalogoTest::protectionAndDefaultFile() {
@@ -422,6 +526,49 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     catalog::loadCatalog(saved, h.work());
     QCOMPARE(saved.count(), std::size_t(2));
     QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
+
+    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
+
+    // While the entry window changes an entry, a change on disk waits for it to close.
+    w.ListViewFisica->selectEntry(1);
+    bool reloadedWhileOpen = false;
+    w.execInsDialog = [&](catalog::TFormInsCatalogo& d) {
+        h.writeCatalog(h.path("rede.zc"), {person("TRES")});
+        std::filesystem::last_write_time(h.path("rede.zc"), *w.document().fileStamp + std::chrono::seconds(9));
+        d.setWindowModality(Qt::ApplicationModal);
+        d.open();
+        QTest::qWait(120);
+        reloadedWhileOpen = w.document().count() != 2;
+        d.EditNomeRz->setText("UM ALTERADO");
+        d.ButOK->click();
+    };
+    w.Menu_Alterar->trigger();
+    QVERIFY(!reloadedWhileOpen);
+    QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList{"TRES"});
+}
+
+void TFormCatalogoTest::mailGoesToTheSelectedEntrysAddresses() {
+    Harness h;
+    auto& w = h.show();
+    auto a = person("ANA");
+    a[catalog::Email_P] = "ana@exemplo.com.br";
+    a[catalog::Email_S] = "ana.lima@trabalho.com";
+    auto c = company("ACME");
+    w.document().add(a);
+    w.document().add(c);
+    w.ExibeDados();
+    // Nothing selected in the list shown: nothing happens.
+    w.Menu_EnviarMensagem->trigger();
+    QVERIFY(h.fake.urls.opened.isEmpty());
+    w.ListViewFisica->selectEntry(0);
+    w.ListViewJuridica->selectEntry(1);
+    w.Menu_EnviarMensagem->trigger();
+    w.PageControl->setCurrentIndex(1);
+    w.Menu_EnviarMensagem->trigger();
+    QCOMPARE(h.fake.urls.opened, QStringList({"mailto:ana@exemplo.com.br,ana.lima@trabalho.com", "mailto:"}));
+    h.fake.urls.answer = false;
+    w.Menu_EnviarMensagem->trigger();
+    QCOMPARE(h.fake.messages.texts(), QStringList{u("Não foi possível abrir o programa de correio.")});
 }
 
 QTEST_MAIN(TFormCatalogoTest)
