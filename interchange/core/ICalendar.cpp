@@ -463,7 +463,7 @@ std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptio
 
 common::Status exportICalendarFile(const agenda::RoruzaDocument& doc, const ExportOptions& options,
                                    const fs::path& file, int* exported) {
-    return replaceFile(file, exportICalendar(doc, options, exported));
+    return replaceFile(file, exportICalendar(doc, options, exported), doc.password.empty() ? 0644 : 0600);
 }
 
 // Joins folded lines. Some programs fold inside a multi-byte letter, so this comes before the
