@@ -142,7 +142,8 @@ int exportVcf(const Arguments& args) {
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     CatalogDocument doc;
     if (int status = loadCatalogFile(argumentPath(args.positional[0]), args, scratch, doc, false)) return status;
-    if (auto written = interchange::replaceFile(argumentPath(args.positional[1]), interchange::exportVCards(doc.entries));
+    if (auto written = interchange::replaceFile(argumentPath(args.positional[1]), interchange::exportVCards(doc.entries),
+                                                doc.password.empty() ? 0644 : 0600);
         !written)
         return fail(written.error().message);
     return kOk;

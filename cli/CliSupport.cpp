@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -96,15 +97,26 @@ std::string withoutLineEnd(std::string s) {
     return s;
 }
 
+// While the echo is off, an interrupt must give the terminal back as it was.
+int g_ttyFd = -1;
+termios g_ttySaved{};
+
+extern "C" void restoreTerminal(int signal) {
+    if (g_ttyFd >= 0) ::tcsetattr(g_ttyFd, TCSAFLUSH, &g_ttySaved);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 std::optional<std::string> readFromTerminal(const std::string& fileName) {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     const std::string prompt = "Senha para o arquivo [" + fileName + "]: ";
     (void)!::write(fd, prompt.data(), prompt.size());
-    termios old{};
-    const bool isTerminal = ::tcgetattr(fd, &old) == 0;
+    const bool isTerminal = ::tcgetattr(fd, &g_ttySaved) == 0;
     if (isTerminal) {
-        termios quiet = old;
+        g_ttyFd = fd;
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, restoreTerminal);
+        termios quiet = g_ttySaved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
@@ -112,7 +124,11 @@ std::optional<std::string> readFromTerminal(const std::string& fileName) {
     std::string line;
     char c = 0;
     while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-    if (isTerminal) ::tcsetattr(fd, TCSAFLUSH, &old);
+    if (isTerminal) {
+        ::tcsetattr(fd, TCSAFLUSH, &g_ttySaved);
+        g_ttyFd = -1;
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, SIG_DFL);
+    }
     ::close(fd);
     return withoutLineEnd(line);
 }

@@ -33,13 +33,14 @@ void TFormMain::Menu_ExportarIcsClick() {
     interchange::ExportOptions options;
     options.now = m_services.clock->now();
     options.localZone = interchange::machineZoneName();
-    const common::Status written = interchange::exportICalendarFile(m_doc, options, path.toStdString());
+    int exported = 0;
+    const common::Status written = interchange::exportICalendarFile(m_doc, options, path.toStdString(), &exported);
     if (!written) {
         m_services.messages->error(toQString(written.error().message));
         return;
     }
     m_services.messages->information(QString::fromUtf8("Atividades exportadas: %1, no arquivo [%2].")
-                                         .arg(m_doc.count())
+                                         .arg(exported)
                                          .arg(path));
 }
 

@@ -42,3 +42,17 @@ cmp -s "$data/AgBiblioteca.kor" "$scratch/prefix/share/almanaquia/AgBiblioteca.k
 [ -n "$(ls -A "$data/AgBiblioteca")" ] || fail "library not unpacked in the user's directory"
 [ -z "$(ls -A "$scratch/elsewhere")" ] || fail "the program wrote into the directory it was started from"
 echo "installed program starts in $data"
+
+# The command line through the installed command: names given from the caller's directory,
+# the settings of the user's own working directory for the default agenda.
+cd "$scratch/elsewhere"
+HOME="$scratch/home" XDG_DATA_HOME="" TMPDIR="$scratch/tmp" "$scratch/prefix/bin/almanaquia" check cpf 123.456.789-09 \
+  | grep -qx 'CPF válido!!!' || fail "check cpf through the installed command"
+ics="$(cd "$(dirname "$0")/../../interchange/tests/data" && pwd)/thunderbird.ics"
+HOME="$scratch/home" XDG_DATA_HOME="" TMPDIR="$scratch/tmp" TZ=America/Sao_Paulo \
+  "$scratch/prefix/bin/almanaquia" agenda import-ics "$ics" minha.za --from 01/01/2027 --to 31/12/2027 >/dev/null \
+  || fail "import-ics through the installed command"
+[ -f "$scratch/elsewhere/minha.za" ] || fail "a relative name is not taken from the caller's directory"
+listed="$(HOME="$scratch/home" XDG_DATA_HOME="" TMPDIR="$scratch/tmp" "$scratch/prefix/bin/almanaquia" agenda list minha.za)"
+[ "$(printf '%s\n' "$listed" | wc -l)" = 2 ] || fail "agenda list through the installed command: $listed"
+echo "installed command line takes names from $scratch/elsewhere"

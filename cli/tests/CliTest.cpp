@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +258,42 @@ TEST_F(Cli, ProtectedFileNeedsItsPassword) {
     EXPECT_EQ(run({"agenda", "list", "segredo.za", "--password-stdin"}, "abc\n").err, wrong);
     EXPECT_NE(run({"agenda", "list", "segredo.za"}).err.find("--password-stdin"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "s.ics"));
+}
+
+// On a terminal the password is asked there, and what is typed is not shown.
+TEST_F(Cli, PasswordTypedOnTheTerminalWithoutEcho) {
+    agendaFile("segredo.za", {{at("03/01/2027 09:30:00"), "Reunião no banco", 8}}, "ABC");
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(127);
+        setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        unsetenv("ALMANAQUIA_CWD");
+        execl(ALMANAQUIA_BINARY, ALMANAQUIA_BINARY, "agenda", "list", "segredo.za", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    bool answered = false;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        char buf[256];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (!answered && seen.find("Senha para o arquivo [") != std::string::npos && seen.find("]: ") != std::string::npos) {
+            ASSERT_EQ(::write(master, "ABC\n", 4), 4);
+            answered = true;
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_TRUE(answered) << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    EXPECT_NE(seen.find("03/01/2027\t09:30:00\tUrgente\tReunião no banco"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("ABC"), std::string::npos) << seen;
 }
 
 TEST_F(Cli, ExportThenImportKeepsEveryActivity) {

@@ -12,12 +12,12 @@ namespace interchange {
 
 namespace fs = std::filesystem;
 
-common::Status replaceFile(const fs::path& file, std::string_view bytes) {
+common::Status replaceFile(const fs::path& file, std::string_view bytes, unsigned mode) {
     fs::path part = file;
     part += ".part";
     std::error_code ec;
     fs::remove(part, ec);
-    common::UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    common::UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode)));
     if (!fd.valid()) return common::Error{common::fileErrorText(file, errno)};
     int err = common::writeAll(fd.get(), bytes.data(), bytes.size());
     if (err == 0 && ::fsync(fd.get()) != 0) err = errno;

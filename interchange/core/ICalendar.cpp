@@ -35,6 +35,7 @@ constexpr int kMaxOccurrencesPerEvent = 100000;
 const char* const kReasonOutOfRange = "fora do período escolhido";
 const char* const kReasonNoStart = "sem data de início";
 const char* const kReasonCancelled = "com situação cancelada";
+const char* const kReasonBeyond = "com data depois do ano 3000";
 const char* const kReasonTooMany = "com mais de 100.000 repetições no período (as seguintes ficaram de fora)";
 
 struct ComponentFree {
@@ -104,6 +105,10 @@ time_t localToUtc(Moment m, icaltimezone* local) {
     tm.tm_isdst = -1;
     return std::mktime(&tm);
 }
+
+// libical writes no date after the year 3000: such a moment could not leave again.
+constexpr int kLastYear = 3000;
+bool writable(Moment m) { return common::decodeDate(m).year <= kLastYear; }
 
 // --- export --------------------------------------------------------------------------------
 
@@ -342,6 +347,7 @@ void Reader::readEvent(icalcomponent* event) {
         const Moment local = toLocal(start, m_local);
         // A moved occurrence belongs to its series and follows the series' range.
         if (isOverride && !inRange(local)) return skip(kReasonOutOfRange);
+        if (!writable(local)) return skip(kReasonBeyond);
         m_out.activities.push_back(activityFor(event, local));
         return;
     }
@@ -356,11 +362,18 @@ void Reader::readEvent(icalcomponent* event) {
         if (found != m_overridden.end()) overridden = &found->second;
     }
     int taken = 0;
+    bool beyond = false;
     for (const icaltimetype& t : list) {
         if (overridden && overridden->count(instantKey(t))) continue;
-        m_out.activities.push_back(activityFor(event, toLocal(t, m_local)));
+        const Moment local = toLocal(t, m_local);
+        if (!writable(local)) {
+            beyond = true;
+            continue;
+        }
+        m_out.activities.push_back(activityFor(event, local));
         ++taken;
     }
+    if (beyond) skip(kReasonBeyond);
     if (taken == 0 && !tooMany) skip(kReasonOutOfRange);
 }
 
@@ -411,7 +424,8 @@ std::string activityUid(const Activity& a, int ordinal) {
     return std::string(when) + "-" + hex + "@almanaquia";
 }
 
-std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptions& options) {
+std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptions& options, int* exported) {
+    if (exported) *exported = 0;
     ComponentPtr cal(icalcomponent_new_vcalendar());
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Almanaquia//Almanaquia 2//PT"));
@@ -422,7 +436,8 @@ std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptio
 
     std::map<std::tuple<Moment, std::string, int>, int> seen;  // identical activities so far
     for (const Activity& a : doc.activities) {
-        if (!inDates(a.DataHora, options.from, options.to)) continue;
+        if (!inDates(a.DataHora, options.from, options.to) || !writable(a.DataHora)) continue;
+        if (exported) ++*exported;
         const int ordinal = seen[{a.DataHora, a.Texto, a.Prioridade}]++;
         icalcomponent* ev = icalcomponent_new_vevent();
         icalcomponent_add_property(ev, icalproperty_new_uid(activityUid(a, ordinal).c_str()));
@@ -447,8 +462,8 @@ std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptio
 }
 
 common::Status exportICalendarFile(const agenda::RoruzaDocument& doc, const ExportOptions& options,
-                                   const fs::path& file) {
-    return replaceFile(file, exportICalendar(doc, options));
+                                   const fs::path& file, int* exported) {
+    return replaceFile(file, exportICalendar(doc, options, exported), doc.password.empty() ? 0644 : 0600);
 }
 
 // Joins folded lines. Some programs fold inside a multi-byte letter, so this comes before the

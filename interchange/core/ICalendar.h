@@ -34,10 +34,12 @@ struct ExportOptions {
 
 // One VEVENT per activity in list order: DTSTART floating local, SUMMARY, CATEGORIES (the
 // colour's legend label, when it has one), the priority property and a UID that stays the same
-// for the same activity in every export. CR LF lines, folded at 75 octets.
-std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptions& options);
+// for the same activity in every export. CR LF lines, folded at 75 octets. Activities after the
+// year 3000, which iCalendar programs cannot write, stay out; `exported` counts those written.
+std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptions& options,
+                            int* exported = nullptr);
 common::Status exportICalendarFile(const agenda::RoruzaDocument& doc, const ExportOptions& options,
-                                   const std::filesystem::path& file);
+                                   const std::filesystem::path& file, int* exported = nullptr);
 
 // The UID of an activity: a hash of its date-time, text and colour, and `ordinal`, which tells
 // apart identical activities (0 for the first of them in list order, 1 for the next...).
@@ -67,7 +69,8 @@ struct ICalendarContents {
 // converted to local wall time; all-day events fall at 00:00:00; RRULE, RDATE and EXDATE are
 // expanded on the dates from..to, and moved or cancelled occurrences (RECURRENCE-ID) replace
 // theirs. Single events are taken whatever their date. Texts lose line breaks and the format
-// characters of the agenda buffer, and are cut at 250 characters. An error when the bytes are
+// characters of the agenda buffer, and are cut at 250 characters. Dates after the year 3000
+// are skipped. An error when the bytes are
 // not a calendar at all.
 common::Result<ICalendarContents> readICalendar(std::string_view bytes, const ImportOptions& options);
 

@@ -170,6 +170,29 @@ TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
     EXPECT_EQ(read->replacedTexts, 1);
 }
 
+// libical writes no year after 3000: such dates neither come in nor go out.
+TEST(ICalendar, DatesAfterTheYear3000StayOut) {
+    const std::string ics =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:40540324T090000\r\nSUMMARY:longe\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:30001231T090000\r\nSUMMARY:perto\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    auto read = interchange::readICalendar(ics, year2027());
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->activities.size(), 1u);
+    EXPECT_EQ(read->activities[0].Texto, "perto");
+    EXPECT_EQ(skippedFor(*read, "com data depois do ano 3000"), 1);
+
+    agenda::RoruzaDocument doc;
+    doc.add({at("24/03/4054 09:00:00"), "longe", 4});
+    doc.add({at("31/12/3000 09:00:00"), "perto", 4});
+    int exported = -1;
+    const std::string out = interchange::exportICalendar(doc, {}, &exported);
+    EXPECT_EQ(exported, 1);
+    EXPECT_EQ(out.find("00000000"), std::string::npos);
+    EXPECT_NE(out.find("DTSTART:30001231T090000"), std::string::npos);
+}
+
 TEST(ICalendarImport, WhatIsNoCalendarIsAnError) {
     for (const char* bytes : {"", "isto não é um calendário\n", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nEND:VCARD\r\n"}) {
         SCOPED_TRACE(bytes);

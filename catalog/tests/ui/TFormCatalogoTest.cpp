@@ -515,7 +515,6 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"DOIS", "UM"}));
     QCOMPARE(w.document().count(), std::size_t(2));
     QVERIFY(!w.document().modified);
-    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
 
     // The unsaved entry went to a copy beside the file, and the user is told where.
     const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).zc");
@@ -527,6 +526,8 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     catalog::loadCatalog(saved, h.work());
     QCOMPARE(saved.count(), std::size_t(2));
     QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
+
+    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
 
     // While the entry window changes an entry, a change on disk waits for it to close.
     w.ListViewFisica->selectEntry(1);
