@@ -258,7 +258,13 @@ void CompositionRoot::wireReports() {
         return p.is_absolute() ? p : dir / p;
     };
     m_backup->agendaFile = [this, inWorkDir] { return inWorkDir(m_document.fileName); };
-    m_backup->catalogFile = [this, inWorkDir] { return inWorkDir(m_agenda->settings().catalogo.catalogoDefault); };
+    // The catalog in use is the catalog window's once it has opened one; until the window is
+    // first shown its document still carries the new-catalog name and the settings name it.
+    m_backup->catalogFile = [this, inWorkDir] {
+        const std::string& name = m_catalogDocument.fileName;
+        return inWorkDir(name != catalog::kNewCatalogName ? name : m_agenda->settings().catalogo.catalogoDefault);
+    };
+    m_catalog->onOpenPrint = [this] { m_print->showCatalog(m_catalogDocument); };
 }
 
 // Periodic activities, batch removal and the general settings.

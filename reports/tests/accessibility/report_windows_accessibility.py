@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The print window, the all-activities grid and the backup dialog as a screen reader finds them.
+"""The print window (from the agenda and from the catalog), the all-activities grid and the backup
+dialog as a screen reader finds them.
 
 Starts the real program on a private X display, session bus and accessibility bus (the harness
 of the agenda window's check), opens each of the three windows the way a user does, with the
@@ -88,26 +89,30 @@ class ReportChecks(base.Checks):
         for caption in ("Imprimir", "Salvar PDF...", "Fechar"):
             self.named(w, ("push button",), caption, "the print window")
         consulta = self.named(w, ("push button",), "Efetua consulta", "the print window")
-        if consulta is not None:
-            t.press(consulta)
-            report = wait_for("the report in the text area", lambda: t.find(
-                w, lambda a: t.role(a) == "text" and "Relatório" in t.spoken_label(a)
-                and "Reunião com a diretoria" in self.text_of(a)), timeout=20, pump=self.pump)
-            self.expect(report is not None, "the report text area does not read the report")
-        self.close(w, PRINT_CAPTION)
+        try:
+            if consulta is not None:
+                t.press(consulta)
+                area = self.named(w, ("text",), "Relatório", "the print window")
+                if area is not None:
+                    try:
+                        wait_for("the report in the text area", lambda: "Reunião com a diretoria" in self.text_of(area),
+                                 timeout=20, pump=self.pump)
+                    except Failure:
+                        self.failures.append(f"the report text area reads {self.text_of(area)[:300]!r}")
+        finally:
+            self.close(w, PRINT_CAPTION)
 
     def view_all(self, agenda, total):
-        t = self.t
-        bar = t.find(agenda, lambda a: t.role(a) == "menu bar")
-        menu = next((m for m in t.children(bar) if t.name(m) == "Visualizar"), None) if bar else None
-        if not self.expect(menu is not None, "the agenda window has no menu 'Visualizar'"):
+        if not self.open_menu_item(agenda, "Visualizar", "Atividades Gerais"):
             return
-        self.click(menu)
-        item = wait_for("the item 'Atividades Gerais'", lambda: (lambda i: i if i is not None and t.has_state(
-            i, t.pyatspi.STATE_SHOWING) else None)(t.find(menu, lambda a: t.name(a) == "Atividades Gerais")),
-            pump=self.pump)
-        self.click(item)
         w = self.shown_window(VIEW_CAPTION)
+        try:
+            self.view_all_fields(w, total)
+        finally:
+            self.close(w, VIEW_CAPTION)
+
+    def view_all_fields(self, w, total):
+        t = self.t
         self.every_field_named(w, "the all-activities view")
         grid = self.named(w, ("table",), "Atividades cadastradas", "the all-activities view")
         if grid is not None:
@@ -120,7 +125,44 @@ class ReportChecks(base.Checks):
                         f"the grid does not tell how it sorts and deletes: {t.description(grid)!r}")
         self.expect(t.find(w, lambda a: t.name(a) == f"{total} atividades") is not None,
                     f"the view does not say it holds {total} activities")
-        self.close(w, VIEW_CAPTION)
+
+    def open_menu_item(self, window, menu_name, item_name):
+        t = self.t
+        bar = t.find(window, lambda a: t.role(a) == "menu bar")
+        menu = next((m for m in t.children(bar) if t.name(m) == menu_name), None) if bar else None
+        if not self.expect(menu is not None, f"no menu {menu_name!r}"):
+            return False
+        self.click(menu)
+        item = wait_for(f"the item {item_name!r}", lambda: (lambda i: i if i is not None and t.has_state(
+            i, t.pyatspi.STATE_SHOWING) else None)(t.find(menu, lambda a: t.name(a) == item_name)),
+            pump=self.pump)
+        self.click(item)
+        return True
+
+    def catalog_print(self):
+        """The catalog window's "Imprimir Catálogo ..." opens the print window on its panel."""
+        t = self.t
+        t.press(wait_for("the launcher's \"Catálogo ...\" button", lambda: t.find(
+            t.app, lambda a: t.role(a) == "push button" and t.name(a) == "Catálogo ..."), pump=self.pump))
+        window = wait_for("the catalog window", lambda: t.window_named(
+            lambda n: n.startswith("Catalogo de Endereços ")), pump=self.pump)
+        for wid in self.xdo(["search", "--all", "--onlyvisible", "--pid", str(self.pid),
+                             "--name", "^Catalogo de Endere"]).split():
+            self.xdo(["windowraise", wid])
+        if not self.open_menu_item(window, "Arquivos", "Imprimir Catálogo ..."):
+            return
+        w = self.shown_window(PRINT_CAPTION)
+        try:
+            for name in ("Pessoa Física", "Pessoa Jurídica", "Dados de Identificação", "Endereço Primário",
+                         "Endereço Secundário", "Observação"):
+                box = self.named(w, ("check box",), name, "the print window in catalog mode")
+                self.expect(box is None or t.has_state(box, t.pyatspi.STATE_SHOWING),
+                            f"the catalog box {name!r} is not shown in catalog mode")
+            edit = self.named(w, ("text", "entry"), "Atividade:", "the print window")
+            self.expect(edit is None or not t.has_state(edit, t.pyatspi.STATE_SHOWING),
+                        "the agenda panel shows in catalog mode")
+        finally:
+            self.close(w, PRINT_CAPTION)
 
     def backup(self):
         t = self.t
@@ -133,6 +175,13 @@ class ReportChecks(base.Checks):
             self.xdo(["windowraise", wid])
         self.click(button)
         w = self.shown_window(BACKUP_CAPTION)
+        try:
+            self.backup_fields(w)
+        finally:
+            self.close(w, BACKUP_CAPTION)
+
+    def backup_fields(self, w):
+        t = self.t
         self.every_field_named(w, "the backup dialog")
         self.expect(t.find(w, lambda a: t.name(a).endswith("NovaAgenda.za")) is not None,
                     "the backup dialog does not show the agenda file")
@@ -141,7 +190,6 @@ class ReportChecks(base.Checks):
         self.named(w, ("progress bar",), "Andamento", "the backup dialog")
         for caption in ("Gerar Backup", "Procurar..."):
             self.named(w, ("push button",), caption, "the backup dialog")
-        self.close(w, BACKUP_CAPTION)
 
 
 def run(program, archive, dump):
@@ -167,6 +215,9 @@ def run(program, archive, dump):
             os.environ[k] = env[k]
         pyatspi, Atspi, GLib = base.import_atspi()
         total = base.write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
+        # Without settings a first start opens an empty agenda; these name the one to open.
+        with open(os.path.join(work, "Roruza.ini"), "wb") as f:
+            f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
 
         program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_ACCESSIBILITY="1")
@@ -194,7 +245,7 @@ def run(program, archive, dump):
         checks = ReportChecks(published, xdo, pump)
         checks.pid = almanaquia.pid
         steps = [lambda: checks.print_window(agenda), lambda: checks.view_all(agenda, total),
-                 checks.backup]
+                 checks.backup, checks.catalog_print]
         for step in steps:
             try:
                 step()
