@@ -1,5 +1,7 @@
 #include "archive/core/CentralDirectory.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "archive/core/Archive.h"
@@ -127,28 +129,74 @@ CentralDirectory::CentralDirectory(ZipInput& input) : m_input(input) {
     m_nextPos = m_start;
 }
 
-std::optional<CentralRecord> CentralDirectory::find(std::uint64_t localOffset, const std::string& name) {
-    // One round through the records from where the last search stopped: the records come in
-    // the order of the entries, so a walk over the whole archive reads each of them about once.
-    std::optional<CentralRecord> byName;
-    std::uint64_t byNameIndex = 0;
-    for (std::uint64_t seen = 0; seen < m_entries; ++seen) {
-        if (m_nextIndex == m_entries) {
-            m_nextIndex = 0;
-            m_nextPos = m_start;
+void CentralDirectory::index() {
+    m_indexed = true;
+    // Every record takes at least its fixed part in the file, so a count that the end record
+    // overstates cannot make the index reserve more than the directory could hold.
+    const std::uint64_t room = (m_end - m_start) / kCentralHeaderSize;
+    m_byOffset.reserve(static_cast<std::size_t>(std::min(m_entries, room)));
+    std::uint64_t pos = m_start;
+    for (std::uint64_t i = 0; i < m_entries; ++i) {
+        std::uint64_t next = 0;
+        try {
+            const CentralRecord record = readRecord(m_input, pos, m_end, m_shift, next);
+            m_byOffset.push_back({record.localHeaderOffset, pos});
+        } catch (const ArchiveError&) {
+            // The records before a damaged one still serve; an entry that needs one beyond it
+            // meets the damage in find.
+            m_damaged = true;
+            break;
         }
-        const std::uint64_t index = m_nextIndex;
+        pos = next;
+    }
+    // Ordered by offset, then by place, so that of several records for one offset the first wins.
+    std::sort(m_byOffset.begin(), m_byOffset.end());
+}
+
+void CentralDirectory::indexNames() {
+    m_namesIndexed = true;
+    m_byName.reserve(m_byOffset.size());
+    for (const Slot& slot : m_byOffset) {
+        std::uint64_t next = 0;
+        const CentralRecord record = readRecord(m_input, slot.pos, m_end, m_shift, next);
+        m_byName.push_back({std::hash<std::string>{}(record.name), slot.pos});
+    }
+    std::sort(m_byName.begin(), m_byName.end());
+}
+
+CentralRecord CentralDirectory::recordAt(std::uint64_t pos) {
+    std::uint64_t next = 0;
+    return readRecord(m_input, pos, m_end, m_shift, next);
+}
+
+std::optional<CentralRecord> CentralDirectory::find(std::uint64_t localOffset, const std::string& name) {
+    // Writers put the records in the order of the entries, so the record after the last one
+    // found is tried first. Once that fails the records are indexed: a walk through them from
+    // where the last search stopped would read them all again for every entry of a directory in
+    // another order, which a crafted file of many entries turns into a hang.
+    if (!m_indexed && m_nextIndex < m_entries) {
         std::uint64_t next = 0;
         CentralRecord record = readRecord(m_input, m_nextPos, m_end, m_shift, next);
-        m_nextPos = next;
-        ++m_nextIndex;
-        if (record.localHeaderOffset == localOffset) return record;
-        if (record.name == name && (!byName || index < byNameIndex)) {
-            byName = std::move(record);
-            byNameIndex = index;
+        if (record.localHeaderOffset == localOffset) {
+            m_nextPos = next;
+            ++m_nextIndex;
+            return record;
         }
     }
-    return byName;
+    if (!m_indexed) index();
+    const auto byOffset = std::lower_bound(m_byOffset.begin(), m_byOffset.end(), Slot{localOffset, 0});
+    if (byOffset != m_byOffset.end() && byOffset->key == localOffset) return recordAt(byOffset->pos);
+    if (m_damaged) fail("Error 4 reading Zip file");
+    if (!m_namesIndexed) indexNames();
+    const std::uint64_t hash = std::hash<std::string>{}(name);
+    // Equal hashes are ordered by place, so the first record that really bears the name is the
+    // first of that name in the directory.
+    for (auto it = std::lower_bound(m_byName.begin(), m_byName.end(), Slot{hash, 0});
+         it != m_byName.end() && it->key == hash; ++it) {
+        CentralRecord record = recordAt(it->pos);
+        if (record.name == name) return record;
+    }
+    return std::nullopt;
 }
 
 }  // namespace archive

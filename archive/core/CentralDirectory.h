@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <compare>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,8 +24,11 @@ struct CentralRecord {
 };
 
 // The central directory, found through the end-of-central-directory record (and the zip64
-// locator and record when present), read record by record as the entry walk asks, so that it
-// costs no memory whatever its size. Offsets are corrected when data was put in front of the
+// locator and record when present). While the records come in the order of the entries each
+// search reads the next one; the first search that does not find it there indexes the records
+// by the offset of their local header (16 bytes a record, well under what a record takes in the file), and by
+// name only should an offset match nothing, so a search costs a logarithmic lookup and one
+// record read whatever order the records come in. Offsets are corrected when data was put in front of the
 // archive. Throws ArchiveError (Reported) with "Error 2 reading Zip file" (no end record),
 // "Error 3 reading Zip file" (end records that point outside the file) or "Error 4 reading Zip
 // file" (a damaged central record met on the way).
@@ -37,13 +41,27 @@ public:
     std::optional<CentralRecord> find(std::uint64_t localOffset, const std::string& name);
 
 private:
+    struct Slot {
+        std::uint64_t key = 0;  // a local-header offset, or a name's hash
+        std::uint64_t pos = 0;  // where the record starts
+        auto operator<=>(const Slot&) const = default;
+    };
+    void index();
+    void indexNames();
+    CentralRecord recordAt(std::uint64_t pos);
+
     ZipInput& m_input;
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
     std::uint64_t m_shift = 0;
     std::uint64_t m_entries = 0;
-    std::uint64_t m_nextIndex = 0;  // where the next search starts
+    std::uint64_t m_nextIndex = 0;  // the record tried first while they come in order
     std::uint64_t m_nextPos = 0;
+    bool m_indexed = false;
+    bool m_damaged = false;  // indexing stopped at a damaged record
+    std::vector<Slot> m_byOffset;
+    bool m_namesIndexed = false;
+    std::vector<Slot> m_byName;
 };
 
 }  // namespace archive

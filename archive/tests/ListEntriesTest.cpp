@@ -144,6 +144,49 @@ TEST(ListEntries, behindAStubEachDeferredEntryGetsItsOwnRecord) {
     EXPECT_EQ(entries[1].compressedSize, second.data.size());
 }
 
+// Many deferred entries whose central records come in the reverse order, found by their offsets
+// or (where every record misstates its offset) by their names: each search must not read the
+// whole directory again, or an outside file of this kind would hang the listing.
+TEST(ListEntries, aLargeDirectoryInAnyOrderIsSearchedOncePerEntry) {
+    constexpr int kEntries = 50000;
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> statedOffset;
+    };
+    for (const Case& c : {Case{"byOffset", std::nullopt}, Case{"byName", 0x7FFFFFF0u}}) {
+        SCOPED_TRACE(c.name);
+        ZipBuilder builder;
+        for (int i = 0; i < kEntries; ++i) {
+            BuildEntry e = stored("e" + std::to_string(i) + ".txt", std::string(static_cast<std::size_t>(i % 7), 'd'));
+            e.sizes = BuildEntry::Sizes::Descriptor;
+            e.descriptorSignature = false;
+            builder.add(std::move(e));
+        }
+        builder.reverseCentral();
+        if (c.statedOffset) builder.centralOffsets(*c.statedOffset);
+        const auto entries = listEntries(asBytes(builder.build()));
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(kEntries));
+        for (int i = 0; i < kEntries; i += 997) {
+            EXPECT_EQ(entries[i].name, "e" + std::to_string(i) + ".txt");
+            EXPECT_EQ(entries[i].uncompressedSize, static_cast<std::uint64_t>(i % 7));
+        }
+        EXPECT_EQ(entries.back().uncompressedSize, static_cast<std::uint64_t>((kEntries - 1) % 7));
+    }
+}
+
+// Where the offsets are misstated, of several records of one name the first in the directory
+// serves, whatever order the directory lists them in (here the record of the second entry).
+TEST(ListEntries, aMisstatedOffsetFallsBackToTheFirstRecordOfTheName) {
+    BuildEntry first = stored("a.txt", "curto");
+    BuildEntry second = stored("a.txt", "longo");
+    first.sizes = second.sizes = BuildEntry::Sizes::Descriptor;
+    const auto entries = listEntries(
+        asBytes(ZipBuilder().add(first).add(second).reverseCentral().centralOffsets(0x12345).build()));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].crc32, crcOf("longo"));
+    EXPECT_EQ(entries[1].crc32, crcOf("longo"));
+}
+
 // ---- deferred sizes, built field by field ----------------------------------------------------
 
 struct Layout {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace archive::test {
@@ -66,12 +67,15 @@ ZipBuilder& ZipBuilder::prefix(std::string bytes) { m_prefix = std::move(bytes);
 ZipBuilder& ZipBuilder::comment(std::string text) { m_comment = std::move(text); return *this; }
 ZipBuilder& ZipBuilder::zip64End(bool on) { m_zip64End = on; return *this; }
 ZipBuilder& ZipBuilder::centralDirectory(bool on) { m_central = on; return *this; }
+ZipBuilder& ZipBuilder::reverseCentral(bool on) { m_reverseCentral = on; return *this; }
+ZipBuilder& ZipBuilder::centralOffsets(std::uint32_t stated) { m_statedOffset = stated; return *this; }
 
 std::string ZipBuilder::build() const {
     using Sizes = BuildEntry::Sizes;
     std::string out = m_prefix;
-    std::string central;
+    std::vector<std::string> records;
     for (const BuildEntry& e : m_entries) {
+        std::string& central = records.emplace_back();
         const std::uint64_t offset = out.size() - m_prefix.size();
         const std::uint64_t csize = e.data.size();
         const bool descriptor = e.sizes == Sizes::Descriptor || e.sizes == Sizes::Descriptor64;
@@ -128,10 +132,13 @@ std::string ZipBuilder::build() const {
         put(central, 0, 2);   // disk
         put(central, 0, 2);   // internal attributes
         put(central, 0, 4);   // external attributes
-        put(central, local64 ? kMax32 : offset, 4);
+        put(central, m_statedOffset ? *m_statedOffset : (local64 ? kMax32 : offset), 4);
         central += e.name + cextra;
     }
-    if (!m_central) central.clear();
+    if (m_reverseCentral) std::reverse(records.begin(), records.end());
+    std::string central;
+    if (m_central)
+        for (const std::string& record : records) central += record;
     const std::uint64_t centralOffset = out.size() - m_prefix.size();
     const std::uint64_t count = m_central ? m_entries.size() : 0;
     out += central;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     ZipBuilder& comment(std::string text);
     ZipBuilder& zip64End(bool on = true);    // zip64 end record and locator, maximal end-record fields
     ZipBuilder& centralDirectory(bool on);   // off: local headers only, then a bare end record
+    ZipBuilder& reverseCentral(bool on = true);  // central records in the reverse order of the entries
+    ZipBuilder& centralOffsets(std::uint32_t stated);  // every central record states this local offset
     std::string build() const;
 
 private:
@@ -50,6 +53,8 @@ private:
     std::string m_comment;
     bool m_zip64End = false;
     bool m_central = true;
+    bool m_reverseCentral = false;
+    std::optional<std::uint32_t> m_statedOffset;
 };
 
 inline std::span<const std::byte> asBytes(const std::string& s) {
