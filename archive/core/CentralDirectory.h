@@ -26,12 +26,12 @@ struct CentralRecord {
 // The central directory, found through the end-of-central-directory record (and the zip64
 // locator and record when present). While the records come in the order of the entries each
 // search reads the next one; the first search that does not find it there indexes the records
-// by the offset of their local header (16 bytes a record, well under what a record takes in the file), and by
-// name only should an offset match nothing, so a search costs a logarithmic lookup and one
-// record read whatever order the records come in. Offsets are corrected when data was put in front of the
-// archive. Throws ArchiveError (Reported) with "Error 2 reading Zip file" (no end record),
-// "Error 3 reading Zip file" (end records that point outside the file) or "Error 4 reading Zip
-// file" (a damaged central record met on the way).
+// by the offset of their local header (16 bytes a record, well under what a record takes in
+// the file), and by name only should an offset match nothing, so that a search costs a lookup
+// and one record read whatever order the records come in. Offsets are corrected when data was
+// put in front of the archive. Throws ArchiveError (Reported) with "Error 2 reading Zip file"
+// (no end record), "Error 3 reading Zip file" (end records that point outside the file) or
+// "Error 4 reading Zip file" (a damaged central record met on the way).
 class CentralDirectory {
 public:
     explicit CentralDirectory(ZipInput& input);
