@@ -1,7 +1,4 @@
 #include "agenda/core/RoruzaStorage.h"
-#include "common/AsciiCase.h"
-#include "common/FileBytes.h"
-
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +10,7 @@
 
 #include "agenda/core/RoruzaBuffer.h"
 #include "archive/core/Archive.h"
+#include "common/FileBytes.h"
 
 namespace agenda {
 
@@ -23,24 +21,6 @@ const char* const kInvalidFormatMessage = "Formato do arquivo inválido.";
 namespace fs = std::filesystem;
 
 namespace {
-
-// The buffer's entry a load reads: the one a save writes ("AgendaBuffer.txt", no folder), or
-// else the first that extracts to that name from a folder, or else one spelled in another
-// letter case (files written on Windows, whose file system does not tell case apart). A save
-// replaces all of them by the one it writes, so the next load reads what was saved.
-std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>& entries) {
-    std::optional<std::string> inFolder, otherCase;
-    for (const archive::ZipEntry& e : entries) {
-        if (e.name == kBufferFileName) return e.name;
-        const std::string bare = e.bareName();
-        if (bare == kBufferFileName) {
-            if (!inFolder) inFolder = e.name;
-        } else if (!otherCase && common::equalsIgnoringAsciiCase(bare, kBufferFileName)) {
-            otherCase = e.name;
-        }
-    }
-    return inFolder ? inFolder : otherCase;
-}
 
 // An earlier run that stopped between extracting and deleting leaves its buffer behind;
 // the extraction never overwrites, so that old buffer would be read in place of the file's.
@@ -157,8 +137,8 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
         return outcome;
     }
 
-    if (const auto entry = bufferEntryName(entries)) {
-        const std::string bare = archive::ZipEntry{.name = *entry}.bareName();
+    if (const auto entry = archive::entryToRead(entries, kBufferFileName)) {
+        const std::string bare = archive::bareName(*entry);
         if (bare != kBufferFileName) {
             buffer = workDir / bare;
             if (auto err = removeLeftover(buffer)) {

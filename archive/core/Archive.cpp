@@ -36,11 +36,6 @@ std::string zipErrorText(int code) {
     return text;
 }
 
-std::string bareOf(const std::string& name) {
-    const auto cut = name.find_last_of("/\\");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
 using Fd = common::UniqueFd;
 
 // ---- Pack ----------------------------------------------------------------------------------
@@ -63,7 +58,7 @@ std::optional<zip_uint64_t> removeNamesakes(zip_t* za, zip_int64_t existing, con
     for (zip_int64_t i = 0; i < existing; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(za, index, ZIP_FL_ENC_RAW);
-        if (!name || !common::equalsIgnoringAsciiCase(bareOf(name), bare)) continue;
+        if (!name || !common::equalsIgnoringAsciiCase(bareName(name), bare)) continue;
         if (!kept && name == bare) {
             kept = index;
             continue;
@@ -113,7 +108,7 @@ bool extractable(const std::string& bare) {
 bool wanted(const std::string& bare, const std::vector<std::string>& names) {
     if (names.empty()) return true;
     for (const std::string& name : names)
-        if (bareOf(name) == bare) return true;
+        if (bareName(name) == bare) return true;
     return false;
 }
 
@@ -193,7 +188,7 @@ private:
             const ssize_t done = ::write(out, data, length);
             if (done < 0) {
                 if (errno == EINTR) continue;
-                raise("Cannot write " + bareOf(archived) + ": " + std::strerror(errno));
+                raise("Cannot write " + bareName(archived) + ": " + std::strerror(errno));
             }
             data += done;
             length -= static_cast<std::size_t>(done);
@@ -262,7 +257,7 @@ void Extract(const std::filesystem::path& archive, const std::filesystem::path& 
         const auto index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(za, index, ZIP_FL_ENC_RAW);
         if (!name) raise("Cannot read archive " + archive.string() + ": " + zip_strerror(za));
-        const std::string bare = bareOf(name);
+        const std::string bare = bareName(name);
         if (!extractable(bare) || !wanted(bare, names)) continue;
         extraction.entry(index, bare);
     }
@@ -280,7 +275,7 @@ void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::p
         if (name && name == entryName) break;
     }
     if (index == count) raise("The archive " + archive.string() + " holds no entry " + entryName);
-    const std::string bare = bareOf(entryName);
+    const std::string bare = bareName(entryName);
     if (!extractable(bare)) raise("The entry " + entryName + " names no file");
     Extraction(source.archive.get(), source.dir.get(), limits).entry(static_cast<zip_uint64_t>(index), bare);
 }

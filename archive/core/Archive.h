@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,15 @@ struct ZipEntry {
     std::string name;         // as stored (may hold folder names)
     std::string bareName() const;  // the part after the last '/' or '\\'
 };
+
+// The part of an entry's name after the last '/' or '\\': the file it extracts to.
+std::string bareName(const std::string& entryName);
+
+// The entry a load reads for the file `fileName`: the entry of exactly that name (no folder),
+// else the first that extracts to that name from a folder, else the first spelled in another
+// letter case (files written on Windows, whose file system does not tell case apart). Pack
+// replaces all of them by the one it adds, so after a save the load reads what was saved.
+std::optional<std::string> entryToRead(const std::vector<ZipEntry>& entries, const std::string& fileName);
 
 // Limits of what Extract writes, so a hostile archive cannot fill the disk.
 constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;

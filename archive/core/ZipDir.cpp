@@ -12,6 +12,7 @@
 #include "archive/core/CentralDirectory.h"
 #include "archive/core/ZipBytes.h"
 #include "archive/core/ZipInput.h"
+#include "common/AsciiCase.h"
 
 namespace archive {
 
@@ -141,9 +142,25 @@ ZipEntry readEntry(ZipInput& input, std::uint64_t pos, CentralLookup& central, s
 
 }  // namespace
 
-std::string ZipEntry::bareName() const {
-    const auto cut = name.find_last_of("/\\");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
+std::string bareName(const std::string& entryName) {
+    const auto cut = entryName.find_last_of("/\\");
+    return cut == std::string::npos ? entryName : entryName.substr(cut + 1);
+}
+
+std::string ZipEntry::bareName() const { return archive::bareName(name); }
+
+std::optional<std::string> entryToRead(const std::vector<ZipEntry>& entries, const std::string& fileName) {
+    std::optional<std::string> inFolder, otherCase;
+    for (const ZipEntry& e : entries) {
+        if (e.name == fileName) return e.name;
+        const std::string bare = e.bareName();
+        if (bare == fileName) {
+            if (!inFolder) inFolder = e.name;
+        } else if (!otherCase && common::equalsIgnoringAsciiCase(bare, fileName)) {
+            otherCase = e.name;
+        }
+    }
+    return inFolder ? inFolder : otherCase;
 }
 
 std::vector<ZipEntry> listEntries(std::span<const std::byte> bytes) {

@@ -1,15 +1,9 @@
 #include "catalog/core/CatalogStorage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "archive/core/Archive.h"
 #include "catalog/core/CatalogBuffer.h"
-#include "common/AsciiCase.h"
 #include "common/FileBytes.h"
 
 namespace catalog {
@@ -20,43 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whatever stands under the buffer's name (a leftover, a link planted by someone else) goes
-// first; the new file is then made by this call alone, never followed through a link.
-std::optional<std::string> writeBufferFile(const fs::path& file, const std::string& bytes) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return common::fileErrorText(file, errno);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return common::fileErrorText(file, errno);
-    int err = 0;
-    std::size_t written = 0;
-    while (err == 0 && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno != EINTR) err = errno;
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) return common::fileErrorText(file, err);
-    return std::nullopt;
-}
-
 std::optional<std::string> removeLeftover(const fs::path& buffer) {
     std::error_code ec;
     fs::remove(buffer, ec);
     if (ec) return common::fileErrorText(buffer, ec.value());
     return std::nullopt;
-}
-
-// The buffer's member as the archive spells it; files made on Windows may use any letter case.
-std::optional<std::string> bufferMember(const std::vector<archive::ZipEntry>& entries) {
-    std::optional<std::string> found;
-    for (const archive::ZipEntry& e : entries) {
-        const std::string bare = e.bareName();
-        if (bare == kBufferMemberName) return bare;
-        if (!found && common::equalsIgnoringAsciiCase(bare, kBufferMemberName)) found = bare;
-    }
-    return found;
 }
 
 }  // namespace
@@ -86,14 +48,14 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     }
 
     fs::path buffer = workDir / kBufferMemberName;
-    if (const auto member = bufferMember(entries)) {
-        buffer = workDir / *member;
+    if (const auto entry = archive::entryToRead(entries, kBufferMemberName)) {
+        buffer = workDir / archive::bareName(*entry);
         if (auto err = removeLeftover(buffer)) {
             outcome.bufferError = std::move(err);
             return outcome;
         }
         try {
-            archive::Extract(file, workDir, {*member});
+            archive::ExtractEntry(file, workDir, *entry);
         } catch (const std::exception& e) {
             outcome.extractFailed = true;
             outcome.extractDetail = e.what();
@@ -144,22 +106,25 @@ SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::M
                         const PackFunction& pack) {
     SaveOutcome outcome;
     const fs::path target = resolvedPath(doc, workDir);
-    // The pack replaces the member of the buffer's own spelling: a file whose buffer is spelled
-    // otherwise (made on Windows) gets it replaced under that spelling, never a second copy.
+    // The buffer keeps the spelling of the entry a load reads (a file made on Windows may spell
+    // it otherwise); the pack puts it in place of every entry that extracts to that name, in any
+    // folder or letter case, so the archive is left with the one entry the next load reads.
     std::string member = kBufferMemberName;
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
         try {
-            if (auto found = bufferMember(archive::List(target))) member = *found;
+            if (auto found = archive::entryToRead(archive::List(target), kBufferMemberName))
+                member = archive::bareName(*found);
         } catch (const std::exception&) {
             // Not an archive we can read: the pack reports it.
         }
     }
     const fs::path buffer = workDir / member;
-    if (auto err = writeBufferFile(buffer, writeBuffer(doc, today))) {
-        fs::remove(buffer, ec);
+    // The buffer carries the password in the clear: a file for the user alone, never written
+    // through a link that someone left under its name.
+    if (const common::Status written = common::writeFreshFile(buffer, writeBuffer(doc, today)); !written) {
         outcome.kind = SaveOutcome::Kind::BufferError;
-        outcome.message = std::move(*err);
+        outcome.message = written.error().message;
         return outcome;
     }
     agenda::PackOutcome packed = agenda::CompactaTXT(buffer, target, pack);

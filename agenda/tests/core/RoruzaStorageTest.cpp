@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
+using test::writeZip;
 
 Moment moment(int y, int mo, int d, int h = 0, int mi = 0) {
     return common::combine(*common::encodeDate(y, mo, d), *common::encodeTime(h, mi, 0));
@@ -42,19 +43,6 @@ void makeArchive(const TempDir& dir, const fs::path& archive, const std::string&
     writeFile(staging / entry, bytes);
     archive::Pack(archive, {staging / entry});
     fs::remove_all(staging);
-}
-
-// Writes an archive entry by entry under the names given (folders and letter case kept), as
-// other ZIP tools do; our own packer names entries by bare file names only.
-void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
-    int code = 0;
-    zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    ASSERT_NE(za, nullptr) << "cannot create " << file;
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
-        ASSERT_TRUE(src && zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW) >= 0) << name;
-    }
-    ASSERT_EQ(zip_close(za), 0) << "cannot write " << file;
 }
 
 class RoruzaStorage : public ::testing::Test {

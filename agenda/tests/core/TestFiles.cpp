@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include <zip.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -68,6 +70,17 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+void writeZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int code = 0;
+    zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr) << "cannot create " << file;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+        ASSERT_TRUE(src && zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW) >= 0) << name;
+    }
+    ASSERT_EQ(zip_close(za), 0) << "cannot write " << file;
 }
 
 }  // namespace agenda::test

@@ -18,6 +18,7 @@ using agenda::test::readFile;
 using agenda::test::sameLines;
 using agenda::test::TempDir;
 using agenda::test::writeFile;
+using agenda::test::writeZip;
 
 common::Moment day(int y, int m, int d) { return *common::encodeDate(y, m, d); }
 const common::Moment kToday = day(2026, 12, 7);
@@ -123,6 +124,44 @@ TEST_F(CatalogStorage, ReadsAFileMadeByAnotherZipWriter) {
     back.fileName = "alheio.zc";
     loadCatalog(back, work());
     EXPECT_EQ(back.entries, doc.entries);
+}
+
+// A catalog whose buffer sits in a folder (as other ZIP tools write it): the edits saved into
+// it must be what the next load reads, and the archive must keep only the buffer the save wrote.
+TEST_F(CatalogStorage, ABufferUnderAFolderIsReplacedByTheSave) {
+    writeZip(dir / "pasta.zc", {{"dir/CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|ANA|", "|BETO|"})},
+                                {"leia-me.txt", "x"}});
+    CatalogDocument doc;
+    doc.fileName = "pasta.zc";
+    ASSERT_TRUE(loadCatalog(doc, work()).bufferFound);
+    ASSERT_EQ(doc.count(), 2u);
+    doc.add(named("CARLA"));
+    ASSERT_TRUE(saveCatalog(doc, work(), kToday).ok());
+
+    std::vector<std::string> names;
+    for (const archive::ZipEntry& e : archive::List(dir / "pasta.zc")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"leia-me.txt", "CatalogoBuffer.TXT"}));
+    EXPECT_TRUE(noBufferLeft());
+    CatalogDocument back;
+    back.fileName = "pasta.zc";
+    loadCatalog(back, work());
+    ASSERT_EQ(back.count(), 3u);
+    EXPECT_EQ(back.entries[2][Nome], "CARLA");
+}
+
+// An archive holding a stale copy in a folder (first) and other spellings beside the buffer a
+// save writes: the load reads that one, and extracts nothing else.
+TEST_F(CatalogStorage, TheLoadReadsTheBufferASaveWritesBeforeAnyOther) {
+    writeZip(dir / "duas.zc", {{"dir/CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|VELHA|"})},
+                               {"catalogobuffer.txt", bufferWith(kExtendedHeader, "", {"|OUTRA|"})},
+                               {"CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|SALVA|"})}});
+    CatalogDocument doc;
+    doc.fileName = "duas.zc";
+    loadCatalog(doc, work());
+    ASSERT_EQ(doc.count(), 1u);
+    EXPECT_EQ(doc.entries[0][Nome], "SALVA");
+    EXPECT_TRUE(noBufferLeft());
+    EXPECT_FALSE(fs::exists(dir / "catalogobuffer.txt"));
 }
 
 TEST_F(CatalogStorage, MemberNameMatchedWhateverItsLetterCase) {
