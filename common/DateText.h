@@ -17,6 +17,14 @@ std::string timeText(Moment m);
 // The date, a blank and the time; just the date when the time is exactly midnight.
 std::string dateTimeText(Moment m);
 
+// Writes `v` (0 to 99) as two digits at `at` and returns the place after them: the day, month,
+// hour, minute and second of the fixed forms, where a text is built without formatting calls.
+inline char* putTwoDigits(char* at, int v) {
+    *at++ = static_cast<char>('0' + v / 10 % 10);
+    *at++ = static_cast<char>('0' + v % 10);
+    return at;
+}
+
 // Reads d/m/yyyy (one or two digits for day and month; a two-digit year is taken as 20yy
 // below 50 and 19yy otherwise). Blanks around the text are ignored.
 std::optional<Moment> parseDate(std::string_view text);

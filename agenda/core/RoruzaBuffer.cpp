@@ -8,6 +8,7 @@
 #endif
 
 #include "common/Cp1252.h"
+#include "common/DateText.h"
 
 namespace agenda {
 
@@ -420,11 +421,6 @@ bool readLegendLine(std::string_view line, LegendEntry& entry) {
     return ok;
 }
 
-void appendTwoDigits(std::string& out, int v) {
-    out += static_cast<char>('0' + v / 10 % 10);
-    out += static_cast<char>('0' + v % 10);
-}
-
 void appendInt(std::string& out, int v) {
     char buf[16];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -525,10 +521,12 @@ std::string writeBuffer(const RoruzaDocument& doc, Moment saveDate) {
 
     const common::CivilDate saved = common::decodeDate(saveDate);
     out.append(kRule49).append("[");
-    appendTwoDigits(out, saved.day);
-    out += '/';
-    appendTwoDigits(out, saved.month);
-    out += '/';
+    char dayMonth[6];
+    char* dm = common::putTwoDigits(dayMonth, saved.day);
+    *dm++ = '/';
+    dm = common::putTwoDigits(dm, saved.month);
+    *dm++ = '/';
+    out.append(dayMonth, static_cast<std::size_t>(dm - dayMonth));
     appendInt(out, saved.year);
     out.append("]").append(kEol);
 
@@ -538,10 +536,7 @@ std::string writeBuffer(const RoruzaDocument& doc, Moment saveDate) {
         // "[dd/mm/" + year + " hh:mm:ss]{" put together on the stack and appended at once.
         char head[32];
         char* h = head;
-        auto two = [&h](int v) {
-            *h++ = static_cast<char>('0' + v / 10 % 10);
-            *h++ = static_cast<char>('0' + v % 10);
-        };
+        auto two = [&h](int v) { h = common::putTwoDigits(h, v); };
         *h++ = '[';
         two(d.day);
         *h++ = '/';

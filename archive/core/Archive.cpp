@@ -184,15 +184,8 @@ private:
     }
 
     static void writeAll(int out, const char* data, std::size_t length, const std::string& archived) {
-        while (length > 0) {
-            const ssize_t done = ::write(out, data, length);
-            if (done < 0) {
-                if (errno == EINTR) continue;
-                raise("Cannot write " + bareName(archived) + ": " + std::strerror(errno));
-            }
-            data += done;
-            length -= static_cast<std::size_t>(done);
-        }
+        if (const int err = common::writeAll(out, data, length))
+            raise("Cannot write " + bareName(archived) + ": " + std::strerror(err));
     }
 
     zip_t* m_za;
