@@ -16,6 +16,11 @@ namespace {
 
 [[noreturn]] void fail(const char* text) { throw ArchiveError(ArchiveError::Kind::Reported, text); }
 
+// The most records indexed (16 bytes each, as many again should names be needed): far beyond
+// any archive this program reads, and it keeps a listing within a few tens of MB whatever the
+// file claims.
+constexpr std::uint64_t kIndexLimit = std::uint64_t{1} << 20;
+
 // The end record sits in the last 22 bytes plus at most a 65535-byte comment. The record that
 // lies nearest the end wins, so a comment that happens to hold the signature cannot hide it.
 std::optional<std::uint64_t> findEndRecord(ZipInput& input) {
@@ -134,9 +139,13 @@ void CentralDirectory::index() {
     // Every record takes at least its fixed part in the file, so a count that the end record
     // overstates cannot make the index reserve more than the directory could hold.
     const std::uint64_t room = (m_end - m_start) / kCentralHeaderSize;
-    m_byOffset.reserve(static_cast<std::size_t>(std::min(m_entries, room)));
+    const std::uint64_t count = std::min(m_entries, kIndexLimit);
+    m_byOffset.reserve(static_cast<std::size_t>(std::min(count, room)));
+    // Past the limit the rest of the directory is treated as damaged: an entry that needs a
+    // record beyond it ends the listing with the damage text rather than in memory without end.
+    m_damaged = count < m_entries;
     std::uint64_t pos = m_start;
-    for (std::uint64_t i = 0; i < m_entries; ++i) {
+    for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t next = 0;
         try {
             const CentralRecord record = readRecord(m_input, pos, m_end, m_shift, next);
