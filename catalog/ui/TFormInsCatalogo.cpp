@@ -21,6 +21,7 @@
 #include "catalog/core/CheckDigits.h"
 #include "catalog/ui/CatalogText.h"
 #include "common/DateText.h"
+#include "widgets/TMaskedEdit.h"
 
 namespace catalog {
 
@@ -164,7 +165,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     PanelFisica->setObjectName("PanelFisica");
     auto* pf = new QGridLayout(PanelFisica);
     pf->setContentsMargins(0, 0, 0, 0);
-    EdCPF = new QLineEdit(PanelFisica);
+    EdCPF = new widgets::TMaskedEdit(PanelFisica);
     EdCPF->setObjectName("EdCPF");
     EdCPF->setAccessibleName(u("CPF"));
     EdCPF->setInputMask(u(kCpfMask));
@@ -196,7 +197,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     pj->setContentsMargins(0, 0, 0, 0);
     EdFantasia = textField(PanelJuridica, "EdFantasia", "Nome Fantasia", 50);
     EdInscEst = textField(PanelJuridica, "EdInscEst", "Insc Est.", 20);
-    EdCGC = new QLineEdit(PanelJuridica);
+    EdCGC = new widgets::TMaskedEdit(PanelJuridica);
     EdCGC->setObjectName("EdCGC");
     EdCGC->setAccessibleName(u("CGC/CNPJ"));
     EdCGC->setInputMask(u(kCnpjMask));
