@@ -193,7 +193,7 @@ void TFormCatalogo::buildActions() {
 }
 
 void TFormCatalogo::buildMenus() {
-    MenuArquivos = menuBar()->addMenu(u("Arquivos"));
+    MenuArquivos = menuBar()->addMenu(u("&Arquivos"));
     MenuArquivos->setObjectName("MenuArquivos");
     MenuArquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Anexar, Menu_Salvar, Menu_SalvarComo});
     MenuArquivos->addSeparator();
@@ -205,7 +205,7 @@ void TFormCatalogo::buildMenus() {
     MenuArquivos->addSeparator();
     MenuArquivos->addAction(Menu_Fechar);
 
-    MenuEditar = menuBar()->addMenu(u("Editar"));
+    MenuEditar = menuBar()->addMenu(u("&Editar"));
     MenuEditar->setObjectName("MenuEditar");
     MenuEditar->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar});
     MenuEditar->addSeparator();
@@ -213,7 +213,7 @@ void TFormCatalogo::buildMenus() {
     MenuEditar->addSeparator();
     MenuEditar->addActions({Menu_ArquivoPadrao, Menu_SemArquivoPadrao});
 
-    MenuVisualizar = menuBar()->addMenu(u("Visualizar"));
+    MenuVisualizar = menuBar()->addMenu(u("&Visualizar"));
     MenuVisualizar->setObjectName("MenuVisualizar");
     MenuVisualizar->addAction(Menu_Fontes);
     MenuVisualizar->addSeparator();
@@ -237,7 +237,7 @@ void TFormCatalogo::buildMenus() {
     for (int n = 18; n <= 26; ++n) secundario->addAction(tick(n));
     MenuColunas->addActions({tick(27), tick(28)});
 
-    MenuAjuda = menuBar()->addMenu(u("?"));
+    MenuAjuda = menuBar()->addMenu(u("&?"));
     MenuAjuda->setObjectName("MenuAjuda");
     MenuAjuda->setTitle(u("?"));
     MenuAjuda->menuAction()->setText(u("?"));

@@ -329,6 +329,10 @@ QWidget* TFormInsCatalogo::buildAddressPage(Address& a, const QString& prefix, c
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 2);
     g->setRowStretch(6, 1);
+    // Tab walks the page as it reads, row by row, left to right.
+    QWidget* order[] = {a.RBResid, a.RBCom, a.ComboRua, a.EdEnder, a.EDBairro, a.EdCEP,
+                        a.EdCid, a.ComboUF, a.EdFone1, a.EdFone2, a.EdEMAIL};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     return page;
 }
 
