@@ -25,15 +25,7 @@ TFormExportaIcs::TFormExportaIcs(platform::MessageService* messages, QWidget* pa
     dates->addRow(QString::fromUtf8("De:"), DateInicial);
     dates->addRow(QString::fromUtf8("Até:"), DateFinal);
 
-    ButOK = new QPushButton(QString::fromUtf8("OK"), this);
-    ButOK->setObjectName("ButOK");
-    ButOK->setDefault(true);
-    ButCancela = new QPushButton(QString::fromUtf8("Cancela"), this);
-    ButCancela->setObjectName("ButCancela");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButOK);
-    buttons->addWidget(ButCancela);
+    QHBoxLayout* buttons = makeOkCancelRow(this, &ButOK, &ButCancela);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RBTodas);

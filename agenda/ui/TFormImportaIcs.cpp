@@ -30,15 +30,7 @@ TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* pa
     form->addRow(QString::fromUtf8("Até:"), DateFinal);
     form->addRow(QString::fromUtf8("Prioridade dos eventos sem cor:"), ComboPrioridade);
 
-    ButOK = new QPushButton(QString::fromUtf8("OK"), this);
-    ButOK->setObjectName("ButOK");
-    ButOK->setDefault(true);
-    ButCancela = new QPushButton(QString::fromUtf8("Cancela"), this);
-    ButCancela->setObjectName("ButCancela");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButOK);
-    buttons->addWidget(ButCancela);
+    QHBoxLayout* buttons = makeOkCancelRow(this, &ButOK, &ButCancela);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);

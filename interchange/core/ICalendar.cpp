@@ -82,18 +82,20 @@ Moment toLocal(const icaltimetype& t, icaltimezone* local) {
     return momentOf({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
-icaltimetype floatingTime(Moment m) {
+// `base` (its zone and kind kept) at the wall date and time of `m`.
+icaltimetype atWallTime(icaltimetype base, Moment m) {
     const common::CivilDate d = common::decodeDate(m);
     const common::TimeOfDay t = common::decodeTime(m);
-    icaltimetype it = icaltime_null_time();
-    it.year = d.year;
-    it.month = d.month;
-    it.day = d.day;
-    it.hour = t.hour;
-    it.minute = t.minute;
-    it.second = t.second;
-    return it;
+    base.year = d.year;
+    base.month = d.month;
+    base.day = d.day;
+    base.hour = t.hour;
+    base.minute = t.minute;
+    base.second = t.second;
+    return base;
 }
+
+icaltimetype floatingTime(Moment m) { return atWallTime(icaltime_null_time(), m); }
 
 time_t localToUtc(Moment m, icaltimezone* local) {
     const icaltimetype lt = floatingTime(m);
@@ -188,17 +190,7 @@ icaltimetype Reader::nearRange(const icaltimetype& start, const icalrecurrencety
     const std::int64_t from = static_cast<std::int64_t>(ownDate(start)) * 86400 + start.hour * 3600 + start.minute * 60 + start.second;
     const std::int64_t target = static_cast<std::int64_t>(nearFrom) * 86400;
     const std::int64_t moved = from + (target - from) / step * step;
-    const Moment wall = static_cast<double>(moved) / 86400.0;
-    const common::CivilDate d = common::decodeDate(wall);
-    const common::TimeOfDay t = common::decodeTime(wall);
-    icaltimetype out = start;
-    out.year = d.year;
-    out.month = d.month;
-    out.day = d.day;
-    out.hour = t.hour;
-    out.minute = t.minute;
-    out.second = t.second;
-    return out;
+    return atWallTime(start, static_cast<double>(moved) / 86400.0);
 }
 
 std::int64_t instantKey(const icaltimetype& t) {
