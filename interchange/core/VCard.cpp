@@ -519,7 +519,12 @@ void writeCard(std::string& out, const CatalogEntry& e) {
 
 ContactImport importVCards(std::string_view bytes, common::Moment today) {
     ContactImport out;
-    const std::string text = decodeText(bytes);
+    // UTF-16 is decoded first; otherwise the bytes are unfolded as they are and each value is
+    // read as UTF-8 or Windows-1252 on its own (valueText), since a simple writer may fold a
+    // line in the middle of a UTF-8 letter and only the unfolded value shows it whole.
+    std::string text;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) text = decodeText(bytes);
+    else text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     std::optional<CardReader> card;
     int cardLine = 0;
     int nested = 0;  // cards inside a card (vCard 2.1 AGENT) are passed over

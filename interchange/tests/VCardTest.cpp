@@ -110,6 +110,19 @@ TEST(VCardImport, Rfc6350Card) {
     EXPECT_TRUE(r.unreadLines.empty());
 }
 
+TEST(VCardImport, EncodingsAndALetterSplitByAFold) {
+    // "Gonçalves" folded between the two bytes of "ç", as simple writers do.
+    const ContactImport split = importVCards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Gon\xC3\r\n \xA7" "alves\r\nEND:VCARD\r\n", kToday);
+    ASSERT_EQ(split.entries.size(), 1u);
+    EXPECT_EQ(split.entries[0][Nome], "Gonçalves");
+    // A 3.0 card in Windows-1252 beside a UTF-8 one, and a byte-order mark.
+    const ContactImport mixed = importVCards(
+        "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:Jo\xE3o\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Jos\xC3\xA9\r\nEND:VCARD\r\n", kToday);
+    ASSERT_EQ(mixed.entries.size(), 2u);
+    EXPECT_EQ(mixed.entries[0][Nome], "João");
+    EXPECT_EQ(mixed.entries[1][Nome], "José");
+}
+
 TEST(VCardImport, FilesWithoutCardsAndStrayLines) {
     EXPECT_TRUE(importVCards("", kToday).error);
     EXPECT_TRUE(importVCards("Nome,E-mail\r\nAna,ana@x\r\n", kToday).error);
