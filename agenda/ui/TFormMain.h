@@ -28,6 +28,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TFormAgendaAtiv;
+class TFormExportaIcs;
 class TFormImportaIcs;
 namespace moon { class TMoon; }
 class TFormatKeyFilter;
@@ -95,6 +96,7 @@ public:
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
     // Runs the iCalendar import dialog modally (true on OK); tests replace it likewise.
     std::function<bool(TFormImportaIcs&)> execImportaIcsDialog;
+    std::function<bool(TFormExportaIcs&)> execExportaIcsDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
     // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
