@@ -163,7 +163,7 @@ LauncherHooks CompositionRoot::launcherHooks() {
     hooks.setAgendaTopCaption = [this](const QString& text) { m_agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
     hooks.exitProgram = [this] { exitProgram(ExitMode::AskUser); };
-    hooks.showCatalog = [this] { bringUp(m_catalog.get()); };
+    hooks.showCatalog = [this] { showCatalog(); };
     hooks.showBackup = [this] {
         m_backup->raise();
         m_backup->exec();
@@ -252,7 +252,7 @@ void CompositionRoot::wireReports() {
         return p.is_absolute() ? p : dir / p;
     };
     m_backup->agendaFile = [this, inWorkDir] { return inWorkDir(m_document.fileName); };
-    m_backup->catalogFile = [this, inWorkDir] { return inWorkDir(m_agenda->settings().catalogo.catalogoDefault); };
+    m_backup->catalogFile = [this, inWorkDir] { return inWorkDir(catalogInUse()); };
 }
 
 // Periodic activities, batch removal and the general settings.
@@ -275,5 +275,17 @@ void CompositionRoot::wireCatalog() {
     window.onOpenHelp = [this] { m_help->showHelp(); };
     window.detachTrayMenu = [this] { m_launcher->trayIcon().detachMenu(); };
     window.attachTrayMenu = [this] { m_launcher->trayIcon().attachMenu(); };
-    m_agenda->onOpenCatalog = [this] { bringUp(m_catalog.get()); };
+    m_agenda->onOpenCatalog = [this] { showCatalog(); };
+}
+
+void CompositionRoot::showCatalog() {
+    m_catalogShown = true;
+    bringUp(m_catalog.get());
+}
+
+// The catalog window names its document when it is first shown, from the default in the
+// settings; from then on the document's own name is the one in use ("Salvar Como" and "Abrir"
+// change it, and the window keeps it across closing and reopening).
+std::string CompositionRoot::catalogInUse() const {
+    return m_catalogShown ? m_catalogDocument.fileName : m_agenda->settings().catalogo.catalogoDefault;
 }

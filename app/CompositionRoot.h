@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "agenda/core/RoruzaDocument.h"
 #include "catalog/core/CatalogDocument.h"
@@ -59,6 +60,8 @@ private:
     void wireReports();
     void wireCatalog();
     void wireScheduling();
+    void showCatalog();
+    std::string catalogInUse() const;
     void showReminders();
     void tellAboutRecoveryCopy();
 
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<ExitRequests> m_exitRequests;
     platform::DBusNotifier m_notifier{QStringLiteral("Abrir agenda")};
 
+    bool m_catalogShown = false;
     bool m_exiting = false;
     bool m_exitFinished = false;
     bool m_exitQuiet = false;
