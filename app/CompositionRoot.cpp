@@ -192,8 +192,10 @@ void CompositionRoot::exitProgram(ExitMode mode) {
         return;
     }
     m_exiting = true;
-    // The agenda window's own close asks its question and saves on "Sim".
+    // Each document window's own close asks its question and saves on "Sim": the agenda first,
+    // then the catalog, whose unsaved entries would otherwise end with the process unasked.
     if (mode == ExitMode::AskUser && m_document.modified) m_agenda->close();
+    if (mode == ExitMode::AskUser && m_catalogDocument.modified) m_catalog->close();
     finishExit();
 }
 

@@ -65,9 +65,10 @@ private:
     void showReminders();
     void tellAboutRecoveryCopy();
 
-    // The exit procedure. "Fechar Sistema" asks the agenda's save question first; a signal or
-    // the session's end asks nothing and keeps unsaved changes in a recovery copy. Either way
-    // every window is hidden and the program ends, whatever the windows answer.
+    // The exit procedure. "Fechar Sistema" asks the save questions of the agenda and of the
+    // catalog first; a signal or the session's end asks nothing and keeps unsaved agenda
+    // changes in a recovery copy. Either way every window is hidden and the program ends,
+    // whatever the windows answer.
     enum class ExitMode { AskUser, Quiet };
     void exitProgram(ExitMode mode);
     void finishExit();

@@ -668,6 +668,35 @@ class WholeProgramTest(unittest.TestCase):
         self.assertIsNone(again.poll())
         self.assertEqual(self.fechar_sistema(again, icon), 0)
 
+    def test_fechar_sistema_asks_to_save_an_unsaved_catalog_and_saves_on_sim(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+        self.display.run("xdotool", "windowfocus", catalog.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")  # "Novo Contato"
+        entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
+        time.sleep(0.3)
+        self.display.run("xdotool", "windowfocus", entry.wid)
+        self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.wait_for(lambda: not self.display.top_level(proc.pid, "Cadastramento ..."), "the entry window to close")
+
+        menu = self.open_tray_menu(proc, icon)
+        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        self.display.run("xdotool", "key", "--clearmodifiers", "Up", "Return")  # "Fechar Sistema"
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the catalog's save question")
+        self.display.screenshot("exit_asks_about_the_catalog.png")
+        self.display.run("xdotool", "windowfocus", question.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "alt+s")  # "Sim"
+        self.assertEqual(self.wait_exit(proc, "the program after saving the catalog"), 0)
+
+        with zipfile.ZipFile(self.path("NovoCatalogo.zc")) as z:
+            buffer = z.read("CatalogoBuffer.TXT").decode("cp1252")
+        self.assertIn("PEDRO ALVES", buffer)
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes, "the unchanged agenda was written")
+
     def test_sigterm_keeps_unsaved_changes_in_a_recovery_copy_and_tells_at_the_next_start(self):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         agenda = self.open_agenda(proc, icon)
