@@ -116,10 +116,6 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
     ImgChave->hide();
     placeKey();
 
-    TimerNet = new QTimer(this);
-    TimerNet->setObjectName("TimerNet");
-    connect(TimerNet, &QTimer::timeout, this, &TFormMain::TimerNetTimer);
-
     m_keyFilter = new TFormatKeyFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TFormMain::onFocusChanged);
 
@@ -573,23 +569,9 @@ void TFormMain::buildStatusBar() {
     bar->addWidget(LbTotal, 1);
     bar->addWidget(LbAtualizado, 1);
 
-    NetIndicator = new QWidget(bar);
-    NetIndicator->setObjectName("NetIndicator");
-    NetIndicator->setAccessibleName(QString::fromUtf8("Monitoramento do arquivo"));
-    auto* bars = new QHBoxLayout(NetIndicator);
-    bars->setContentsMargins(2, 0, 2, 0);
-    bars->setSpacing(1);
-    for (int i = 0; i < 13; ++i) {
-        auto* f = new QFrame(NetIndicator);
-        f->setObjectName(QStringLiteral("NetBar%1").arg(i + 1));
-        f->setFrameShape(QFrame::Panel);
-        f->setFrameShadow(QFrame::Raised);
-        f->setLineWidth(1);
-        f->setFixedSize(4, 3 + i);
-        bars->addWidget(f, 0, Qt::AlignBottom);
-        NetBars[i] = f;
-    }
-    NetIndicator->hide();
+    NetIndicator = new widgets::TNetIndicator(QSize(4, 3), bar);
+    TimerNet = NetIndicator->timer();
+    connect(TimerNet, &QTimer::timeout, this, &TFormMain::TimerNetTimer);
     bar->addPermanentWidget(NetIndicator);
 }
 

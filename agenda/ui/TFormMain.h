@@ -15,6 +15,7 @@
 #include "agenda/core/RoruzaStorage.h"
 #include "common/Moment.h"
 #include "platform/Platform.h"
+#include "widgets/TNetIndicator.h"
 
 class QAction;
 class QActionGroup;
@@ -186,10 +187,9 @@ public:
     QLabel *LbMensagem = nullptr, *LbAnos = nullptr, *LbDias = nullptr;
     QLabel* ImgModificado = nullptr;         // the red/green dot
     QLabel *LbTotal = nullptr, *LbAtualizado = nullptr;
-    QWidget* NetIndicator = nullptr;
-    std::array<QFrame*, 13> NetBars{};
+    widgets::TNetIndicator* NetIndicator = nullptr;
     QLabel* ImgChave = nullptr;              // the protection indicator
-    QTimer* TimerNet = nullptr;
+    QTimer* TimerNet = nullptr;              // the indicator's timer: each tick, TimerNetTimer
     QSplitter* Splitter = nullptr;
     QWidget* PanelCalendario = nullptr;
 
@@ -285,7 +285,6 @@ private:
     std::unique_ptr<platform::PasswordPrompt> m_ownPrompt;
     QActionGroup* m_popGroup = nullptr;
     bool m_listCreated = false;
-    int m_netBar = 0;                 // 1..13, the bar flipped last
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for

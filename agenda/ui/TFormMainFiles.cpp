@@ -252,25 +252,12 @@ void TFormMain::Menu_SemArquivoPadraoClick() {
     m_doc.fileName = name;
 }
 
-void TFormMain::startWatch() {
-    const int interval = m_settings.agenda.intervalo;
-    if (interval > 0) {
-        TimerNet->start(interval);
-        NetIndicator->show();
-    } else {
-        NetIndicator->hide();
-    }
-}
+void TFormMain::startWatch() { NetIndicator->start(m_settings.agenda.intervalo); }
 
-void TFormMain::stopWatch() {
-    TimerNet->stop();
-    NetIndicator->hide();   // shown again only by a watch that runs
-}
+void TFormMain::stopWatch() { NetIndicator->stop(); }
 
 void TFormMain::TimerNetTimer() {
-    m_netBar = m_netBar % 13 + 1;
-    QFrame* bar = NetBars[m_netBar - 1];
-    bar->setFrameShadow(bar->frameShadow() == QFrame::Raised ? QFrame::Sunken : QFrame::Raised);
+    NetIndicator->advance();
 
     // A dialog or an in-place edit may hold an activity taken out of the list (Alter does);
     // replacing the document under it would mix two agendas. The next tick tries again.

@@ -96,10 +96,6 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
     ImgChave->installEventFilter(this);
     ImgChave->hide();
 
-    TimerNet = new QTimer(this);
-    TimerNet->setObjectName("TimerNet");
-    connect(TimerNet, &QTimer::timeout, this, &TFormCatalogo::TimerNetTimer);
-
     m_formIns = new TFormInsCatalogo(m_doc, m_services, m_workDir, this);
     m_formIns->selectedEntry = [this] { return listShown()->selectedEntry(); };
     m_formIns->rebuildLists = [this] { ExibeDados(); };
@@ -303,23 +299,9 @@ void TFormCatalogo::buildStatusBar() {
     bar->addWidget(LbAtualizacao, 1);
     bar->addWidget(LbTotal, 1);
 
-    NetIndicator = new QWidget(bar);
-    NetIndicator->setObjectName("NetIndicator");
-    NetIndicator->setAccessibleName(u("Monitoramento do arquivo"));
-    auto* bars = new QHBoxLayout(NetIndicator);
-    bars->setContentsMargins(2, 0, 2, 0);
-    bars->setSpacing(1);
-    for (int i = 0; i < 13; ++i) {
-        auto* f = new QFrame(NetIndicator);
-        f->setObjectName(QStringLiteral("NetBar%1").arg(i + 1));
-        f->setFrameShape(QFrame::Panel);
-        f->setFrameShadow(QFrame::Raised);
-        f->setLineWidth(1);
-        f->setFixedSize(6, 5 + i);
-        bars->addWidget(f, 0, Qt::AlignBottom);
-        NetBars[static_cast<std::size_t>(i)] = f;
-    }
-    NetIndicator->hide();
+    NetIndicator = new widgets::TNetIndicator(QSize(6, 5), bar);
+    TimerNet = NetIndicator->timer();
+    connect(TimerNet, &QTimer::timeout, this, &TFormCatalogo::TimerNetTimer);
     bar->addPermanentWidget(NetIndicator);
 }
 

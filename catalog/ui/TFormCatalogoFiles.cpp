@@ -270,24 +270,12 @@ void TFormCatalogo::Menu_DesprotegerArquivoClick() {
     atualizaIndicadorSenha();
 }
 
-void TFormCatalogo::startWatch() {
-    if (m_intervalo > 0) {
-        TimerNet->start(m_intervalo);
-        NetIndicator->show();
-    } else {
-        NetIndicator->hide();
-    }
-}
+void TFormCatalogo::startWatch() { NetIndicator->start(m_intervalo); }
 
-void TFormCatalogo::stopWatch() {
-    TimerNet->stop();
-    NetIndicator->hide();
-}
+void TFormCatalogo::stopWatch() { NetIndicator->stop(); }
 
 void TFormCatalogo::TimerNetTimer() {
-    m_netBar = m_netBar % 13 + 1;
-    QFrame* bar = NetBars[static_cast<std::size_t>(m_netBar - 1)];
-    bar->setFrameShadow(bar->frameShadow() == QFrame::Raised ? QFrame::Sunken : QFrame::Raised);
+    NetIndicator->advance();
 
     // The entry window (or an in-place edit) works on an entry of this document: a reload
     // waits until it is closed, and the next tick tries again.

@@ -515,7 +515,7 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QTRY_COMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"DOIS", "UM"}));
     QCOMPARE(w.document().count(), std::size_t(2));
     QVERIFY(!w.document().modified);
-    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
+    for (int i = 0; i < 13; ++i) QVERIFY(w.NetIndicator->bars()[static_cast<std::size_t>(i)]->height() == 5 + i);
 
     // The unsaved entry went to a copy beside the file, and the user is told where.
     const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).zc");
