@@ -34,6 +34,7 @@
 #include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
 #include "resources/Icons.h"
+#include "widgets/TDragMover.h"
 #include "widgets/TKorCalendar.h"
 
 namespace {
@@ -112,7 +113,7 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
     ImgChave->setAccessibleName(QString::fromUtf8("Arquivo PROTEGIDO"));
     ImgChave->setCursor(Qt::SizeAllCursor);
     ImgChave->adjustSize();
-    ImgChave->installEventFilter(this);
+    m_keyMover = new widgets::TDragMover(ImgChave);
     ImgChave->hide();
     placeKey();
 
@@ -651,7 +652,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::placeKey() {
-    if (m_keyMoved || !m_keyHome) return;
+    if (m_keyMover->moved() || !m_keyHome) return;
     ImgChave->move(m_keyHome->mapTo(this, QPoint(1, 1)));
 }
 
@@ -688,27 +689,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         return false;
-    }
-    if (watched == ImgChave) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton) return false;
-            m_keyDragging = true;
-            m_keyDragOffset = e->globalPosition().toPoint() - ImgChave->pos();
-            return true;
-        }
-        case QEvent::MouseMove:
-            if (!m_keyDragging) return false;
-            m_keyMoved = true;
-            ImgChave->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_keyDragOffset);
-            return true;
-        case QEvent::MouseButtonRelease:
-            m_keyDragging = false;
-            return false;
-        default:
-            return false;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -34,7 +34,7 @@ namespace moon { class TMoon; }
 class TFormatKeyFilter;
 class TLegendPanel;
 class TFormMain;
-namespace widgets { class TKorCalendar; }
+namespace widgets { class TDragMover; class TKorCalendar; }
 
 // The day tree. Drags carry only the source node (the form remembers it); drops reach the
 // form's handlers instead of moving items, since the tree is rebuilt from the document.
@@ -289,9 +289,7 @@ private:
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for
     std::optional<std::pair<int, int>> m_pictureMonth; // (year, month) of the picture shown
-    QPoint m_keyDragOffset;
-    bool m_keyDragging = false;
-    bool m_keyMoved = false;          // the user dragged the key away from its place
+    widgets::TDragMover* m_keyMover = nullptr;   // the user may drag the key away from its place
     QWidget* m_keyHome = nullptr;     // that place, in the date bar
     QPixmap m_espiral;                // one strip of the spiral binding, repeated down the page
 };

@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -28,6 +27,7 @@
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
 #include "resources/Icons.h"
+#include "widgets/TDragMover.h"
 
 namespace catalog {
 
@@ -93,7 +93,7 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
     ImgChave->setCursor(Qt::SizeAllCursor);
     ImgChave->adjustSize();
     ImgChave->move(width() - 60, 96);
-    ImgChave->installEventFilter(this);
+    new widgets::TDragMover(ImgChave);
     ImgChave->hide();
 
     m_formIns = new TFormInsCatalogo(m_doc, m_services, m_workDir, this);
@@ -511,30 +511,6 @@ void TFormCatalogo::closeEvent(QCloseEvent* event) {
     Modificado(false);
     stopWatch();
     event->accept();
-}
-
-bool TFormCatalogo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ImgChave) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton) return false;
-            m_keyDragging = true;
-            m_keyDragOffset = e->globalPosition().toPoint() - ImgChave->pos();
-            return true;
-        }
-        case QEvent::MouseMove:
-            if (!m_keyDragging) return false;
-            ImgChave->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_keyDragOffset);
-            return true;
-        case QEvent::MouseButtonRelease:
-            m_keyDragging = false;
-            return false;
-        default:
-            return false;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace catalog

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QMainWindow>
-#include <QPoint>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -136,7 +135,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
@@ -184,8 +182,6 @@ private:
         bool modified = false;
     };
     std::optional<HeldBeforeAppend> m_heldBeforeAppend;
-    QPoint m_keyDragOffset;
-    bool m_keyDragging = false;
 };
 
 }  // namespace catalog
