@@ -291,21 +291,15 @@ void TFormMain::atualizaIndicadorSenha() {
 }
 
 void TFormMain::Menu_ProtegerArquivoClick() {
-    TFormTrocaSenha dialog(m_services.messages, this);
-    if (detachTrayMenu) detachTrayMenu();
-    const bool accepted = dialog.execute();
-    if (attachTrayMenu) attachTrayMenu();
-    // Cancela keeps the password the file had.
-    if (!accepted) return;
-    m_doc.password = dialog.result().toStdString();
+    const auto password = askNewFilePassword(m_services.messages, this, detachTrayMenu, attachTrayMenu);
+    if (!password) return;
+    m_doc.password = *password;
     Modificado(true);
     atualizaIndicadorSenha();
 }
 
 void TFormMain::Menu_DesprotegerArquivoClick() {
-    if (m_doc.password.empty()) return;
-    if (!m_services.messages->askYesNo(QString::fromUtf8("Confirma a remoção da proteção do arquivo ?")))
-        return;
+    if (!confirmRemoveFilePassword(m_services.messages, m_doc.password)) return;
     Modificado(true);
     m_doc.password.clear();
     atualizaIndicadorSenha();

@@ -251,20 +251,15 @@ void TFormCatalogo::Menu_SemArquivoPadraoClick() {
 }
 
 void TFormCatalogo::Menu_ProtegerArquivoClick() {
-    TFormTrocaSenha dialog(m_services.messages, this);
-    if (detachTrayMenu) detachTrayMenu();
-    const bool accepted = dialog.execute();
-    if (attachTrayMenu) attachTrayMenu();
-    // Cancela keeps the password the file had.
-    if (!accepted) return;
-    m_doc.password = dialog.result().toStdString();
+    const auto password = askNewFilePassword(m_services.messages, this, detachTrayMenu, attachTrayMenu);
+    if (!password) return;
+    m_doc.password = *password;
     Modificado(true);
     atualizaIndicadorSenha();
 }
 
 void TFormCatalogo::Menu_DesprotegerArquivoClick() {
-    if (m_doc.password.empty()) return;
-    if (!m_services.messages->askYesNo(u("Confirma a remoção da proteção do arquivo ?"))) return;
+    if (!confirmRemoveFilePassword(m_services.messages, m_doc.password)) return;
     Modificado(true);
     m_doc.password.clear();
     atualizaIndicadorSenha();
