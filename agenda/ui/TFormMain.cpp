@@ -34,6 +34,7 @@
 #include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
 #include "resources/Icons.h"
+#include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"
 #include "widgets/TKorCalendar.h"
 
@@ -41,15 +42,8 @@ namespace {
 
 QAction* makeAction(QObject* parent, const char* name, const char* caption,
                     const char* hint = nullptr, const QKeySequence& shortcut = {}) {
-    auto* a = new QAction(QString::fromUtf8(caption), parent);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setIcon(resources::commandIcon(a->objectName()));
-    if (hint) {
-        a->setToolTip(QString::fromUtf8(hint));
-        a->setStatusTip(QString::fromUtf8(hint));
-    }
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    return a;
+    return widgets::makeCommand(parent, name, caption, resources::commandIcon(QString::fromLatin1(name)), hint,
+                                shortcut);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, int pointSize = 0, bool bold = false) {

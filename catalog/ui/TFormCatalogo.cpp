@@ -27,6 +27,7 @@
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
 #include "resources/Icons.h"
+#include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"
 
 namespace catalog {
@@ -37,15 +38,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 QAction* makeAction(QObject* parent, const char* name, const char* caption, const char* hint = nullptr,
                     const QKeySequence& shortcut = {}) {
-    auto* a = new QAction(u(caption), parent);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setIcon(catalogCommandIcon(a->objectName()));
-    if (hint) {
-        a->setToolTip(u(hint));
-        a->setStatusTip(u(hint));
-    }
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    return a;
+    return widgets::makeCommand(parent, name, caption, catalogCommandIcon(QString::fromLatin1(name)), hint,
+                                shortcut);
 }
 
 // Widths of the 33 columns in each list (0: hidden whatever the tick) and the tick (1 to 28)
