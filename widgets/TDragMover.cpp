@@ -5,18 +5,20 @@
 
 namespace widgets {
 
-TDragMover::TDragMover(QWidget* target) : QObject(target), m_target(target) {
-    target->installEventFilter(this);
+TDragMover::TDragMover(QWidget* handle, QWidget* target)
+    : QObject(handle), m_handle(handle), m_target(target ? target : handle) {
+    handle->installEventFilter(this);
 }
 
 bool TDragMover::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_target) return false;
+    if (watched != m_handle) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) return false;
         m_dragging = true;
         m_offset = e->globalPosition().toPoint() - m_target->pos();
+        m_target->raise();
         return true;
     }
     case QEvent::MouseMove:

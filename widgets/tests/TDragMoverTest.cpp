@@ -32,6 +32,28 @@ private slots:
         QTest::mouseMove(key, QPoint(15, 15));   // released: no longer follows
         QCOMPARE(key->pos(), QPoint(50, 40));
     }
+
+    // A panel dragged by its title moves as a whole, in front of what it was behind.
+    void aHandleMovesItsPanel() {
+        QWidget window;
+        window.resize(300, 200);
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(20, 20, 100, 80);
+        auto* title = new QLabel("Legenda", panel);
+        title->setGeometry(0, 0, 100, 16);
+        auto* other = new QLabel("over", &window);
+        other->setGeometry(0, 0, 300, 200);   // made later: in front of the panel
+        new widgets::TDragMover(title, panel);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mousePress(title, Qt::LeftButton, {}, QPoint(10, 5));
+        QCOMPARE(window.children().last(), panel);   // raised
+        QTest::mouseMove(title, QPoint(40, 25));
+        QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(40, 25));
+        QCOMPARE(panel->pos(), QPoint(50, 40));
+        QCOMPARE(title->pos(), QPoint(0, 0));
+    }
 };
 
 QTEST_MAIN(TDragMoverTest)
