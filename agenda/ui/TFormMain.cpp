@@ -33,6 +33,7 @@
 #include "agenda/ui/TLegendPanel.h"
 #include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
+#include "agenda/ui/SavedStateDot.h"
 #include "resources/Icons.h"
 #include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"
@@ -698,9 +699,7 @@ void TFormMain::setCaption() {
 
 void TFormMain::Modificado(bool flag) {
     m_doc.modified = flag;
-    ImgModificado->setPixmap(resources::statusDot(flag));
-    ImgModificado->setAccessibleName(QString::fromUtf8(flag ? "Arquivo alterado" : "Arquivo salvo"));
-    ImgModificado->setToolTip(ImgModificado->accessibleName());
+    showSavedState(ImgModificado, flag);
 }
 
 void TFormMain::atualizaStatus() {

@@ -26,6 +26,7 @@
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
+#include "agenda/ui/SavedStateDot.h"
 #include "resources/Icons.h"
 #include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"
@@ -310,9 +311,7 @@ void TFormCatalogo::setCaption() {
 
 void TFormCatalogo::Modificado(bool flag) {
     m_doc.modified = flag;
-    ImgModificado->setPixmap(resources::statusDot(flag));
-    ImgModificado->setAccessibleName(u(flag ? "Arquivo alterado" : "Arquivo salvo"));
-    ImgModificado->setToolTip(ImgModificado->accessibleName());
+    showSavedState(ImgModificado, flag);
 }
 
 void TFormCatalogo::atualizaStatus() {
