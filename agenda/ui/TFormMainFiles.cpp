@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "agenda/core/ConflictCopy.h"
+#include "agenda/ui/ConflictCopyNotice.h"
 #include "agenda/core/RoruzaStorage.h"
 #include "common/DateText.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
@@ -271,18 +272,12 @@ void TFormMain::TimerNetTimer() {
     Modificado(false);
     m_doc.clearLegend();
     if (CarregaAgenda()) aposAbrir();
-    if (copy) m_services.messages->information(toQString(agenda::conflictCopyMessage(*copy)));
+    tellConflictCopy(m_services.messages, copy);
 }
 
 bool TFormMain::guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy) {
-    const agenda::ConflictCopyOutcome out =
-        agenda::saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
-    if (!out.ok) {
-        m_services.messages->warning(toQString(agenda::conflictCopyFailedMessage(out.message)));
-        return false;
-    }
-    copy = out.path;
-    return true;
+    return keepConflictCopy(agenda::saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction),
+                            m_services.messages, copy);
 }
 
 void TFormMain::atualizaIndicadorSenha() {

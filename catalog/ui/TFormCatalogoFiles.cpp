@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "agenda/ui/ConflictCopyNotice.h"
 #include "agenda/ui/TFormSenha.h"
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "catalog/core/CatalogConflictCopy.h"
@@ -280,18 +281,14 @@ void TFormCatalogo::TimerNetTimer() {
     m_doc.fileStamp = stamp;
     // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
     std::optional<std::filesystem::path> copy;
-    if (m_doc.modified) {
-        const agenda::ConflictCopyOutcome out = saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
-        if (!out.ok) {
-            m_services.messages->warning(toQString(agenda::conflictCopyFailedMessage(out.message)));
-            return;
-        }
-        copy = out.path;
-    }
+    if (m_doc.modified &&
+        !keepConflictCopy(saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction),
+                          m_services.messages, copy))
+        return;
     Modificado(false);
     m_doc.entries.clear();
     CarregaCatalogo();
-    if (copy) m_services.messages->information(toQString(agenda::conflictCopyMessage(*copy)));
+    tellConflictCopy(m_services.messages, copy);
 }
 
 }  // namespace catalog
