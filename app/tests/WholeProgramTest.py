@@ -344,6 +344,8 @@ class WholeProgramTest(unittest.TestCase):
                    QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus)
         env.pop("QT_ACCESSIBILITY", None)
         env.pop("SESSION_MANAGER", None)
+        if getattr(self, "home", None):
+            env["HOME"] = self.home
         return env
 
     def start(self, log="program"):
@@ -697,6 +699,35 @@ class WholeProgramTest(unittest.TestCase):
         self.assertIsNone(again.poll())
         self.assertEqual(self.fechar_sistema(again, icon), 0)
 
+    def test_fechar_sistema_asks_to_save_an_unsaved_catalog_and_saves_on_sim(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+        self.display.run("xdotool", "windowfocus", catalog.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")  # "Novo Contato"
+        entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
+        time.sleep(0.3)
+        self.display.run("xdotool", "windowfocus", entry.wid)
+        self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.wait_for(lambda: not self.display.top_level(proc.pid, "Cadastramento ..."), "the entry window to close")
+
+        menu = self.open_tray_menu(proc, icon)
+        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        self.display.run("xdotool", "key", "--clearmodifiers", "Up", "Return")  # "Fechar Sistema"
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the catalog's save question")
+        self.display.screenshot("exit_asks_about_the_catalog.png")
+        self.display.run("xdotool", "windowfocus", question.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "alt+s")  # "Sim"
+        self.assertEqual(self.wait_exit(proc, "the program after saving the catalog"), 0)
+
+        with zipfile.ZipFile(self.path("NovoCatalogo.zc")) as z:
+            buffer = z.read("CatalogoBuffer.TXT").decode("cp1252")
+        self.assertIn("PEDRO ALVES", buffer)
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes, "the unchanged agenda was written")
+
     def test_sigterm_keeps_unsaved_changes_in_a_recovery_copy_and_tells_at_the_next_start(self):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         agenda = self.open_agenda(proc, icon)
@@ -796,6 +827,48 @@ class WholeProgramTest(unittest.TestCase):
         self.assertEqual(len(copies), 1, os.listdir(self.workdir))
         with zipfile.ZipFile(self.path(copies[0])) as z:
             self.assertIn("{Pagar o IPVA}", z.read("AgendaBuffer.txt").decode("cp1252"))
+
+    def test_backup_copies_the_catalog_in_use_once_it_was_saved_under_a_new_name(self):
+        # The backup's first destination is the home directory: a private one here.
+        self.home = os.path.join(self.scratch, "home")
+        os.mkdir(self.home)
+        _, proc, icon = self.start_resident_with_nothing_due()
+
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+        # "Salvar Como" is the fifth button of the catalog's toolbar.
+        self.display.run("xdotool", "mousemove", str(catalog.x + 143), str(catalog.y + 37), "click", "1")
+        chooser = self.wait_window(proc, lambda n: n == "Salvar Como", "the save chooser")
+        time.sleep(0.3)
+        self.display.run("xdotool", "windowfocus", chooser.wid)
+        self.display.run("xdotool", "type", "--delay", "20", self.path("Clientes.zc"))
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.wait_for(lambda: os.path.isfile(self.path("Clientes.zc")), "the catalog saved as Clientes.zc")
+
+        self.tray_command(proc, icon, ["Down", "Down", "Down"])  # "Backup ..."
+        backup = self.wait_window(proc, lambda n: n == "Cópia de segurança", "the backup dialog")
+        time.sleep(0.3)
+        self.display.screenshot("backup_after_catalog_saved_as.png")
+        self.display.run("xdotool", "windowfocus", backup.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "alt+g")  # "Gerar Backup"
+        stamp = datetime.date.today().strftime("%d%m%Y")
+        self.wait_for(lambda: os.path.isfile(os.path.join(self.home, stamp + "_NovaAgenda.za")),
+                      "the agenda's backup copy")
+        with open(self.path("Clientes.zc"), "rb") as f:
+            catalog_bytes = f.read()
+        copy = os.path.join(self.home, stamp + "_Clientes.zc")
+        self.assertTrue(os.path.isfile(copy), "the catalog in use was not copied: %s" % os.listdir(self.home))
+        with open(copy, "rb") as f:
+            self.assertEqual(f.read(), catalog_bytes)
+        told = self.wait_window(proc, lambda n: n == "Informação", "the message naming the copies")
+        self.display.run("xdotool", "windowfocus", told.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.wait_for(lambda: not self.display.top_level(proc.pid, "Informação"), "the message to close")
+        self.display.run("xdotool", "windowfocus", backup.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
+        self.wait_for(lambda: not self.display.top_level(proc.pid, "Cópia de segurança"), "the backup to close")
+        self.assertEqual(self.fechar_sistema(proc, icon), 0)
 
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())

@@ -12,24 +12,13 @@ const char* const kExtractFailedMessage = "Não foi possível abrir catalogo.";
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::optional<std::string> removeLeftover(const fs::path& buffer) {
-    std::error_code ec;
-    fs::remove(buffer, ec);
-    if (ec) return common::fileErrorText(buffer, ec.value());
-    return std::nullopt;
-}
-
-}  // namespace
-
 LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     LoadOutcome outcome;
     outcome.firstAppended = doc.count();
     doc.password.clear();
 
     for (const char* name : {kBufferLowerName, kBufferMemberName}) {
-        if (auto err = removeLeftover(workDir / name)) {
+        if (auto err = agenda::removeLeftoverBuffer(workDir / name)) {
             outcome.bufferError = std::move(err);
             return outcome;
         }
@@ -50,7 +39,7 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     fs::path buffer = workDir / kBufferMemberName;
     if (const auto entry = archive::entryToRead(entries, kBufferMemberName)) {
         buffer = workDir / archive::bareName(*entry);
-        if (auto err = removeLeftover(buffer)) {
+        if (auto err = agenda::removeLeftoverBuffer(buffer)) {
             outcome.bufferError = std::move(err);
             return outcome;
         }
@@ -62,15 +51,12 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
         }
     }
 
-    std::error_code ec;
-    if (fs::is_regular_file(buffer, ec)) {
+    if (auto bytes = agenda::takeExtractedBuffer(buffer)) {
         outcome.bufferFound = true;
-        auto bytes = common::readFileBytes(buffer);
-        fs::remove(buffer, ec);
-        if (!bytes) {
-            outcome.bufferError = bytes.error().message;
+        if (!*bytes) {
+            outcome.bufferError = bytes->error().message;
         } else {
-            BufferContents contents = readBuffer(*bytes);
+            BufferContents contents = readBuffer(**bytes);
             outcome.headerInvalid = !contents.headerValid;
             if (contents.headerValid) {
                 outcome.extendedFormat = contents.extended;
