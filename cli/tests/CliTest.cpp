@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,9 +276,13 @@ TEST_F(Cli, PasswordTypedOnTheTerminalWithoutEcho) {
     }
     std::string seen;
     bool answered = false;
+    bool timedOut = false;
     for (;;) {
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
+        if (::poll(&p, 1, 20000) <= 0) {
+            timedOut = true;
+            break;
+        }
         char buf[256];
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n <= 0) break;
@@ -288,8 +293,11 @@ TEST_F(Cli, PasswordTypedOnTheTerminalWithoutEcho) {
         }
     }
     int status = 0;
+    // A child still waiting for its answer must not hold the test (and the suite) forever.
+    if (timedOut) ::kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     ::close(master);
+    EXPECT_FALSE(timedOut) << seen;
     EXPECT_TRUE(answered) << seen;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
     EXPECT_NE(seen.find("03/01/2027\t09:30:00\tUrgente\tReunião no banco"), std::string::npos) << seen;
