@@ -110,8 +110,6 @@ extern "C" void restoreTerminal(int signal) {
 std::optional<std::string> readFromTerminal(const std::string& fileName) {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    const std::string prompt = "Senha para o arquivo [" + fileName + "]: ";
-    (void)!::write(fd, prompt.data(), prompt.size());
     const bool isTerminal = ::tcgetattr(fd, &g_ttySaved) == 0;
     if (isTerminal) {
         g_ttyFd = fd;
@@ -121,6 +119,10 @@ std::optional<std::string> readFromTerminal(const std::string& fileName) {
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
+    // The prompt comes only once the echo is off: the flush above drops what was typed before
+    // it, so an answer given as soon as the prompt shows is never lost.
+    const std::string prompt = "Senha para o arquivo [" + fileName + "]: ";
+    (void)!::write(fd, prompt.data(), prompt.size());
     std::string line;
     char c = 0;
     while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
