@@ -1,10 +1,9 @@
 #include "app/AgendaRecovery.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "agenda/core/RoruzaStorage.h"
+#include "agenda/core/ConflictCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -12,34 +11,23 @@ namespace recovery {
 
 const char* const kNoteFileName = "Roruza.recuperado";
 
+namespace {
+
+// Always an agenda file, whatever the extension of the agenda's own name.
+const agenda::CopyName kRecoveryName{"recuperado", ".za"};
+
+}  // namespace
+
 fs::path recoveryPath(const fs::path& agendaFile, common::Moment now) {
-    const common::CivilDate d = common::decodeDate(now);
-    const common::TimeOfDay t = common::decodeTime(now);
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, " (recuperado %02d-%02d-%04d %02d-%02d-%02d).za", d.day, d.month, d.year,
-                  t.hour, t.minute, t.second);
-    return agendaFile.parent_path() / (agendaFile.stem().string() + stamp);
+    return agenda::conflictCopyPath(agendaFile, now, kRecoveryName);
 }
 
 std::optional<fs::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc, const fs::path& workDir,
                                          common::Moment now, const std::optional<fs::path>& ownCopy) {
-    if (ownCopy) {
-        agenda::RoruzaDocument copy = doc;
-        copy.fileName = ownCopy->string();
-        if (agenda::saveAgenda(copy, workDir, common::datePart(now)).ok()) return ownCopy;
-    }
-    const fs::path beside = recoveryPath(agenda::resolvedPath(doc, workDir), now);
-    std::vector<fs::path> candidates{beside};
-    const fs::path inWorkDir = workDir / beside.filename();
-    if (inWorkDir != beside) candidates.push_back(inWorkDir);
-    for (const fs::path& target : candidates) {
-        std::error_code ec;
-        if (fs::exists(target, ec)) continue;  // never packed into a file that is already there
-        agenda::RoruzaDocument copy = doc;
-        copy.fileName = target.string();
-        if (agenda::saveAgenda(copy, workDir, common::datePart(now)).ok()) return target;
-    }
-    return std::nullopt;
+    if (ownCopy && agenda::saveAgendaCopy(doc, *ownCopy, workDir, now).ok()) return ownCopy;
+    const agenda::ConflictCopyOutcome saved = agenda::saveConflictCopy(doc, workDir, now, {}, kRecoveryName);
+    if (!saved.ok) return std::nullopt;
+    return saved.path;
 }
 
 void leaveNote(const fs::path& workDir, const fs::path& copy) {
