@@ -10,7 +10,7 @@
 
 #include "agenda/core/RoruzaSettings.h"
 #include "agenda/ui/TFormMain.h"
-#include "app/AgendaRecovery.h"
+#include "app/core/AgendaRecovery.h"
 #include "app/ExitRequests.h"
 #include "app/TFormBackup.h"
 #include "app/TFormInicio.h"

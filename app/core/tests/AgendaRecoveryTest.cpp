@@ -5,7 +5,7 @@
 #include <random>
 
 #include "agenda/core/RoruzaStorage.h"
-#include "app/AgendaRecovery.h"
+#include "app/core/AgendaRecovery.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "app/AgendaRecovery.h"
+#include "app/core/AgendaRecovery.h"
 
 #include <fstream>
 #include <iterator>
