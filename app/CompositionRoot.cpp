@@ -163,7 +163,7 @@ LauncherHooks CompositionRoot::launcherHooks() {
     hooks.setAgendaTopCaption = [this](const QString& text) { m_agenda->setTopCaption(text); };
     hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
     hooks.exitProgram = [this] { exitProgram(ExitMode::AskUser); };
-    hooks.showCatalog = [this] { bringUp(m_catalog.get()); };
+    hooks.showCatalog = [this] { showCatalog(); };
     hooks.showBackup = [this] {
         m_backup->raise();
         m_backup->exec();
@@ -192,8 +192,10 @@ void CompositionRoot::exitProgram(ExitMode mode) {
         return;
     }
     m_exiting = true;
-    // The agenda window's own close asks its question and saves on "Sim".
+    // Each document window's own close asks its question and saves on "Sim": the agenda first,
+    // then the catalog, whose unsaved entries would otherwise end with the process unasked.
     if (mode == ExitMode::AskUser && m_document.modified) m_agenda->close();
+    if (mode == ExitMode::AskUser && m_catalogDocument.modified) m_catalog->close();
     finishExit();
 }
 
@@ -258,13 +260,7 @@ void CompositionRoot::wireReports() {
         return p.is_absolute() ? p : dir / p;
     };
     m_backup->agendaFile = [this, inWorkDir] { return inWorkDir(m_document.fileName); };
-    // The catalog in use is the catalog window's once it has opened one; until the window is
-    // first shown its document still carries the new-catalog name and the settings name it.
-    m_backup->catalogFile = [this, inWorkDir] {
-        const std::string& name = m_catalogDocument.fileName;
-        return inWorkDir(name != catalog::kNewCatalogName ? name : m_agenda->settings().catalogo.catalogoDefault);
-    };
-    m_catalog->onOpenPrint = [this] { m_print->showCatalog(m_catalogDocument); };
+    m_backup->catalogFile = [this, inWorkDir] { return inWorkDir(catalogInUse()); };
 }
 
 // Periodic activities, batch removal and the general settings.
@@ -288,5 +284,17 @@ void CompositionRoot::wireCatalog() {
     window.onOpenPrint = [this] { m_print->showCatalog(m_catalogDocument); };
     window.detachTrayMenu = [this] { m_launcher->trayIcon().detachMenu(); };
     window.attachTrayMenu = [this] { m_launcher->trayIcon().attachMenu(); };
-    m_agenda->onOpenCatalog = [this] { bringUp(m_catalog.get()); };
+    m_agenda->onOpenCatalog = [this] { showCatalog(); };
+}
+
+void CompositionRoot::showCatalog() {
+    m_catalogShown = true;
+    bringUp(m_catalog.get());
+}
+
+// The catalog window names its document when it is first shown, from the default in the
+// settings; from then on the document's own name is the one in use ("Salvar Como" and "Abrir"
+// change it, and the window keeps it across closing and reopening).
+std::string CompositionRoot::catalogInUse() const {
+    return m_catalogShown ? m_catalogDocument.fileName : m_agenda->settings().catalogo.catalogoDefault;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "agenda/core/RoruzaDocument.h"
 #include "catalog/core/CatalogDocument.h"
@@ -60,12 +61,15 @@ private:
     void wireReports();
     void wireCatalog();
     void wireScheduling();
+    void showCatalog();
+    std::string catalogInUse() const;
     void showReminders();
     void tellAboutRecoveryCopy();
 
-    // The exit procedure. "Fechar Sistema" asks the agenda's save question first; a signal or
-    // the session's end asks nothing and keeps unsaved changes in a recovery copy. Either way
-    // every window is hidden and the program ends, whatever the windows answer.
+    // The exit procedure. "Fechar Sistema" asks the save questions of the agenda and of the
+    // catalog first; a signal or the session's end asks nothing and keeps unsaved agenda
+    // changes in a recovery copy. Either way every window is hidden and the program ends,
+    // whatever the windows answer.
     enum class ExitMode { AskUser, Quiet };
     void exitProgram(ExitMode mode);
     void finishExit();
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<ExitRequests> m_exitRequests;
     platform::DBusNotifier m_notifier{QStringLiteral("Abrir agenda")};
 
+    bool m_catalogShown = false;
     bool m_exiting = false;
     bool m_exitFinished = false;
     bool m_exitQuiet = false;

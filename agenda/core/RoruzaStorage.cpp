@@ -42,15 +42,6 @@ std::optional<std::string> bufferEntryName(const std::vector<archive::ZipEntry>&
     return inFolder ? inFolder : otherCase;
 }
 
-// An earlier run that stopped between extracting and deleting leaves its buffer behind;
-// the extraction never overwrites, so that old buffer would be read in place of the file's.
-std::optional<std::string> removeLeftover(const fs::path& buffer) {
-    std::error_code ec;
-    fs::remove(buffer, ec);
-    if (ec) return common::fileErrorText(buffer, ec.value());
-    return std::nullopt;
-}
-
 void takeContents(RoruzaDocument& doc, BufferContents&& contents) {
     doc.password = std::move(contents.password);
     // Five legend lines leave the other five entries as the caller cleared them.
@@ -138,7 +129,7 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
     doc.clearContents();
 
     fs::path buffer = workDir / kBufferFileName;
-    if (auto err = removeLeftover(buffer)) {
+    if (auto err = removeLeftoverBuffer(buffer)) {
         outcome.bufferError = std::move(err);
         return outcome;
     }
@@ -161,7 +152,7 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
         const std::string bare = archive::ZipEntry{.name = *entry}.bareName();
         if (bare != kBufferFileName) {
             buffer = workDir / bare;
-            if (auto err = removeLeftover(buffer)) {
+            if (auto err = removeLeftoverBuffer(buffer)) {
                 outcome.bufferError = std::move(err);
                 return outcome;
             }
@@ -174,14 +165,12 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
         }
     }
 
-    if (fs::is_regular_file(buffer, ec)) {
+    if (auto bytes = takeExtractedBuffer(buffer)) {
         outcome.bufferFound = true;
-        auto bytes = common::readFileBytes(buffer);
-        fs::remove(buffer, ec);
-        if (!bytes) {
-            outcome.bufferError = bytes.error().message;
+        if (!*bytes) {
+            outcome.bufferError = bytes->error().message;
         } else {
-            BufferContents contents = readBuffer(*bytes);
+            BufferContents contents = readBuffer(**bytes);
             outcome.headerInvalid = !contents.headerValid;
             outcome.skippedLines = std::move(contents.skippedLines);
             if (contents.headerValid) takeContents(doc, std::move(contents));
@@ -200,6 +189,21 @@ bool passwordMatches(const RoruzaDocument& doc, const std::string& typed) {
 fs::path resolvedPath(const RoruzaDocument& doc, const fs::path& workDir) {
     const fs::path name(doc.fileName);
     return name.is_absolute() ? name : workDir / name;
+}
+
+std::optional<std::string> removeLeftoverBuffer(const fs::path& buffer) {
+    std::error_code ec;
+    fs::remove(buffer, ec);
+    if (ec) return common::fileErrorText(buffer, ec.value());
+    return std::nullopt;
+}
+
+std::optional<common::Result<std::string>> takeExtractedBuffer(const fs::path& buffer) {
+    std::error_code ec;
+    if (!fs::is_regular_file(buffer, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(buffer);
+    fs::remove(buffer, ec);
+    return bytes;
 }
 
 std::optional<fs::file_time_type> fileModificationTime(const fs::path& file) {

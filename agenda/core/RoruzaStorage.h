@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agenda/core/RoruzaDocument.h"
+#include "common/Result.h"
 
 namespace agenda {
 
@@ -96,6 +97,15 @@ bool passwordMatches(const RoruzaDocument& doc, const std::string& typed);
 
 // The agenda file's path with relative names taken from workDir.
 std::filesystem::path resolvedPath(const RoruzaDocument& doc, const std::filesystem::path& workDir);
+
+// The buffer a load extracts into the work folder, for the agenda and the catalog alike.
+// An earlier run that stopped between extracting and deleting leaves its buffer behind; the
+// extraction never overwrites, so that old buffer would be read in place of the file's: it is
+// removed first (nothing, or the message of what could not be removed).
+std::optional<std::string> removeLeftoverBuffer(const std::filesystem::path& buffer);
+// After the extraction: nothing when no buffer came out, else its bytes (or the message of
+// what could not be read). The buffer carries the password in the clear and is removed at once.
+std::optional<common::Result<std::string>> takeExtractedBuffer(const std::filesystem::path& buffer);
 
 // The modification time of the agenda file, or nothing when it does not exist.
 std::optional<std::filesystem::file_time_type> fileModificationTime(const std::filesystem::path& file);

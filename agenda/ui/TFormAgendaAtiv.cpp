@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/ui/KeyFilter.h"
+#include "agenda/ui/PriorityButtons.h"
 #include "platform/MessageService.h"
 #include "resources/Icons.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 const char* const kCaptionInsert = "Agendamento de Atividade";
 const char* const kCaptionAlter = "Alterar atividade";
-
-QString colourName(int index) {
-    QString caption = QString::fromUtf8(agenda::priorityCaption(index).data(),
-                                        static_cast<qsizetype>(agenda::priorityCaption(index).size()));
-    const QString prefix = QStringLiteral("Prioridade: ");
-    if (caption.startsWith(prefix)) caption.remove(0, prefix.size());
-    return caption;
-}
 
 }  // namespace
 
@@ -69,27 +62,11 @@ TFormAgendaAtiv::TFormAgendaAtiv(agenda::RoruzaDocument& doc, platform::MessageS
     connect(DTPickerHora, &QTimeEdit::timeChanged, this, [this] { DTPickerHoraChange(); });
 
     auto* lbPrioridade = new QLabel(QString::fromUtf8("Prioridade:"), this);
-    auto* colours = new QGridLayout;
-    for (int i = 0; i < agenda::kPriorityCount; ++i) {
-        RB[i] = new QRadioButton(this);
-        RB[i]->setObjectName(QStringLiteral("RB%1").arg(i + 1));
-        RB[i]->setAccessibleName(colourName(i));
-        Img[i] = new QLabel(this);
-        Img[i]->setObjectName(QStringLiteral("Img%1").arg(i + 1));
-        Img[i]->setPixmap(resources::treePixmap(agenda::kFirstPriority + i));
-        Img[i]->setAccessibleName(colourName(i));
-        // Each button sits right beside its colour, the pairs well apart, so that the colour
-        // a button stands for is never in doubt.
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(2);
-        pair->addWidget(RB[i]);
-        pair->addWidget(Img[i]);
-        pair->addStretch();
-        colours->addLayout(pair, i / 5, i % 5);
-    }
-    colours->setHorizontalSpacing(18);
+    const PriorityButtons priorities = PriorityButtons::build(this);
+    RB = priorities.buttons;
+    Img = priorities.icons;
+    QGridLayout* colours = priorities.layout;
     colours->setVerticalSpacing(6);
-    RB[0]->setChecked(true);
     lbPrioridade->setBuddy(RB[0]);
 
     ButOK = new QPushButton(QString::fromUtf8("&OK"), this);
@@ -160,25 +137,14 @@ common::Moment TFormAgendaAtiv::timeOfDay() const {
 
 QString TFormAgendaAtiv::texto() const { return Edit->text(); }
 
-int TFormAgendaAtiv::prioridade() const {
-    for (int i = 0; i < agenda::kPriorityCount; ++i)
-        if (RB[i]->isChecked()) return agenda::kFirstPriority + i;
-    return agenda::kFirstPriority;
-}
+int TFormAgendaAtiv::prioridade() const { return checkedPriority(RB); }
 
 void TFormAgendaAtiv::setAltering(bool altering) {
     setWindowTitle(QString::fromUtf8(altering ? kCaptionAlter : kCaptionInsert));
     ButAplicar->setVisible(!altering);
 }
 
-void TFormAgendaAtiv::setLegendHints(const QStringList& labels) {
-    for (int i = 0; i < agenda::kPriorityCount && i < labels.size(); ++i) {
-        Img[i]->setToolTip(labels[i]);
-        // The tooltip is on the icon, which the keyboard never reaches; the radio button
-        // is where a screen reader user hears what the colour means.
-        RB[i]->setAccessibleDescription(labels[i]);
-    }
-}
+void TFormAgendaAtiv::setLegendHints(const QStringList& labels) { setPriorityHints(RB, Img, labels); }
 
 void TFormAgendaAtiv::InsereAtividade() {
     if (Edit->text().isEmpty()) return;

@@ -8,34 +8,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "agenda/ui/DateEditMoment.h"
+
 #include "agenda/core/RoruzaDocument.h"
 #include "resources/Icons.h"
 
-namespace {
-
-QDate qdate(common::Moment m) {
-    const common::CivilDate d = common::decodeDate(m);
-    return QDate(d.year, d.month, d.day);
-}
-
-common::Moment moment(const QDate& d) { return common::encodeDate(d.year(), d.month(), d.day()).value_or(0); }
-
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
-}  // namespace
 
 TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* parent)
     : QDialog(parent), m_messages(messages) {
     setObjectName("TFormImportaIcs");
     setWindowTitle(QString::fromUtf8("Importar (.ics)"));
-    DateInicial = dateEdit(this, "DateInicial");
-    DateFinal = dateEdit(this, "DateFinal");
+    DateInicial = makeDateEdit(this, "DateInicial");
+    DateFinal = makeDateEdit(this, "DateFinal");
     ComboPrioridade = new QComboBox(this);
     ComboPrioridade->setObjectName("ComboPrioridade");
 
@@ -46,15 +30,7 @@ TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* pa
     form->addRow(QString::fromUtf8("Até:"), DateFinal);
     form->addRow(QString::fromUtf8("Prioridade dos eventos sem cor:"), ComboPrioridade);
 
-    ButOK = new QPushButton(QString::fromUtf8("OK"), this);
-    ButOK->setObjectName("ButOK");
-    ButOK->setDefault(true);
-    ButCancela = new QPushButton(QString::fromUtf8("Cancela"), this);
-    ButCancela->setObjectName("ButCancela");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButOK);
-    buttons->addWidget(ButCancela);
+    QHBoxLayout* buttons = makeOkCancelRow(this, &ButOK, &ButCancela);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
@@ -66,7 +42,7 @@ TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* pa
 }
 
 void TFormImportaIcs::prepara(common::Moment today, const QStringList& legendLabels) {
-    const QDate from = qdate(today);
+    const QDate from = qdateOf(today);
     DateInicial->setDate(from);
     DateFinal->setDate(from.addYears(1));
     ComboPrioridade->clear();
@@ -81,8 +57,8 @@ void TFormImportaIcs::prepara(common::Moment today, const QStringList& legendLab
     DateInicial->setFocus();
 }
 
-common::Moment TFormImportaIcs::dataInicial() const { return moment(DateInicial->date()); }
-common::Moment TFormImportaIcs::dataFinal() const { return moment(DateFinal->date()); }
+common::Moment TFormImportaIcs::dataInicial() const { return momentOf(DateInicial->date()); }
+common::Moment TFormImportaIcs::dataFinal() const { return momentOf(DateFinal->date()); }
 int TFormImportaIcs::prioridade() const { return agenda::kFirstPriority + std::max(0, ComboPrioridade->currentIndex()); }
 
 void TFormImportaIcs::ButOKClick() {

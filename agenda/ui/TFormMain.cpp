@@ -33,22 +33,18 @@
 #include "agenda/ui/TLegendPanel.h"
 #include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
+#include "agenda/ui/SavedStateDot.h"
 #include "resources/Icons.h"
+#include "widgets/MakeCommand.h"
+#include "widgets/TDragMover.h"
 #include "widgets/TKorCalendar.h"
 
 namespace {
 
 QAction* makeAction(QObject* parent, const char* name, const char* caption,
                     const char* hint = nullptr, const QKeySequence& shortcut = {}) {
-    auto* a = new QAction(QString::fromUtf8(caption), parent);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setIcon(resources::commandIcon(a->objectName()));
-    if (hint) {
-        a->setToolTip(QString::fromUtf8(hint));
-        a->setStatusTip(QString::fromUtf8(hint));
-    }
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    return a;
+    return widgets::makeCommand(parent, name, caption, resources::commandIcon(QString::fromLatin1(name)), hint,
+                                shortcut);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, int pointSize = 0, bool bold = false) {
@@ -112,13 +108,9 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
     ImgChave->setAccessibleName(QString::fromUtf8("Arquivo PROTEGIDO"));
     ImgChave->setCursor(Qt::SizeAllCursor);
     ImgChave->adjustSize();
-    ImgChave->installEventFilter(this);
+    m_keyMover = new widgets::TDragMover(ImgChave);
     ImgChave->hide();
     placeKey();
-
-    TimerNet = new QTimer(this);
-    TimerNet->setObjectName("TimerNet");
-    connect(TimerNet, &QTimer::timeout, this, &TFormMain::TimerNetTimer);
 
     m_keyFilter = new TFormatKeyFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TFormMain::onFocusChanged);
@@ -573,23 +565,9 @@ void TFormMain::buildStatusBar() {
     bar->addWidget(LbTotal, 1);
     bar->addWidget(LbAtualizado, 1);
 
-    NetIndicator = new QWidget(bar);
-    NetIndicator->setObjectName("NetIndicator");
-    NetIndicator->setAccessibleName(QString::fromUtf8("Monitoramento do arquivo"));
-    auto* bars = new QHBoxLayout(NetIndicator);
-    bars->setContentsMargins(2, 0, 2, 0);
-    bars->setSpacing(1);
-    for (int i = 0; i < 13; ++i) {
-        auto* f = new QFrame(NetIndicator);
-        f->setObjectName(QStringLiteral("NetBar%1").arg(i + 1));
-        f->setFrameShape(QFrame::Panel);
-        f->setFrameShadow(QFrame::Raised);
-        f->setLineWidth(1);
-        f->setFixedSize(4, 3 + i);
-        bars->addWidget(f, 0, Qt::AlignBottom);
-        NetBars[i] = f;
-    }
-    NetIndicator->hide();
+    NetIndicator = new widgets::TNetIndicator(QSize(4, 3), bar);
+    TimerNet = NetIndicator->timer();
+    connect(TimerNet, &QTimer::timeout, this, &TFormMain::TimerNetTimer);
     bar->addPermanentWidget(NetIndicator);
 }
 
@@ -669,7 +647,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::placeKey() {
-    if (m_keyMoved || !m_keyHome) return;
+    if (m_keyMover->moved() || !m_keyHome) return;
     ImgChave->move(m_keyHome->mapTo(this, QPoint(1, 1)));
 }
 
@@ -707,27 +685,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == ImgChave) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton) return false;
-            m_keyDragging = true;
-            m_keyDragOffset = e->globalPosition().toPoint() - ImgChave->pos();
-            return true;
-        }
-        case QEvent::MouseMove:
-            if (!m_keyDragging) return false;
-            m_keyMoved = true;
-            ImgChave->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_keyDragOffset);
-            return true;
-        case QEvent::MouseButtonRelease:
-            m_keyDragging = false;
-            return false;
-        default:
-            return false;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -742,9 +699,7 @@ void TFormMain::setCaption() {
 
 void TFormMain::Modificado(bool flag) {
     m_doc.modified = flag;
-    ImgModificado->setPixmap(resources::statusDot(flag));
-    ImgModificado->setAccessibleName(QString::fromUtf8(flag ? "Arquivo alterado" : "Arquivo salvo"));
-    ImgModificado->setToolTip(ImgModificado->accessibleName());
+    showSavedState(ImgModificado, flag);
 }
 
 void TFormMain::atualizaStatus() {

@@ -15,6 +15,7 @@
 #include "agenda/core/RoruzaStorage.h"
 #include "common/Moment.h"
 #include "platform/Platform.h"
+#include "widgets/TNetIndicator.h"
 
 class QAction;
 class QActionGroup;
@@ -28,12 +29,13 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TFormAgendaAtiv;
+class TFormExportaIcs;
 class TFormImportaIcs;
 namespace moon { class TMoon; }
 class TFormatKeyFilter;
 class TLegendPanel;
 class TFormMain;
-namespace widgets { class TKorCalendar; }
+namespace widgets { class TDragMover; class TKorCalendar; }
 
 // The day tree. Drags carry only the source node (the form remembers it); drops reach the
 // form's handlers instead of moving items, since the tree is rebuilt from the document.
@@ -95,6 +97,7 @@ public:
     std::function<void(TFormAgendaAtiv&)> execAtivDialog;
     // Runs the iCalendar import dialog modally (true on OK); tests replace it likewise.
     std::function<bool(TFormImportaIcs&)> execImportaIcsDialog;
+    std::function<bool(TFormExportaIcs&)> execExportaIcsDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     agenda::PackFunction packFunction;
     // The scheduling windows, each run modally: "Inserir Atividade Periódica", "Remover Lote de
@@ -186,10 +189,9 @@ public:
     QLabel *LbMensagem = nullptr, *LbAnos = nullptr, *LbDias = nullptr;
     QLabel* ImgModificado = nullptr;         // the red/green dot
     QLabel *LbTotal = nullptr, *LbAtualizado = nullptr;
-    QWidget* NetIndicator = nullptr;
-    std::array<QFrame*, 13> NetBars{};
+    widgets::TNetIndicator* NetIndicator = nullptr;
     QLabel* ImgChave = nullptr;              // the protection indicator
-    QTimer* TimerNet = nullptr;
+    QTimer* TimerNet = nullptr;              // the indicator's timer: each tick, TimerNetTimer
     QSplitter* Splitter = nullptr;
     QWidget* PanelCalendario = nullptr;
 
@@ -285,14 +287,11 @@ private:
     std::unique_ptr<platform::PasswordPrompt> m_ownPrompt;
     QActionGroup* m_popGroup = nullptr;
     bool m_listCreated = false;
-    int m_netBar = 0;                 // 1..13, the bar flipped last
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for
     std::optional<std::pair<int, int>> m_pictureMonth; // (year, month) of the picture shown
-    QPoint m_keyDragOffset;
-    bool m_keyDragging = false;
-    bool m_keyMoved = false;          // the user dragged the key away from its place
+    widgets::TDragMover* m_keyMover = nullptr;   // the user may drag the key away from its place
     QWidget* m_keyHome = nullptr;     // that place, in the date bar
     QPixmap m_espiral;                // one strip of the spiral binding, repeated down the page
 };

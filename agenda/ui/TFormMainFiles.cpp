@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "agenda/core/ConflictCopy.h"
+#include "agenda/ui/ConflictCopyNotice.h"
 #include "agenda/core/RoruzaStorage.h"
 #include "common/DateText.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
@@ -252,25 +253,12 @@ void TFormMain::Menu_SemArquivoPadraoClick() {
     m_doc.fileName = name;
 }
 
-void TFormMain::startWatch() {
-    const int interval = m_settings.agenda.intervalo;
-    if (interval > 0) {
-        TimerNet->start(interval);
-        NetIndicator->show();
-    } else {
-        NetIndicator->hide();
-    }
-}
+void TFormMain::startWatch() { NetIndicator->start(m_settings.agenda.intervalo); }
 
-void TFormMain::stopWatch() {
-    TimerNet->stop();
-    NetIndicator->hide();   // shown again only by a watch that runs
-}
+void TFormMain::stopWatch() { NetIndicator->stop(); }
 
 void TFormMain::TimerNetTimer() {
-    m_netBar = m_netBar % 13 + 1;
-    QFrame* bar = NetBars[m_netBar - 1];
-    bar->setFrameShadow(bar->frameShadow() == QFrame::Raised ? QFrame::Sunken : QFrame::Raised);
+    NetIndicator->advance();
 
     // A dialog or an in-place edit may hold an activity taken out of the list (Alter does);
     // replacing the document under it would mix two agendas. The next tick tries again.
@@ -284,18 +272,12 @@ void TFormMain::TimerNetTimer() {
     Modificado(false);
     m_doc.clearLegend();
     if (CarregaAgenda()) aposAbrir();
-    if (copy) m_services.messages->information(toQString(agenda::conflictCopyMessage(*copy)));
+    tellConflictCopy(m_services.messages, copy);
 }
 
 bool TFormMain::guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy) {
-    const agenda::ConflictCopyOutcome out =
-        agenda::saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
-    if (!out.ok) {
-        m_services.messages->warning(toQString(agenda::conflictCopyFailedMessage(out.message)));
-        return false;
-    }
-    copy = out.path;
-    return true;
+    return keepConflictCopy(agenda::saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction),
+                            m_services.messages, copy);
 }
 
 void TFormMain::atualizaIndicadorSenha() {
@@ -304,21 +286,15 @@ void TFormMain::atualizaIndicadorSenha() {
 }
 
 void TFormMain::Menu_ProtegerArquivoClick() {
-    TFormTrocaSenha dialog(m_services.messages, this);
-    if (detachTrayMenu) detachTrayMenu();
-    const bool accepted = dialog.execute();
-    if (attachTrayMenu) attachTrayMenu();
-    // Cancela keeps the password the file had.
-    if (!accepted) return;
-    m_doc.password = dialog.result().toStdString();
+    const auto password = askNewFilePassword(m_services.messages, this, detachTrayMenu, attachTrayMenu);
+    if (!password) return;
+    m_doc.password = *password;
     Modificado(true);
     atualizaIndicadorSenha();
 }
 
 void TFormMain::Menu_DesprotegerArquivoClick() {
-    if (m_doc.password.empty()) return;
-    if (!m_services.messages->askYesNo(QString::fromUtf8("Confirma a remoção da proteção do arquivo ?")))
-        return;
+    if (!confirmRemoveFilePassword(m_services.messages, m_doc.password)) return;
     Modificado(true);
     m_doc.password.clear();
     atualizaIndicadorSenha();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "agenda/ui/TFormExportaIcs.h"
 #include "agenda/ui/TFormImportaIcs.h"
 #include "agenda/ui/TFormMain.h"
 #include "agenda/ui/UiText.h"
@@ -27,10 +28,18 @@ void TFormMain::buildICalendarActions(QMenu* arquivos) {
 }
 
 void TFormMain::Menu_ExportarIcsClick() {
+    TFormExportaIcs dialog(m_services.messages, this);
+    dialog.prepara(m_services.clock->today());
+    if (detachTrayMenu) detachTrayMenu();
+    const bool accepted = execExportaIcsDialog ? execExportaIcsDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (attachTrayMenu) attachTrayMenu();
+    if (!accepted) return;
     const QString path = m_services.files->saveFile(QString::fromUtf8("Exportar (.ics) ..."), toQString(m_workDir.string()),
                                                     QString::fromUtf8(kICalendarFilter), QStringLiteral("ics"));
     if (path.isEmpty()) return;
     interchange::ExportOptions options;
+    options.from = dialog.dataInicial();
+    options.to = dialog.dataFinal();
     options.now = m_services.clock->now();
     options.localZone = interchange::machineZoneName();
     int exported = 0;

@@ -94,3 +94,19 @@ void TFormTrocaSenha::ButCancelaClick() {
     m_result.clear();
     reject();
 }
+
+std::optional<std::string> askNewFilePassword(platform::MessageService* messages, QWidget* parent,
+                                              const std::function<void()>& detachTrayMenu,
+                                              const std::function<void()>& attachTrayMenu) {
+    TFormTrocaSenha dialog(messages, parent);
+    if (detachTrayMenu) detachTrayMenu();
+    const bool accepted = dialog.execute();
+    if (attachTrayMenu) attachTrayMenu();
+    if (!accepted) return std::nullopt;
+    return dialog.result().toStdString();
+}
+
+bool confirmRemoveFilePassword(platform::MessageService* messages, const std::string& password) {
+    return !password.empty() &&
+           messages->askYesNo(QString::fromUtf8("Confirma a remoção da proteção do arquivo ?"));
+}

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/MessageService.h"
 
@@ -37,3 +40,13 @@ private:
     platform::MessageService* m_messages;
     QString m_result;
 };
+
+// "Proteger Arquivo" of a document window: the new password the user typed twice, or nothing
+// on Cancela (the file keeps the password it had). The notification icon's menu is taken away
+// while the dialog is up and given back afterwards, as around every modal dialog.
+std::optional<std::string> askNewFilePassword(platform::MessageService* messages, QWidget* parent,
+                                              const std::function<void()>& detachTrayMenu,
+                                              const std::function<void()>& attachTrayMenu);
+
+// "Desproteger Arquivo": true when the file has a password and the user confirms removing it.
+bool confirmRemoveFilePassword(platform::MessageService* messages, const std::string& password);

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -12,6 +11,7 @@
 
 #include "agenda/ui/KeyFilter.h"
 #include "resources/Icons.h"
+#include "widgets/TDragMover.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TLegendPanel::TLegendPanel(agenda::Legend& legend, QWidget* parent)
     LbTitulo = new QLabel(QString::fromUtf8("Legenda de prioridades"), this);
     LbTitulo->setObjectName("LbTitulo");
     LbTitulo->setCursor(Qt::SizeAllCursor);
-    LbTitulo->installEventFilter(this);
+    new widgets::TDragMover(LbTitulo, this);
     ButFechar = new QToolButton(this);
     ButFechar->setObjectName("ButFechar");
     ButFechar->setText("X");
@@ -99,27 +99,4 @@ void TLegendPanel::Ed_brancaChange(int index) {
 void TLegendPanel::Spin_brancaChange(int index) {
     m_legend[index].DiasAviso = Spin[index]->value();
     emit daysChanged();
-}
-
-bool TLegendPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != LbTitulo) return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton) return false;
-        m_dragging = true;
-        m_dragOffset = e->globalPosition().toPoint() - pos();
-        raise();
-        return true;
-    }
-    case QEvent::MouseMove:
-        if (!m_dragging) return false;
-        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        return true;
-    case QEvent::MouseButtonRelease:
-        m_dragging = false;
-        return false;
-    default:
-        return false;
-    }
 }

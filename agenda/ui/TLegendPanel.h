@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFrame>
-#include <QPoint>
 #include <QStringList>
 #include <array>
 
@@ -33,14 +32,9 @@ signals:
     void labelsChanged();   // any label edited
     void daysChanged();     // any day count changed
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Ed_brancaChange(int index);
     void Spin_brancaChange(int index);
 
     agenda::Legend& m_legend;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
 };

@@ -344,6 +344,8 @@ class WholeProgramTest(unittest.TestCase):
                    QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus)
         env.pop("QT_ACCESSIBILITY", None)
         env.pop("SESSION_MANAGER", None)
+        if getattr(self, "home", None):
+            env["HOME"] = self.home
         return env
 
     def start(self, log="program"):
@@ -766,6 +768,32 @@ class WholeProgramTest(unittest.TestCase):
             self.assertEqual(f.read(), settings)
         self.assert_closed_cleanly(self.fechar_sistema(proc, icon), agenda_bytes)
 
+    def test_fechar_sistema_asks_to_save_an_unsaved_catalog_and_saves_on_sim(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+        self.display.run("xdotool", "windowfocus", catalog.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")  # "Novo Contato"
+        entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
+        self.wait_for(lambda: len(set(self.display.grab(entry))) > 8, "the entry window to be drawn")
+        self.display.run("xdotool", "windowfocus", entry.wid)
+        self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
+        self.press(proc, entry, "Return", "the entry window")
+
+        self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema"
+        question = self.wait_window(proc, lambda n: n == "Aviso", "the catalog's save question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
+        self.display.screenshot("exit_asks_about_the_catalog.png")
+        self.press(proc, question, "alt+s", "the catalog's save question")  # "Sim"
+        self.assertEqual(self.wait_exit(proc, "the program after saving the catalog"), 0)
+
+        with zipfile.ZipFile(self.path("NovoCatalogo.zc")) as z:
+            buffer = z.read("CatalogoBuffer.TXT").decode("cp1252")
+        self.assertIn("PEDRO ALVES", buffer)
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes, "the unchanged agenda was written")
+
     def test_sigterm_keeps_unsaved_changes_in_a_recovery_copy_and_tells_at_the_next_start(self):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         agenda = self.open_agenda(proc, icon)
@@ -860,6 +888,44 @@ class WholeProgramTest(unittest.TestCase):
         with zipfile.ZipFile(self.path(copies[0])) as z:
             self.assertIn("{Pagar o IPVA}", z.read("AgendaBuffer.txt").decode("cp1252"))
 
+    def test_backup_copies_the_catalog_in_use_once_it_was_saved_under_a_new_name(self):
+        # The backup's first destination is the home directory: a private one here.
+        self.home = os.path.join(self.scratch, "home")
+        os.mkdir(self.home)
+        _, proc, icon = self.start_resident_with_nothing_due()
+
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+        # "Salvar Como" is the fifth button of the catalog's toolbar.
+        self.display.run("xdotool", "mousemove", str(catalog.x + 143), str(catalog.y + 37), "click", "1")
+        chooser = self.wait_window(proc, lambda n: n == "Salvar Como", "the save chooser")
+        self.wait_for(lambda: len(set(self.display.grab(chooser))) > 8, "the save chooser to be drawn")
+        self.display.run("xdotool", "windowfocus", chooser.wid)
+        self.display.run("xdotool", "type", "--delay", "20", self.path("Clientes.zc"))
+        self.press(proc, chooser, "Return", "the save chooser")
+        self.wait_for(lambda: os.path.isfile(self.path("Clientes.zc")), "the catalog saved as Clientes.zc")
+
+        self.tray_command(proc, icon, ["Down", "Down", "Down"])  # "Backup ..."
+        backup = self.wait_window(proc, lambda n: n == "Cópia de segurança", "the backup dialog")
+        self.wait_for(lambda: len(set(self.display.grab(backup))) > 8, "the backup dialog to be drawn")
+        self.display.screenshot("backup_after_catalog_saved_as.png")
+        self.display.run("xdotool", "windowfocus", backup.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "alt+g")  # "Gerar Backup"
+        stamp = datetime.date.today().strftime("%d%m%Y")
+        self.wait_for(lambda: os.path.isfile(os.path.join(self.home, stamp + "_NovaAgenda.za")),
+                      "the agenda's backup copy")
+        with open(self.path("Clientes.zc"), "rb") as f:
+            catalog_bytes = f.read()
+        copy = os.path.join(self.home, stamp + "_Clientes.zc")
+        self.assertTrue(os.path.isfile(copy), "the catalog in use was not copied: %s" % os.listdir(self.home))
+        with open(copy, "rb") as f:
+            self.assertEqual(f.read(), catalog_bytes)
+        told = self.wait_window(proc, lambda n: n == "Informação", "the message naming the copies")
+        self.press(proc, told, "Return", "the message naming the copies")
+        self.press(proc, backup, "Escape", "the backup dialog")
+        self.assertEqual(self.fechar_sistema(proc, icon), 0)
+
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())
         proc = self.start()
@@ -919,6 +985,10 @@ def main():
         print("missing tools: " + " ".join(missing), file=sys.stderr)
         sys.exit(77)  # reported as skipped
     signal.signal(signal.SIGTERM, interrupted)
+    # A shell starts a background job with SIGINT ignored, which the program would inherit
+    # (and rightly keep): the program's own SIGINT test needs the default.
+    if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
+        signal.signal(signal.SIGINT, signal.default_int_handler)
     try:
         result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     finally:

@@ -75,6 +75,21 @@ struct Fixture {
     ~Fixture() { fs::remove_all(dir); }
 };
 
+// The catalog window over a fixture's file: shown (at `size`, when given) and loaded.
+struct LoadedWindow {
+    Fixture f;
+    platform::testing::FakePlatform fake;
+    catalog::CatalogDocument doc;
+    catalog::TFormCatalogo w;
+    LoadedWindow(int entries, QSize size) : f(entries), w(doc, fake.services(), f.dir) {
+        if (size.isValid()) w.resize(size);
+        w.show();
+        doc.fileName = f.file.string();
+        w.CarregaCatalogo();
+        QCoreApplication::processEvents();
+    }
+};
+
 QApplication& app() {
     static int argc = 1;
     static char name[] = "catalog_benchmark";
@@ -118,13 +133,8 @@ void BM_OpenAndShow(benchmark::State& state) {
 
 void BM_SortByColumn(benchmark::State& state) {
     app();
-    Fixture f(static_cast<int>(state.range(0)));
-    platform::testing::FakePlatform fake;
-    catalog::CatalogDocument doc;
-    catalog::TFormCatalogo w(doc, fake.services(), f.dir);
-    w.show();
-    doc.fileName = f.file.string();
-    w.CarregaCatalogo();
+    LoadedWindow loaded(static_cast<int>(state.range(0)), QSize());
+    catalog::TFormCatalogo& w = loaded.w;
     int column = catalog::Cidade_P;
     for (auto _ : state) {
         // Alternating columns, so every click is a fresh sort with its keys built anew.
@@ -149,15 +159,8 @@ void BM_Save(benchmark::State& state) {
 // One page down through the persons list and its paint.
 void BM_ScrollPage(benchmark::State& state) {
     app();
-    Fixture f(static_cast<int>(state.range(0)));
-    platform::testing::FakePlatform fake;
-    catalog::CatalogDocument doc;
-    catalog::TFormCatalogo w(doc, fake.services(), f.dir);
-    w.resize(1000, 700);
-    w.show();
-    doc.fileName = f.file.string();
-    w.CarregaCatalogo();
-    QCoreApplication::processEvents();
+    LoadedWindow loaded(static_cast<int>(state.range(0)), QSize(1000, 700));
+    catalog::TFormCatalogo& w = loaded.w;
     QScrollBar* bar = w.ListViewFisica->details()->verticalScrollBar();
     if (bar->maximum() <= 0) {
         state.SkipWithError("the list did not lay out");
@@ -173,15 +176,8 @@ void BM_ScrollPage(benchmark::State& state) {
 // The switch to large icons and its first paint.
 void BM_LargeIcons(benchmark::State& state) {
     app();
-    Fixture f(static_cast<int>(state.range(0)));
-    platform::testing::FakePlatform fake;
-    catalog::CatalogDocument doc;
-    catalog::TFormCatalogo w(doc, fake.services(), f.dir);
-    w.resize(1000, 700);
-    w.show();
-    doc.fileName = f.file.string();
-    w.CarregaCatalogo();
-    QCoreApplication::processEvents();
+    LoadedWindow loaded(static_cast<int>(state.range(0)), QSize(1000, 700));
+    catalog::TFormCatalogo& w = loaded.w;
     for (auto _ : state) {
         w.Menu_IconesGrandes->trigger();
         QCoreApplication::processEvents();

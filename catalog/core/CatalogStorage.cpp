@@ -1,10 +1,5 @@
 #include "catalog/core/CatalogStorage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "archive/core/Archive.h"
@@ -19,34 +14,6 @@ const char* const kExtractFailedMessage = "Não foi possível abrir catalogo.";
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whatever stands under the buffer's name (a leftover, a link planted by someone else) goes
-// first; the new file is then made by this call alone, never followed through a link.
-std::optional<std::string> writeBufferFile(const fs::path& file, const std::string& bytes) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return common::fileErrorText(file, errno);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return common::fileErrorText(file, errno);
-    int err = 0;
-    std::size_t written = 0;
-    while (err == 0 && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno != EINTR) err = errno;
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) return common::fileErrorText(file, err);
-    return std::nullopt;
-}
-
-std::optional<std::string> removeLeftover(const fs::path& buffer) {
-    std::error_code ec;
-    fs::remove(buffer, ec);
-    if (ec) return common::fileErrorText(buffer, ec.value());
-    return std::nullopt;
-}
 
 // The buffer's member as the archive spells it; files made on Windows may use any letter case.
 std::optional<std::string> bufferMember(const std::vector<archive::ZipEntry>& entries) {
@@ -67,7 +34,7 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     doc.password.clear();
 
     for (const char* name : {kBufferLowerName, kBufferMemberName}) {
-        if (auto err = removeLeftover(workDir / name)) {
+        if (auto err = agenda::removeLeftoverBuffer(workDir / name)) {
             outcome.bufferError = std::move(err);
             return outcome;
         }
@@ -88,7 +55,7 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     fs::path buffer = workDir / kBufferMemberName;
     if (const auto member = bufferMember(entries)) {
         buffer = workDir / *member;
-        if (auto err = removeLeftover(buffer)) {
+        if (auto err = agenda::removeLeftoverBuffer(buffer)) {
             outcome.bufferError = std::move(err);
             return outcome;
         }
@@ -100,15 +67,12 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
         }
     }
 
-    std::error_code ec;
-    if (fs::is_regular_file(buffer, ec)) {
+    if (auto bytes = agenda::takeExtractedBuffer(buffer)) {
         outcome.bufferFound = true;
-        auto bytes = common::readFileBytes(buffer);
-        fs::remove(buffer, ec);
-        if (!bytes) {
-            outcome.bufferError = bytes.error().message;
+        if (!*bytes) {
+            outcome.bufferError = bytes->error().message;
         } else {
-            BufferContents contents = readBuffer(*bytes);
+            BufferContents contents = readBuffer(**bytes);
             outcome.headerInvalid = !contents.headerValid;
             if (contents.headerValid) {
                 outcome.extendedFormat = contents.extended;
@@ -156,10 +120,11 @@ SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::M
         }
     }
     const fs::path buffer = workDir / member;
-    if (auto err = writeBufferFile(buffer, writeBuffer(doc, today))) {
-        fs::remove(buffer, ec);
+    // The buffer carries the password in the clear: a file for the user alone, never written
+    // through a link that someone left under its name.
+    if (const common::Status written = common::writeFreshFile(buffer, writeBuffer(doc, today)); !written) {
         outcome.kind = SaveOutcome::Kind::BufferError;
-        outcome.message = std::move(*err);
+        outcome.message = written.error().message;
         return outcome;
     }
     agenda::PackOutcome packed = agenda::CompactaTXT(buffer, target, pack);

@@ -5,12 +5,11 @@
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogText.h"
 #include "common/Cp1252.h"
+#include "agenda/ui/UiText.h"
 
 namespace catalog {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 EntryPicture pictureOf(const CatalogEntry& e) {
     if (!e.isPerson()) return EntryPicture::Company;
@@ -55,7 +54,7 @@ QVariant CatalogListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (role == Qt::ToolTipRole && col != Obs) return {};
         if (col == kIdxColumn) return QString::number(index.row());
-        return q(e.fields[static_cast<std::size_t>(col)]);
+        return toQString(e.fields[static_cast<std::size_t>(col)]);
     case Qt::DecorationRole:
         if (col == 0) return entryIcon(pictureOf(e));
         return {};

@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -27,7 +26,10 @@
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
+#include "agenda/ui/SavedStateDot.h"
 #include "resources/Icons.h"
+#include "widgets/MakeCommand.h"
+#include "widgets/TDragMover.h"
 
 namespace catalog {
 
@@ -37,15 +39,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 QAction* makeAction(QObject* parent, const char* name, const char* caption, const char* hint = nullptr,
                     const QKeySequence& shortcut = {}) {
-    auto* a = new QAction(u(caption), parent);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setIcon(catalogCommandIcon(a->objectName()));
-    if (hint) {
-        a->setToolTip(u(hint));
-        a->setStatusTip(u(hint));
-    }
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    return a;
+    return widgets::makeCommand(parent, name, caption, catalogCommandIcon(QString::fromLatin1(name)), hint,
+                                shortcut);
 }
 
 // Widths of the 33 columns in each list (0: hidden whatever the tick) and the tick (1 to 28)
@@ -93,12 +88,8 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
     ImgChave->setCursor(Qt::SizeAllCursor);
     ImgChave->adjustSize();
     ImgChave->move(width() - 60, 96);
-    ImgChave->installEventFilter(this);
+    new widgets::TDragMover(ImgChave);
     ImgChave->hide();
-
-    TimerNet = new QTimer(this);
-    TimerNet->setObjectName("TimerNet");
-    connect(TimerNet, &QTimer::timeout, this, &TFormCatalogo::TimerNetTimer);
 
     m_formIns = new TFormInsCatalogo(m_doc, m_services, m_workDir, this);
     m_formIns->selectedEntry = [this] { return listShown()->selectedEntry(); };
@@ -193,7 +184,7 @@ void TFormCatalogo::buildActions() {
 }
 
 void TFormCatalogo::buildMenus() {
-    MenuArquivos = menuBar()->addMenu(u("Arquivos"));
+    MenuArquivos = menuBar()->addMenu(u("&Arquivos"));
     MenuArquivos->setObjectName("MenuArquivos");
     MenuArquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Anexar, Menu_Salvar, Menu_SalvarComo});
     MenuArquivos->addSeparator();
@@ -205,7 +196,7 @@ void TFormCatalogo::buildMenus() {
     MenuArquivos->addSeparator();
     MenuArquivos->addAction(Menu_Fechar);
 
-    MenuEditar = menuBar()->addMenu(u("Editar"));
+    MenuEditar = menuBar()->addMenu(u("&Editar"));
     MenuEditar->setObjectName("MenuEditar");
     MenuEditar->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar});
     MenuEditar->addSeparator();
@@ -213,7 +204,7 @@ void TFormCatalogo::buildMenus() {
     MenuEditar->addSeparator();
     MenuEditar->addActions({Menu_ArquivoPadrao, Menu_SemArquivoPadrao});
 
-    MenuVisualizar = menuBar()->addMenu(u("Visualizar"));
+    MenuVisualizar = menuBar()->addMenu(u("&Visualizar"));
     MenuVisualizar->setObjectName("MenuVisualizar");
     MenuVisualizar->addAction(Menu_Fontes);
     MenuVisualizar->addSeparator();
@@ -237,7 +228,7 @@ void TFormCatalogo::buildMenus() {
     for (int n = 18; n <= 26; ++n) secundario->addAction(tick(n));
     MenuColunas->addActions({tick(27), tick(28)});
 
-    MenuAjuda = menuBar()->addMenu(u("?"));
+    MenuAjuda = menuBar()->addMenu(u("&?"));
     MenuAjuda->setObjectName("MenuAjuda");
     MenuAjuda->setTitle(u("?"));
     MenuAjuda->menuAction()->setText(u("?"));
@@ -303,23 +294,9 @@ void TFormCatalogo::buildStatusBar() {
     bar->addWidget(LbAtualizacao, 1);
     bar->addWidget(LbTotal, 1);
 
-    NetIndicator = new QWidget(bar);
-    NetIndicator->setObjectName("NetIndicator");
-    NetIndicator->setAccessibleName(u("Monitoramento do arquivo"));
-    auto* bars = new QHBoxLayout(NetIndicator);
-    bars->setContentsMargins(2, 0, 2, 0);
-    bars->setSpacing(1);
-    for (int i = 0; i < 13; ++i) {
-        auto* f = new QFrame(NetIndicator);
-        f->setObjectName(QStringLiteral("NetBar%1").arg(i + 1));
-        f->setFrameShape(QFrame::Panel);
-        f->setFrameShadow(QFrame::Raised);
-        f->setLineWidth(1);
-        f->setFixedSize(6, 5 + i);
-        bars->addWidget(f, 0, Qt::AlignBottom);
-        NetBars[static_cast<std::size_t>(i)] = f;
-    }
-    NetIndicator->hide();
+    NetIndicator = new widgets::TNetIndicator(QSize(6, 5), bar);
+    TimerNet = NetIndicator->timer();
+    connect(TimerNet, &QTimer::timeout, this, &TFormCatalogo::TimerNetTimer);
     bar->addPermanentWidget(NetIndicator);
 }
 
@@ -334,9 +311,7 @@ void TFormCatalogo::setCaption() {
 
 void TFormCatalogo::Modificado(bool flag) {
     m_doc.modified = flag;
-    ImgModificado->setPixmap(resources::statusDot(flag));
-    ImgModificado->setAccessibleName(u(flag ? "Arquivo alterado" : "Arquivo salvo"));
-    ImgModificado->setToolTip(ImgModificado->accessibleName());
+    showSavedState(ImgModificado, flag);
 }
 
 void TFormCatalogo::atualizaStatus() {
@@ -529,30 +504,6 @@ void TFormCatalogo::closeEvent(QCloseEvent* event) {
     Modificado(false);
     stopWatch();
     event->accept();
-}
-
-bool TFormCatalogo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ImgChave) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton) return false;
-            m_keyDragging = true;
-            m_keyDragOffset = e->globalPosition().toPoint() - ImgChave->pos();
-            return true;
-        }
-        case QEvent::MouseMove:
-            if (!m_keyDragging) return false;
-            ImgChave->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_keyDragOffset);
-            return true;
-        case QEvent::MouseButtonRelease:
-            m_keyDragging = false;
-            return false;
-        default:
-            return false;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace catalog

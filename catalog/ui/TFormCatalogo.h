@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QMainWindow>
-#include <QPoint>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "catalog/core/CatalogDocument.h"
 #include "catalog/core/CatalogStorage.h"
 #include "platform/Platform.h"
+#include "widgets/TNetIndicator.h"
 
 class QAction;
 class QActionGroup;
@@ -105,10 +105,9 @@ public:
     TCatalogList* ListViewJuridica = nullptr;
     QLabel* LbAtualizacao = nullptr;   // first panel of the status line
     QLabel* LbTotal = nullptr;
-    QWidget* NetIndicator = nullptr;
-    std::array<QFrame*, 13> NetBars{};
+    widgets::TNetIndicator* NetIndicator = nullptr;
     QLabel* ImgChave = nullptr;
-    QTimer* TimerNet = nullptr;
+    QTimer* TimerNet = nullptr;   // the indicator's timer: each tick, TimerNetTimer
 
 public slots:
     void Menu_NovoClick();
@@ -136,7 +135,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
@@ -177,7 +175,6 @@ private:
     QActionGroup* m_styleGroup = nullptr;
     int m_sortCol = 0;
     bool m_ascending = true;
-    int m_netBar = 0;
     // What "Anexar" appends to: kept so that a refused password drops only the appended file.
     struct HeldBeforeAppend {
         std::string fileName, password, lastUpdateText;
@@ -185,8 +182,6 @@ private:
         bool modified = false;
     };
     std::optional<HeldBeforeAppend> m_heldBeforeAppend;
-    QPoint m_keyDragOffset;
-    bool m_keyDragging = false;
 };
 
 }  // namespace catalog

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "agenda/ui/ConflictCopyNotice.h"
 #include "agenda/ui/TFormSenha.h"
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "catalog/core/CatalogConflictCopy.h"
@@ -14,6 +15,7 @@
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormCatalogo.h"
+#include "agenda/ui/UiText.h"
 
 namespace catalog {
 
@@ -24,7 +26,6 @@ using platform::MessageKind;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kAskSaveChanged = "O arquivo foi alterado. Salvar as alterações ?";
 const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquivos (*)";
@@ -34,7 +35,7 @@ const char* const kCatalogFilter = "Arquivos de Catálogo 2 (*.zc);;Todos Arquiv
 void TFormCatalogo::applySettings(const agenda::Settings& s) {
     m_cat = s.catalogo;
     m_intervalo = std::max(0, s.agenda.intervalo);
-    m_listFont = QFont(q(m_cat.fonte), m_cat.tamFonte > 0 ? m_cat.tamFonte : 10);
+    m_listFont = QFont(toQString(m_cat.fonte), m_cat.tamFonte > 0 ? m_cat.tamFonte : 10);
     ListViewFisica->applyFont(m_listFont);
     ListViewJuridica->applyFont(m_listFont);
 }
@@ -52,7 +53,7 @@ bool TFormCatalogo::SalvaIni() {
          {"CATALOGO", "CATALOGO_DEFAULT", m_cat.catalogoDefault},
          {"CATALOGO", "MENU_CHECKED", m_cat.menuChecked}});
     if (status) return true;
-    m_services.messages->warning(q(status.error().message));
+    m_services.messages->warning(toQString(status.error().message));
     return false;
 }
 
@@ -112,13 +113,13 @@ bool TFormCatalogo::CarregaCatalogo() {
     setCaption();
 
     if (outcome.archiveError) {
-        m_services.messages->error(q(*outcome.archiveError));
+        m_services.messages->error(toQString(*outcome.archiveError));
         ExibeDados();
         return false;
     }
     // The window stays open on the failures below (the entries held are still there to save).
     if (outcome.extractFailed) m_services.messages->warning(u(kExtractFailedMessage));
-    if (outcome.bufferError) m_services.messages->error(q(*outcome.bufferError));
+    if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
     if (outcome.headerInvalid) m_services.messages->warning(u(agenda::kInvalidFormatMessage));
 
     const std::optional<HeldBeforeAppend> held = std::exchange(m_heldBeforeAppend, std::nullopt);
@@ -126,7 +127,7 @@ bool TFormCatalogo::CarregaCatalogo() {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         if (!passwordMatches(m_doc, typed.toStdString())) {
-            m_services.messages->information(q(agenda::wrongPasswordMessage(m_doc.fileName)));
+            m_services.messages->information(toQString(agenda::wrongPasswordMessage(m_doc.fileName)));
             if (held) {
                 // A mistyped password of the file being appended must not cost the entries
                 // already held, saved or not: only the appended ones go.
@@ -150,7 +151,7 @@ bool TFormCatalogo::CarregaCatalogo() {
         }
     }
     if (const std::string note = agenda::skippedLinesMessage(outcome.irregularLines); !note.empty())
-        m_services.messages->warning(q(note));
+        m_services.messages->warning(toQString(note));
     ExibeDados();
     startWatch();
     return true;
@@ -167,13 +168,13 @@ bool TFormCatalogo::SalvaArquivo() {
         Modificado(false);
         return true;
     case SaveOutcome::Kind::BufferError:
-        m_services.messages->error(q(outcome.message));
+        m_services.messages->error(toQString(outcome.message));
         break;
     case SaveOutcome::Kind::PackRaised:
         m_services.messages->warning(u(agenda::kPackFailedMessage));
         break;
     case SaveOutcome::Kind::PackReported:
-        m_services.messages->warning(q(outcome.message));
+        m_services.messages->warning(toQString(outcome.message));
         break;
     }
     // The file on disk does not hold what is in memory.
@@ -197,7 +198,7 @@ void TFormCatalogo::Menu_NovoClick() {
 }
 
 void TFormCatalogo::Menu_AbrirClick() {
-    const QString path = m_services.files->openFile(u("Abrir"), q(m_workDir.string()), u(kCatalogFilter));
+    const QString path = m_services.files->openFile(u("Abrir"), toQString(m_workDir.string()), u(kCatalogFilter));
     if (path.isEmpty()) return;
     if (m_doc.modified &&
         m_services.messages->show(MessageKind::Warning, u(kAskSaveChanged), MessageButtons::YesNo) == Answer::Yes &&
@@ -214,7 +215,7 @@ void TFormCatalogo::Menu_AnexarClick() {
                                   u("Deseja adicionar as informações de um catálogo aos dados atuais ?"),
                                   MessageButtons::OkCancel) != Answer::Ok)
         return;
-    const QString path = m_services.files->openFile(u("Anexar"), q(m_workDir.string()), u(kCatalogFilter));
+    const QString path = m_services.files->openFile(u("Anexar"), toQString(m_workDir.string()), u(kCatalogFilter));
     if (path.isEmpty()) return;
     m_heldBeforeAppend = HeldBeforeAppend{m_doc.fileName, m_doc.password, m_doc.lastUpdateText, m_doc.fileStamp,
                                           m_doc.modified};
@@ -228,7 +229,7 @@ void TFormCatalogo::Menu_SalvarClick() { SalvaArquivo(); }
 
 void TFormCatalogo::Menu_SalvarComoClick() {
     const QString path =
-        m_services.files->saveFile(u("Salvar Como"), q(m_workDir.string()), u(kCatalogFilter), QStringLiteral("zc"));
+        m_services.files->saveFile(u("Salvar Como"), toQString(m_workDir.string()), u(kCatalogFilter), QStringLiteral("zc"));
     if (path.isEmpty()) return;
     m_doc.fileName = path.toStdString();
     setCaption();
@@ -251,43 +252,26 @@ void TFormCatalogo::Menu_SemArquivoPadraoClick() {
 }
 
 void TFormCatalogo::Menu_ProtegerArquivoClick() {
-    TFormTrocaSenha dialog(m_services.messages, this);
-    if (detachTrayMenu) detachTrayMenu();
-    const bool accepted = dialog.execute();
-    if (attachTrayMenu) attachTrayMenu();
-    // Cancela keeps the password the file had.
-    if (!accepted) return;
-    m_doc.password = dialog.result().toStdString();
+    const auto password = askNewFilePassword(m_services.messages, this, detachTrayMenu, attachTrayMenu);
+    if (!password) return;
+    m_doc.password = *password;
     Modificado(true);
     atualizaIndicadorSenha();
 }
 
 void TFormCatalogo::Menu_DesprotegerArquivoClick() {
-    if (m_doc.password.empty()) return;
-    if (!m_services.messages->askYesNo(u("Confirma a remoção da proteção do arquivo ?"))) return;
+    if (!confirmRemoveFilePassword(m_services.messages, m_doc.password)) return;
     Modificado(true);
     m_doc.password.clear();
     atualizaIndicadorSenha();
 }
 
-void TFormCatalogo::startWatch() {
-    if (m_intervalo > 0) {
-        TimerNet->start(m_intervalo);
-        NetIndicator->show();
-    } else {
-        NetIndicator->hide();
-    }
-}
+void TFormCatalogo::startWatch() { NetIndicator->start(m_intervalo); }
 
-void TFormCatalogo::stopWatch() {
-    TimerNet->stop();
-    NetIndicator->hide();
-}
+void TFormCatalogo::stopWatch() { NetIndicator->stop(); }
 
 void TFormCatalogo::TimerNetTimer() {
-    m_netBar = m_netBar % 13 + 1;
-    QFrame* bar = NetBars[static_cast<std::size_t>(m_netBar - 1)];
-    bar->setFrameShadow(bar->frameShadow() == QFrame::Raised ? QFrame::Sunken : QFrame::Raised);
+    NetIndicator->advance();
 
     // The entry window (or an in-place edit) works on an entry of this document: a reload
     // waits until it is closed, and the next tick tries again.
@@ -297,18 +281,14 @@ void TFormCatalogo::TimerNetTimer() {
     m_doc.fileStamp = stamp;
     // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
     std::optional<std::filesystem::path> copy;
-    if (m_doc.modified) {
-        const agenda::ConflictCopyOutcome out = saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction);
-        if (!out.ok) {
-            m_services.messages->warning(q(agenda::conflictCopyFailedMessage(out.message)));
-            return;
-        }
-        copy = out.path;
-    }
+    if (m_doc.modified &&
+        !keepConflictCopy(saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction),
+                          m_services.messages, copy))
+        return;
     Modificado(false);
     m_doc.entries.clear();
     CarregaCatalogo();
-    if (copy) m_services.messages->information(q(agenda::conflictCopyMessage(*copy)));
+    tellConflictCopy(m_services.messages, copy);
 }
 
 }  // namespace catalog

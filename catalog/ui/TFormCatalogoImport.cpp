@@ -9,6 +9,7 @@
 #include "common/FileBytes.h"
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/VCard.h"
+#include "agenda/ui/UiText.h"
 
 using platform::Answer;
 using platform::MessageButtons;
@@ -19,7 +20,6 @@ namespace catalog {
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kOlderCatalogFilter = "Arquivos Almanaquia 1 (*.ace);;Todos Arquivos (*.*) (*)";
 const char* const kCsvFilter = "Arquivos de Dados/Texto (*.csv);;Todos Arquivos (*.*) (*)";
@@ -47,7 +47,7 @@ void TFormCatalogo::buildImports() {
 }
 
 void TFormCatalogo::MenuImportar1Click() {
-    const QString path = m_services.files->openFile(u("Importar arquivos o Almanaquia 1.xx"), q(m_workDir.string()),
+    const QString path = m_services.files->openFile(u("Importar arquivos o Almanaquia 1.xx"), toQString(m_workDir.string()),
                                                     u(kOlderCatalogFilter));
     if (path.isEmpty()) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -64,14 +64,14 @@ void TFormCatalogo::MenuImportar1Click() {
         return;
     case ImportOutcome::Kind::ReadError:
     case ImportOutcome::Kind::BufferError:
-        m_services.messages->error(q(r.message));
+        m_services.messages->error(toQString(r.message));
         return;
     case ImportOutcome::Kind::PackReported:
-        m_services.messages->warning(q(r.message));
+        m_services.messages->warning(toQString(r.message));
         return;
     }
     if (m_services.messages->show(MessageKind::Confirmation,
-                                  u("Arquivo gerado: ") + q(r.output.string()) +
+                                  u("Arquivo gerado: ") + toQString(r.output.string()) +
                                       u("\r\rDeseja carregar o arquivo agora ?"),
                                   MessageButtons::YesNo) != Answer::Yes)
         return;
@@ -81,12 +81,12 @@ void TFormCatalogo::MenuImportar1Click() {
 }
 
 void TFormCatalogo::Menu_ImportarCSVClick() {
-    const QString path = m_services.files->openFile(u("Importar (*.csv)"), q(m_workDir.string()), u(kCsvFilter));
+    const QString path = m_services.files->openFile(u("Importar (*.csv)"), toQString(m_workDir.string()), u(kCsvFilter));
     if (!path.isEmpty()) anexaContatos(path, false);
 }
 
 void TFormCatalogo::Menu_ImportarVCardClick() {
-    const QString path = m_services.files->openFile(u("Importar vCard (.vcf) ..."), q(m_workDir.string()), u(kVCardFilter));
+    const QString path = m_services.files->openFile(u("Importar vCard (.vcf) ..."), toQString(m_workDir.string()), u(kVCardFilter));
     if (!path.isEmpty()) anexaContatos(path, true);
 }
 
@@ -95,7 +95,7 @@ void TFormCatalogo::Menu_ImportarVCardClick() {
 void TFormCatalogo::anexaContatos(const QString& path, bool vcard) {
     const auto bytes = common::readFileBytes(path.toStdString());
     if (!bytes) {
-        m_services.messages->error(q(bytes.error().message));
+        m_services.messages->error(toQString(bytes.error().message));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -104,7 +104,7 @@ void TFormCatalogo::anexaContatos(const QString& path, bool vcard) {
         vcard ? interchange::importVCards(*bytes, today) : interchange::importContactsCsv(*bytes, today);
     QGuiApplication::restoreOverrideCursor();
     if (r.error) {
-        m_services.messages->warning(q(*r.error));
+        m_services.messages->warning(toQString(*r.error));
         return;
     }
     for (const CatalogEntry& e : r.entries) m_doc.add(e);
@@ -112,11 +112,11 @@ void TFormCatalogo::anexaContatos(const QString& path, bool vcard) {
         Modificado(true);
         ExibeDados();
     }
-    m_services.messages->information(q(interchange::importSummary(r)));
+    m_services.messages->information(toQString(interchange::importSummary(r)));
 }
 
 void TFormCatalogo::Menu_ExportarVCardClick() {
-    const QString path = m_services.files->saveFile(u("Exportar vCard (.vcf) ..."), q(m_workDir.string()),
+    const QString path = m_services.files->saveFile(u("Exportar vCard (.vcf) ..."), toQString(m_workDir.string()),
                                                     u(kVCardFilter), QStringLiteral("vcf"));
     if (path.isEmpty()) return;
     const std::string text = interchange::exportVCards(m_doc.entries);

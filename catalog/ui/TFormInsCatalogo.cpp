@@ -21,6 +21,8 @@
 #include "catalog/core/CheckDigits.h"
 #include "catalog/ui/CatalogText.h"
 #include "common/DateText.h"
+#include "agenda/ui/UiText.h"
+#include "widgets/TMaskedEdit.h"
 
 namespace catalog {
 
@@ -30,7 +32,6 @@ const char* const TFormInsCatalogo::kChangeTitle = "Alteração ...";
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
 
 const char* const kCpfMask = "000.000.000-00;_";
@@ -164,7 +165,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     PanelFisica->setObjectName("PanelFisica");
     auto* pf = new QGridLayout(PanelFisica);
     pf->setContentsMargins(0, 0, 0, 0);
-    EdCPF = new QLineEdit(PanelFisica);
+    EdCPF = new widgets::TMaskedEdit(PanelFisica);
     EdCPF->setObjectName("EdCPF");
     EdCPF->setAccessibleName(u("CPF"));
     EdCPF->setInputMask(u(kCpfMask));
@@ -196,7 +197,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     pj->setContentsMargins(0, 0, 0, 0);
     EdFantasia = textField(PanelJuridica, "EdFantasia", "Nome Fantasia", 50);
     EdInscEst = textField(PanelJuridica, "EdInscEst", "Insc Est.", 20);
-    EdCGC = new QLineEdit(PanelJuridica);
+    EdCGC = new widgets::TMaskedEdit(PanelJuridica);
     EdCGC->setObjectName("EdCGC");
     EdCGC->setAccessibleName(u("CGC/CNPJ"));
     EdCGC->setInputMask(u(kCnpjMask));
@@ -328,6 +329,10 @@ QWidget* TFormInsCatalogo::buildAddressPage(Address& a, const QString& prefix, c
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 2);
     g->setRowStretch(6, 1);
+    // Tab walks the page as it reads, row by row, left to right.
+    QWidget* order[] = {a.RBResid, a.RBCom, a.ComboRua, a.EdEnder, a.EDBairro, a.EdCEP,
+                        a.EdCid, a.ComboUF, a.EdFone1, a.EdFone2, a.EdEMAIL};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     return page;
 }
 
@@ -403,8 +408,8 @@ void TFormInsCatalogo::Limpa() {
     agenda::Settings settings;
     if (agenda::readAllSettings(m_workDir / agenda::kSettingsFileName, settings)) {
         for (Address* a : {&P, &S}) {
-            a->EdCid->setText(q(settings.catalogo.cidade).left(50));
-            a->ComboUF->setEditText(q(settings.catalogo.uf).left(2));
+            a->EdCid->setText(toQString(settings.catalogo.cidade).left(50));
+            a->ComboUF->setEditText(toQString(settings.catalogo.uf).left(2));
         }
         m_nameValidator->setUpperCase(settings.catalogo.uppercase);
     }
@@ -438,25 +443,25 @@ void TFormInsCatalogo::DadosParaTela() {
     // Only typed letters become capitals: a stored name is shown as it is.
     const bool upper = m_nameValidator->upperCase();
     m_nameValidator->setUpperCase(false);
-    EditNomeRz->setText(q(e[Nome]));
+    EditNomeRz->setText(toQString(e[Nome]));
     m_nameValidator->setUpperCase(upper);
-    EdDeOnde->setText(q(e[DeOnde]));
-    setMaskedValue(EdCPF, q(e[CPF]));
-    EdFantasia->setText(q(e[NomeFantasia]));
-    EdInscEst->setText(q(e[InscricaoEst]));
-    setMaskedValue(EdCGC, q(e[CGC]));
-    EDContato1->setText(q(e[Contato1]));
-    EDContato2->setText(q(e[Contato2]));
+    EdDeOnde->setText(toQString(e[DeOnde]));
+    setMaskedValue(EdCPF, toQString(e[CPF]));
+    EdFantasia->setText(toQString(e[NomeFantasia]));
+    EdInscEst->setText(toQString(e[InscricaoEst]));
+    setMaskedValue(EdCGC, toQString(e[CGC]));
+    EDContato1->setText(toQString(e[Contato1]));
+    EDContato2->setText(toQString(e[Contato2]));
     const auto show = [&](Address& a, int first) {
-        a.ComboRua->setEditText(q(e.fields[static_cast<std::size_t>(first + 1)]));
-        a.EdEnder->setText(q(e.fields[static_cast<std::size_t>(first + 2)]));
-        a.EDBairro->setText(q(e.fields[static_cast<std::size_t>(first + 3)]));
-        a.EdCid->setText(q(e.fields[static_cast<std::size_t>(first + 4)]));
-        a.ComboUF->setEditText(q(e.fields[static_cast<std::size_t>(first + 5)]));
-        a.EdCEP->setText(q(e.fields[static_cast<std::size_t>(first + 6)]));
-        a.EdFone1->setText(q(e.fields[static_cast<std::size_t>(first + 7)]));
-        a.EdFone2->setText(q(e.fields[static_cast<std::size_t>(first + 8)]));
-        a.EdEMAIL->setText(q(e.fields[static_cast<std::size_t>(first + 9)]));
+        a.ComboRua->setEditText(toQString(e.fields[static_cast<std::size_t>(first + 1)]));
+        a.EdEnder->setText(toQString(e.fields[static_cast<std::size_t>(first + 2)]));
+        a.EDBairro->setText(toQString(e.fields[static_cast<std::size_t>(first + 3)]));
+        a.EdCid->setText(toQString(e.fields[static_cast<std::size_t>(first + 4)]));
+        a.ComboUF->setEditText(toQString(e.fields[static_cast<std::size_t>(first + 5)]));
+        a.EdCEP->setText(toQString(e.fields[static_cast<std::size_t>(first + 6)]));
+        a.EdFone1->setText(toQString(e.fields[static_cast<std::size_t>(first + 7)]));
+        a.EdFone2->setText(toQString(e.fields[static_cast<std::size_t>(first + 8)]));
+        a.EdEMAIL->setText(toQString(e.fields[static_cast<std::size_t>(first + 9)]));
     };
     show(P, ResidCom_P);
     show(S, ResidCom_S);
@@ -464,7 +469,7 @@ void TFormInsCatalogo::DadosParaTela() {
     (e[Sexo] == "0" ? RBFeminino : RBMasculino)->setChecked(true);
     (e[ResidCom_P] == "0" ? P.RBResid : P.RBCom)->setChecked(true);
     (e[ResidCom_S] == "0" ? S.RBResid : S.RBCom)->setChecked(true);
-    Memo->setPlainText(q(e[Obs]));
+    Memo->setPlainText(toQString(e[Obs]));
     const auto date = common::parseDate(e[DtCadastro]);
     const common::CivilDate d = common::decodeDate(date ? *date : m_services.clock->today());
     DateTimePicker->setDate(QDate(d.year, d.month, d.day));

@@ -31,12 +31,15 @@ namespace {
 constexpr std::size_t kTextLimit = 250;  // the activity dialog's field
 // A rule like FREQ=SECONDLY would otherwise run for millions of steps before leaving the range.
 constexpr int kMaxOccurrencesPerEvent = 100000;
+// And a rule of hours, minutes or seconds that began long before the range is walked from its
+// start: the walk stops after this many steps.
+constexpr int kMaxSteps = 500000;
 
 const char* const kReasonOutOfRange = "fora do período escolhido";
 const char* const kReasonNoStart = "sem data de início";
 const char* const kReasonCancelled = "com situação cancelada";
 const char* const kReasonBeyond = "com data depois do ano 3000";
-const char* const kReasonTooMany = "com mais de 100.000 repetições no período (as seguintes ficaram de fora)";
+const char* const kReasonTooMany = "com repetições demais (as que passam de 100.000 no período, ou de 500.000 desde o início, ficaram de fora)";
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -79,18 +82,20 @@ Moment toLocal(const icaltimetype& t, icaltimezone* local) {
     return momentOf({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
-icaltimetype floatingTime(Moment m) {
+// `base` (its zone and kind kept) at the wall date and time of `m`.
+icaltimetype atWallTime(icaltimetype base, Moment m) {
     const common::CivilDate d = common::decodeDate(m);
     const common::TimeOfDay t = common::decodeTime(m);
-    icaltimetype it = icaltime_null_time();
-    it.year = d.year;
-    it.month = d.month;
-    it.day = d.day;
-    it.hour = t.hour;
-    it.minute = t.minute;
-    it.second = t.second;
-    return it;
+    base.year = d.year;
+    base.month = d.month;
+    base.day = d.day;
+    base.hour = t.hour;
+    base.minute = t.minute;
+    base.second = t.second;
+    return base;
 }
+
+icaltimetype floatingTime(Moment m) { return atWallTime(icaltime_null_time(), m); }
 
 time_t localToUtc(Moment m, icaltimezone* local) {
     const icaltimetype lt = floatingTime(m);
@@ -146,6 +151,7 @@ private:
     void readEvent(icalcomponent* event);
     icaltimetype timeOf(icalproperty* prop, icaltimetype t, bool* unknownZone) const;
     std::vector<icaltimetype> occurrences(icalcomponent* event, const icaltimetype& start, bool* tooMany) const;
+    icaltimetype nearRange(const icaltimetype& start, const icalrecurrencetype& rule) const;
     bool inRange(Moment local) const {
         const Moment day = common::datePart(local);
         return day >= common::datePart(m_options.from) && day <= common::datePart(m_options.to);
@@ -163,6 +169,29 @@ private:
     // (or wall time for floating ones, as a Moment).
     std::map<std::string, std::set<std::int64_t>> m_overridden;
 };
+
+// The date of a time on its own calendar, whatever its zone.
+Moment ownDate(const icaltimetype& t) { return common::encodeDate(t.year, t.month, t.day).value_or(0); }
+
+// Where a rule without COUNT may start walking: the last occurrence on its own grid at least two
+// days before the range (no zone is a day or more away from another, so nothing earlier can fall
+// in it), or DTSTART when that is later. Days and longer move by whole steps inside libical;
+// hours, minutes and seconds of floating and UTC times by whole steps here, which keeps the
+// minutes and seconds the rule takes from DTSTART.
+icaltimetype Reader::nearRange(const icaltimetype& start, const icalrecurrencetype& rule) const {
+    const Moment nearFrom = common::datePart(m_options.from) - 2;
+    if (ownDate(start) >= nearFrom) return start;
+    if (rule.freq >= ICAL_DAILY_RECURRENCE) return start;  // libical's set_start below
+    // In a zone with summer time libical steps across the change in its own way: walk from
+    // DTSTART (at most kMaxSteps).
+    if (start.zone != nullptr && !icaltime_is_utc(start)) return start;
+    const std::int64_t unit = rule.freq == ICAL_HOURLY_RECURRENCE ? 3600 : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60 : 1;
+    const std::int64_t step = unit * std::max<std::int64_t>(1, rule.interval);
+    const std::int64_t from = static_cast<std::int64_t>(ownDate(start)) * 86400 + start.hour * 3600 + start.minute * 60 + start.second;
+    const std::int64_t target = static_cast<std::int64_t>(nearFrom) * 86400;
+    const std::int64_t moved = from + (target - from) / step * step;
+    return atWallTime(start, static_cast<double>(moved) / 86400.0);
+}
 
 std::int64_t instantKey(const icaltimetype& t) {
     if (t.zone == nullptr || t.is_date) {
@@ -236,14 +265,32 @@ std::vector<icaltimetype> Reader::occurrences(icalcomponent* event, const icalti
 
     consider(start);
     int taken = 0;
+    const Moment nearFrom = common::datePart(m_options.from) - 2;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
         std::unique_ptr<icalrecur_iterator, IteratorFree> it(
-            icalrecur_iterator_new(icalproperty_get_rrule(p), start));
+            icalrecur_iterator_new(rule, rule.count == 0 ? nearRange(start, rule) : start));
         if (!it) continue;
+        if (rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE && rule.freq <= ICAL_YEARLY_RECURRENCE &&
+            ownDate(start) < nearFrom) {
+            icaltimetype jump = start;
+            const common::CivilDate d = common::decodeDate(nearFrom);
+            jump.year = d.year;
+            jump.month = d.month;
+            jump.day = d.day;
+            icalrecur_iterator_set_start(it.get(), jump);
+        }
+        int steps = 0;
         for (icaltimetype next = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(next);
              next = icalrecur_iterator_next(it.get())) {
             next.zone = start.zone;
+            if (++steps > kMaxSteps) {
+                *tooMany = true;
+                break;
+            }
+            if (ownDate(next) < nearFrom) continue;
+            if (ownDate(next) > lastDay + 2) break;
             const Moment local = toLocal(next, m_local);
             if (common::datePart(local) > lastDay) break;
             if (!inRange(local)) continue;
@@ -298,7 +345,10 @@ std::string cleanText(std::string_view text, bool* replaced) {
         case '{': case '[': out += '('; break;
         case '}': case ']': out += ')'; break;
         case ';': out += ','; break;
-        default: out += c;
+        default:
+            // Other control characters mean nothing in a text (and libical drops them on export).
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) break;
+            out += c;
         }
     }
     bool lossless = true;

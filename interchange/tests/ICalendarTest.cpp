@@ -153,11 +153,47 @@ TEST(ICalendarImport, EndlessDailyRuleStopsAtTheRangeEnd) {
     EXPECT_EQ(common::dateTimeText(read->activities.back().DataHora), "31/12/2027 07:00:00");
 }
 
+// Rules that began years before the range keep their step: the occurrences of 2027 (counted
+// with Python's datetime) fall on the grid of their DTSTART.
+TEST(ICalendarImport, LongRunningRulesKeepTheirStep) {
+    struct Case {
+        const char* dtstart;
+        const char* rule;
+        std::size_t count;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"20030107T100000", "FREQ=WEEKLY;INTERVAL=2", 26, "05/01/2027 10:00:00", "21/12/2027 10:00:00"},
+        {"19990312T080000", "FREQ=DAILY;INTERVAL=3", 122, "02/01/2027 08:00:00", "31/12/2027 08:00:00"},
+        {"20261231T230000", "FREQ=HOURLY;INTERVAL=7", 1251, "01/01/2027 06:00:00", "31/12/2027 20:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const std::string ics = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:r\r\nDTSTART:") +
+                                c.dtstart + "\r\nRRULE:" + c.rule + "\r\nSUMMARY:r\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        auto read = interchange::readICalendar(ics, year2027());
+        ASSERT_TRUE(read.ok());
+        ASSERT_EQ(read->activities.size(), c.count);
+        EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), c.first);
+        EXPECT_EQ(common::dateTimeText(read->activities.back().DataHora), c.last);
+    }
+    // A rule of seconds from 1970 stops at 100,000 occurrences, and the user is told.
+    auto read = interchange::readICalendar(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:19700101T000007\r\n"
+        "RRULE:FREQ=SECONDLY;INTERVAL=10\r\nSUMMARY:s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+        year2027());
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->activities.size(), 100000u);
+    EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), "01/01/2027 00:00:07");
+    ASSERT_EQ(read->skipped.size(), 1u);
+    EXPECT_EQ(read->skipped[0].reason.rfind("com repetições demais", 0), 0u);
+}
+
 TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
     const std::string longText(300, 'a');
     const std::string ics =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-        "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:20270101T100000\r\nSUMMARY:Linha um\\nlinha dois\\; fim 🎉\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:20270101T100000\r\nSUMMARY:Linha um\\nlinha dois\\; fim\b 🎉\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:20270101T100000\r\nSUMMARY:" + longText + "\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:3\r\nDTSTART:20270101T100000\r\nX-ALMANAQUIA-PRIORIDADE:99\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
         "END:VCALENDAR\r\n";

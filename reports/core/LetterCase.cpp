@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/Utf8.h"
+
 namespace reports {
 namespace {
 
@@ -15,19 +17,6 @@ char32_t upperOf(char32_t c) {
     case 0x153: return 0x152;   // œ
     case 0x17E: return 0x17D;   // ž
     default: return c;
-    }
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -47,7 +36,7 @@ std::string upperCaseLetters(std::string_view s) {
         if ((b0 & 0xE0) == 0xC0 && i + 1 < s.size() &&
             (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
             const char32_t c = (char32_t(b0 & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-            appendUtf8(out, upperOf(c));
+            common::appendUtf8(out, upperOf(c));
             i += 2;
             continue;
         }

@@ -191,7 +191,8 @@ void TFormPrint::setMode(Mode mode) {
 
 void TFormPrint::setLegendHints(const QStringList& labels) {
     for (int i = 0; i < agenda::kPriorityCount; ++i) {
-        const QString label = i < labels.size() ? labels[i] : QString();
+        // A label of blanks ("VERDE= [0]" in a file) names nothing, like an empty one.
+        const QString label = i < labels.size() ? labels[i].trimmed() : QString();
         const QString colour = QString::fromUtf8(kColourNames[i]);
         QCheckBox* b = CBox[static_cast<std::size_t>(i)];
         // The box reads the user's meaning of the colour where there is one.

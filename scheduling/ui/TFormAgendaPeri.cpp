@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 #include "agenda/ui/KeyFilter.h"
+#include "agenda/ui/PriorityButtons.h"
 #include "common/DateText.h"
 #include "resources/Icons.h"
-#include "scheduling/ui/PriorityNames.h"
 #include "scheduling/ui/RangeWindow.h"
 #include "widgets/TDateRangePicker.h"
 #include "widgets/TKorCalendar.h"
@@ -155,26 +155,10 @@ QWidget* TFormAgendaPeri::buildActivity() {
     Edit->setAccessibleName(u("Atividade:"));
 
     auto* lbPrioridade = new QLabel(u("Prioridade:"), box);
-    auto* colours = new QGridLayout;
-    auto* group = new QButtonGroup(box);
-    for (int i = 0; i < agenda::kPriorityCount; ++i) {
-        RB[i] = new QRadioButton(box);
-        RB[i]->setObjectName(QStringLiteral("RB%1").arg(i + 1));
-        RB[i]->setAccessibleName(priorityName(i));
-        group->addButton(RB[i]);
-        Img[i] = new QLabel(box);
-        Img[i]->setObjectName(QStringLiteral("Img%1").arg(i + 1));
-        Img[i]->setPixmap(resources::treePixmap(agenda::kFirstPriority + i));
-        Img[i]->setAccessibleName(priorityName(i));
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(2);
-        pair->addWidget(RB[i]);
-        pair->addWidget(Img[i]);
-        pair->addStretch();
-        colours->addLayout(pair, i / 5, i % 5);
-    }
-    colours->setHorizontalSpacing(18);
-    RB[0]->setChecked(true);
+    const PriorityButtons priorities = PriorityButtons::build(box);
+    RB = priorities.buttons;
+    Img = priorities.icons;
+    QGridLayout* colours = priorities.layout;
     lbPrioridade->setBuddy(RB[0]);
 
     DTPickerHora = new QTimeEdit(box);
@@ -214,11 +198,9 @@ void TFormAgendaPeri::showEvent(QShowEvent* event) {
         const common::TimeOfDay t = common::decodeTime(common::truncateToSecond(now));
         DTPickerHora->setTime(QTime(t.hour, t.minute, t.second));
         // The colours' meanings as the legend has them now.
-        for (int i = 0; i < agenda::kPriorityCount; ++i) {
-            const QString label = QString::fromStdString(m_doc.legend[static_cast<std::size_t>(i)].Rotulo);
-            Img[i]->setToolTip(label);
-            RB[i]->setAccessibleDescription(label);
-        }
+        QStringList labels;
+        for (const auto& entry : m_doc.legend) labels << QString::fromStdString(entry.Rotulo);
+        setPriorityHints(RB, Img, labels);
         Edit->setFocus();
     }
     QDialog::showEvent(event);
@@ -229,8 +211,7 @@ PeriodicRule TFormAgendaPeri::rule() const {
     r.texto = Edit->text().toStdString();
     const QTime t = DTPickerHora->time();
     r.horario = common::encodeTime(t.hour(), t.minute(), t.second()).value_or(0);
-    for (int i = 0; i < agenda::kPriorityCount; ++i)
-        if (RB[i]->isChecked()) r.prioridade = agenda::kFirstPriority + i;
+    r.prioridade = checkedPriority(RB);
     r.mode = RBSemana->isChecked() ? PeriodicRule::Mode::Weekly : PeriodicRule::Mode::Monthly;
     bool numeric = false;
     const int dia = SpinEdDia->cleanText().toInt(&numeric);

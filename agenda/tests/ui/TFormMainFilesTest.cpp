@@ -492,7 +492,7 @@ private slots:
     void theWatchIndicatorSteps() {
         Harness h;
         h.show();
-        const auto shadow = [&](int i) { return h.form->NetBars[i]->frameShadow(); };
+        const auto shadow = [&](int i) { return h.form->NetIndicator->bars()[i]->frameShadow(); };
         h.form->TimerNetTimer();
         QCOMPARE(shadow(0), QFrame::Sunken);
         for (int i = 1; i < 13; ++i) h.form->TimerNetTimer();

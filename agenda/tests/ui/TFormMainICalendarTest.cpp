@@ -3,8 +3,10 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "TFormMainTestFixture.h"
+#include "agenda/ui/TFormExportaIcs.h"
 #include "agenda/ui/TFormImportaIcs.h"
 #include "common/FileBytes.h"
 #include "interchange/core/ICalendar.h"
@@ -115,14 +117,21 @@ private slots:
         QVERIFY(!h.doc.modified);
     }
 
-    void exportWritesEveryActivityAndReadsBack() {
+    void exportWritesEveryActivityOrAPeriodAndReadsBack() {
         Harness h;
         h.show();
         h.doc.legend[4].Rotulo = "Urgente";
         h.load({activity(at(2026, 6, 15, 9, 30), "Reunião no banco", 8), activity(at(2026, 7, 1), "Férias", 13)});
         const auto out = h.path("agenda.ics");
+        bool allByDefault = false, periodOff = false;
+        h.form->execExportaIcsDialog = [&](TFormExportaIcs& d) {
+            allByDefault = d.RBTodas->isChecked();
+            periodOff = !d.DateInicial->isEnabled();
+            return true;
+        };
         h.fake.files.script = {QString::fromStdString(out.string())};
         h.trigger("Menu_ExportarIcs");
+        QVERIFY(allByDefault && periodOff);
         QCOMPARE(h.fake.messages.last(),
                  QString::fromUtf8("Atividades exportadas: 2, no arquivo [%1].").arg(QString::fromStdString(out.string())));
         QVERIFY(!h.doc.modified);
@@ -133,6 +142,24 @@ private slots:
         QVERIFY(read.ok());
         QVERIFY(read->activities == h.doc.activities);
         QVERIFY(common::readFileBytes(out).value().find("CATEGORIES:Urgente") != std::string::npos);
+
+        // The period proposed is the month of today.
+        h.form->execExportaIcsDialog = [](TFormExportaIcs& d) {
+            d.RBPeriodo->setChecked(true);
+            return d.DateInicial->date() == QDate(2026, 6, 1) && d.DateFinal->date() == QDate(2026, 6, 30);
+        };
+        h.fake.files.script = {QString::fromStdString(out.string())};
+        h.trigger("Menu_ExportarIcs");
+        read = interchange::readICalendar(common::readFileBytes(out).value(), o);
+        QVERIFY(read.ok());
+        QCOMPARE(read->activities.size(), std::size_t(1));
+        QCOMPARE(read->activities[0].Texto, std::string("Reunião no banco"));
+
+        // Cancelled: no file is asked for.
+        h.fake.files.asked.clear();
+        h.form->execExportaIcsDialog = [](TFormExportaIcs&) { return false; };
+        h.trigger("Menu_ExportarIcs");
+        QVERIFY(h.fake.files.asked.isEmpty());
     }
 };
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A screen reader's view of the catalog window.
 
-Starts the real program on a private X display, session bus and accessibility bus (the same
-machinery as the agenda window's check, which this script borrows), opens the catalog window
+Starts the real program on a private X display, session bus and accessibility bus (the
+machinery every window's check shares, tests/accessibility_harness.py), opens the catalog window
 from the launcher over a catalog of a few persons and companies, and walks what AT-SPI
 publishes: the menus and their items, the toolbar, the two tabs, the column headings, the
 lists' rows, the status line, and the entry window's fields (by their labels) and buttons.
@@ -12,21 +12,12 @@ lists' rows, the status line, and the entry window's fields (by their labels) an
 Exit codes: 0 passed, 1 failed, 77 the machine cannot run an accessibility bus (skipped).
 """
 
-import importlib.util
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import zipfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location(
-    "agenda_a11y", os.path.join(HERE, "..", "..", "..", "agenda", "tests", "accessibility",
-                                "agenda_window_accessibility.py"))
-base = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(base)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests"))
+import accessibility_harness as base  # noqa: E402
 
 ADDRESS = ["Prefixo", "Endereço", "Bairro", "Cidade", "UF", "CEP", "Fone 1", "Fone 2", "e-mail"]
 MENUS = [
@@ -76,32 +67,10 @@ def write_catalog(path):
 
 class Checks(base.Checks):
     def menus(self, window):
-        t = self.t
-        bar = t.find(window, lambda a: t.role(a) == "menu bar")
-        if not self.expect(bar is not None, "the catalog window publishes no menu bar"):
-            return
-        menus = t.children(bar)
-        names = [t.name(m) for m in menus]
-        self.expect(names == [n for n, _ in MENUS], f"the menu bar reads {names}")
-        for name, items in MENUS:
-            menu = next((m for m in menus if t.name(m) == name), None)
-            if menu is None:
-                continue
-            found = [t.name(a) for a in t.find_all(
-                menu, lambda a: a is not menu and t.role(a) in base.MENU_ITEM_ROLES)]
-            self.expect(found == items, f"the menu {name!r} reads {found}, expected {items}")
+        self.menu_bar(window, "the catalog window", MENUS)
 
     def toolbar(self, window):
-        t = self.t
-        bar = t.find(window, lambda a: t.role(a) == "tool bar")
-        if not self.expect(bar is not None, "the catalog window publishes no toolbar"):
-            return
-        buttons = [b for b in t.children(bar) if t.role(b) in base.BUTTON_ROLES]
-        for b in buttons:
-            self.expect(t.name(b).strip() != "", f"a toolbar {t.role(b)} has no name")
-        hints = [t.description(b) for b in buttons]
-        for hint in TOOLBAR_HINTS:
-            self.expect(hint in hints, f"no toolbar button carries the hint {hint!r}; they carry {hints}")
+        self.tool_bar(window, "the catalog window", TOOLBAR_HINTS)
 
     def lists(self, window):
         t = self.t
@@ -147,110 +116,29 @@ class Checks(base.Checks):
 
 
 def run(program, archive, dump):
-    procs = base.Processes()
-    scratch = tempfile.mkdtemp(prefix="almanaquia-catalog-a11y-")
-    log_path = os.path.join(scratch, "program.log")
-    passed = False
-    try:
-        work, private_tmp, runtime, home = (os.path.join(scratch, d) for d in ("work", "tmp", "runtime", "home"))
-        for d in (work, private_tmp, runtime, home):
-            os.makedirs(d, mode=0o700)
-        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
-        write_catalog(os.path.join(work, "NovoCatalogo.zc"))
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
-               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
-        env.update({"HOME": home, "TMPDIR": private_tmp, "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8"})
-        env["DISPLAY"] = base.start_display(procs, env)
-        env["DBUS_SESSION_BUS_ADDRESS"] = base.start_session_bus(procs, env)
-        base.start_accessibility_bus(procs, env)
-        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[k] = env[k]
-        pyatspi, Atspi, GLib = base.import_atspi()
-
-        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        with open(log_path, "w") as program_log:
-            almanaquia = procs.start("almanaquia", [program], cwd=work, env=program_env,
-                                     stdout=program_log, stderr=subprocess.STDOUT)
-        context = GLib.MainContext.default()
-
-        def pump():
-            while context.pending():
-                context.iteration(False)
-            if almanaquia.poll() is not None:
-                raise base.Failure(f"the program ended with code {almanaquia.returncode}")
-
-        def xdo(args):
-            done = subprocess.run(["xdotool"] + args, env=env, check=True, timeout=30,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            return done.stdout.decode().strip()
-
-        app = base.wait_for("the program on the accessibility bus",
-                            lambda: base.find_program_app(pyatspi, Atspi, almanaquia.pid), pump=pump)
-        t = base.PublishedTree(pyatspi, app)
-
-        def apology_button():
-            for w in t.windows():
-                if t.find(w, lambda a: t.name(a) == "Opa !!! Não funcionou. Desculpe !"):
-                    return t.find(w, lambda a: t.role(a) == "push button")
-            return None
-
-        t.press(base.wait_for("the message that the notification area is missing", apology_button, pump=pump))
-        t.press(base.wait_for("the launcher's \"Catálogo ...\" button", lambda: t.find(
-            t.app, lambda a: t.role(a) == "push button" and t.name(a) == "Catálogo ..."), pump=pump))
-        window = base.wait_for("the catalog window", lambda: t.window_named(
-            lambda n: n.startswith("Catalogo de Endereços ") and n.endswith(" - NovoCatalogo.zc")), pump=pump)
-        base.wait_for("the persons in the list", lambda: t.find(
-            window, lambda a: t.name(a) == PERSONS[0][0]), pump=pump)
+    def check(s):
+        t = s.t
+        s.open_from_launcher("Catálogo ...")
+        window = s.wait_for("the catalog window", lambda: t.window_named(
+            lambda n: n.startswith("Catalogo de Endereços ") and n.endswith(" - NovoCatalogo.zc")))
+        s.wait_for("the persons in the list", lambda: t.find(
+            window, lambda a: t.name(a) == PERSONS[0][0]))
         if dump:
             for w in t.windows():
                 t.dump(w)
-            passed = True
             return 0
 
-        checks = Checks(t, xdo, pump)
-        search = ["search", "--all", "--onlyvisible", "--pid", str(almanaquia.pid), "--name", r"^Catalogo de Endere"]
+        checks = Checks(t, s.xdo, s.pump)
         steps = [lambda: checks.menus(window), lambda: checks.toolbar(window), lambda: checks.lists(window),
-                 lambda: checks.entry_window(base.wait_for("the catalog window's X window",
-                                                           lambda: xdo(search).split()[0], pump=pump))]
-        for step in steps:
-            try:
-                step()
-            except base.Failure as e:
-                checks.failures.append(str(e))
-        for f in checks.failures:
-            base.log("FAIL:", f)
-        if checks.failures:
+                 lambda: checks.entry_window(s.window_id("the catalog window's X window", r"^Catalogo de Endere"))]
+        if not checks.run_steps(steps):
             return 1
         base.log("every menu item, tab, column heading, field and button is found by its text")
-        passed = True
         return 0
-    finally:
-        procs.stop_all()
-        if not passed and os.path.exists(log_path):
-            with open(log_path, errors="replace") as f:
-                text = f.read().strip()
-            if text:
-                base.log("program output:\n" + text[-4000:])
-        shutil.rmtree(scratch, ignore_errors=True)
 
-
-def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    if len(args) != 2:
-        base.log(__doc__)
-        return 2
-    program, archive = (os.path.abspath(a) for a in args)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
-        return run(program, archive, "--dump" in argv)
-    except base.Skip as e:
-        base.log("SKIP:", e)
-        return base.SKIP
-    except base.Failure as e:
-        base.log("FAIL:", e)
-        return 1
+    return base.run_session(program, archive, "almanaquia-catalog-a11y-",
+                            lambda work: write_catalog(os.path.join(work, "NovoCatalogo.zc")), check)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(base.main(sys.argv, run, __doc__))

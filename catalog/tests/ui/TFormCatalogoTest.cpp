@@ -527,7 +527,7 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
     QCOMPARE(saved.count(), std::size_t(2));
     QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
 
-    for (int i = 0; i < 13; ++i) QVERIFY(w.NetBars[static_cast<std::size_t>(i)]->height() == 5 + i);
+    for (int i = 0; i < 13; ++i) QVERIFY(w.NetIndicator->bars()[static_cast<std::size_t>(i)]->height() == 5 + i);
 
     // While the entry window changes an entry, a change on disk waits for it to close.
     w.ListViewFisica->selectEntry(1);

@@ -58,6 +58,7 @@ private slots:
     void alterarStepsThroughTheDocumentAndMovesAChangedKind();
     void allFieldsRoundTripThroughTheWindow();
     void masksStoreWhatWasTyped();
+    void tabWalksTheAddressRowByRow();
     void checkButtons_data();
     void checkButtons();
     void refusedCharactersNeverGetIn();
@@ -213,6 +214,24 @@ void TFormInsCatalogoTest::masksStoreWhatWasTyped() {
     TFormInsCatalogo::setMaskedValue(&edit, "123 56");
     QCOMPARE(edit.displayText(), u("123._56.___-__"));
     QCOMPARE(TFormInsCatalogo::maskedValue(&edit), u("123 56"));
+}
+
+void TFormInsCatalogoTest::tabWalksTheAddressRowByRow() {
+    Window t(false);
+    QStringList walked;
+    t.whileOpen = [&](TFormInsCatalogo& d) {
+        // The stops Tab makes, in the order of the focus chain.
+        QWidget* w = d.P.EDBairro;
+        while (walked.size() < 7) {
+            const bool stop = w->isVisibleTo(&d) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                              w->focusProxy() == nullptr;
+            if (stop) walked << w->objectName();
+            w = w->nextInFocusChain();
+        }
+    };
+    t.w->Menu_Inserir->trigger();
+    QCOMPARE(walked, QStringList({"P_EDBairro", "P_EdCEP", "P_EdCid", "P_ComboUF", "P_EdFone1", "P_EdFone2",
+                                  "P_EdEMAIL"}));
 }
 
 void TFormInsCatalogoTest::checkButtons_data() {

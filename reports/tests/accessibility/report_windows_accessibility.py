@@ -2,8 +2,8 @@
 """The print window (from the agenda and from the catalog), the all-activities grid and the backup
 dialog as a screen reader finds them.
 
-Starts the real program on a private X display, session bus and accessibility bus (the harness
-of the agenda window's check), opens each of the three windows the way a user does, with the
+Starts the real program on a private X display, session bus and accessibility bus (the shared
+harness, tests/accessibility_harness.py), opens each of the three windows the way a user does, with the
 mouse on what AT-SPI says is where, and checks that every field says what it is, by the
 Portuguese texts the user sees, and that the report and the grid carry the agenda's texts.
 
@@ -14,17 +14,15 @@ Exit codes: 0 passed, 1 failed, 77 the machine cannot run an accessibility bus (
 
 import datetime
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "agenda", "tests", "accessibility"))
-import agenda_window_accessibility as base  # noqa: E402
+import accessibility_harness as base  # noqa: E402
+import agenda_window_accessibility as agenda_check  # noqa: E402  (its agenda file and launcher step)
 
-from agenda_window_accessibility import Failure, Skip, log, wait_for  # noqa: E402
+from accessibility_harness import Failure, log, wait_for  # noqa: E402
 
 PRINT_CAPTION = "Indique o período a ser visualizado..."
 VIEW_CAPTION = "Visualizar atividades cadastradas"
@@ -193,57 +191,19 @@ class ReportChecks(base.Checks):
 
 
 def run(program, archive, dump):
-    procs = base.Processes()
-    scratch = tempfile.mkdtemp(prefix="almanaquia-a11y-reports-")
-    program_log_path = os.path.join(scratch, "program.log")
-    passed = False
-    try:
-        work = os.path.join(scratch, "work")
-        dirs = {k: os.path.join(scratch, k) for k in ("tmp", "runtime", "home")}
-        for d in [work, *dirs.values()]:
-            os.makedirs(d, mode=0o700)
-        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
-               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
-        env.update({"HOME": dirs["home"], "TMPDIR": dirs["tmp"], "XDG_RUNTIME_DIR": dirs["runtime"],
-                    "LC_ALL": "C.UTF-8"})
-        env["DISPLAY"] = base.start_display(procs, env)
-        env["DBUS_SESSION_BUS_ADDRESS"] = base.start_session_bus(procs, env)
-        base.start_accessibility_bus(procs, env)
-        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[k] = env[k]
-        pyatspi, Atspi, GLib = base.import_atspi()
-        total = base.write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
+    total = 0
+
+    def prepare(work):
+        nonlocal total
+        total = agenda_check.write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
         # Without settings a first start opens an empty agenda; these name the one to open.
         with open(os.path.join(work, "Roruza.ini"), "wb") as f:
             f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
 
-        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           QT_ACCESSIBILITY="1")
-        with open(program_log_path, "w") as program_log:
-            almanaquia = procs.start("almanaquia", [program], cwd=work, env=program_env,
-                                     stdout=program_log, stderr=subprocess.STDOUT)
-        context = GLib.MainContext.default()
-
-        def pump():
-            while context.pending():
-                context.iteration(False)
-            if almanaquia.poll() is not None:
-                raise Failure(f"the program ended with code {almanaquia.returncode}")
-
-        def xdo(args):
-            return subprocess.run(["xdotool"] + args, env=env, check=True, timeout=30,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout.decode().strip()
-
-        app = wait_for("the program on the accessibility bus",
-                       lambda: base.find_program_app(pyatspi, Atspi, almanaquia.pid), pump=pump)
-        published = base.PublishedTree(pyatspi, app)
-        base.bring_up_agenda(published, pump)
-        agenda = wait_for("the agenda window", lambda: published.window_named(
-            lambda n: n.startswith("Almanaquia ") and n.endswith(" - NovaAgenda.za")), pump=pump)
-        checks = ReportChecks(published, xdo, pump)
-        checks.pid = almanaquia.pid
+    def check(s):
+        agenda = agenda_check.bring_up_agenda(s)
+        checks = ReportChecks(s.t, s.xdo, s.pump)
+        checks.pid = s.program.pid
         steps = [lambda: checks.print_window(agenda), lambda: checks.view_all(agenda, total),
                  checks.backup, checks.catalog_print]
         for step in steps:
@@ -252,40 +212,17 @@ def run(program, archive, dump):
             except (Failure, Exception) as e:
                 checks.failures.append(f"{type(e).__name__}: {e}")
             if dump:
-                for w in published.windows():
-                    published.dump(w)
+                for w in s.t.windows():
+                    s.t.dump(w)
         for f in checks.failures:
             log("FAIL:", f)
         if checks.failures:
             return 1
         log("the print window, the all-activities grid and the backup dialog are found by their texts")
-        passed = True
         return 0
-    finally:
-        procs.stop_all()
-        if not passed and os.path.exists(program_log_path):
-            with open(program_log_path, errors="replace") as f:
-                text = f.read().strip()
-            if text:
-                log("program output:\n" + text[-4000:])
-        shutil.rmtree(scratch, ignore_errors=True)
 
-
-def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    if len(args) != 2:
-        log(__doc__)
-        return 2
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
-        return run(*(os.path.abspath(a) for a in args), "--dump" in argv)
-    except Skip as e:
-        log("SKIP:", e)
-        return base.SKIP
-    except Failure as e:
-        log("FAIL:", e)
-        return 1
+    return base.run_session(program, archive, "almanaquia-a11y-reports-", prepare, check)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(base.main(sys.argv, run, __doc__))

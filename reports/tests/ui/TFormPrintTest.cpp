@@ -68,6 +68,7 @@ private slots:
         doc = agenda::RoruzaDocument{};
         doc.fileName = "Família.za";
         doc.legend[8].Rotulo = "Trabalho";
+        doc.legend[2].Rotulo = " ";   // read from "VERDE= [0]": names nothing
         doc.add({at(2026, 12, 9, 8), "REUNIÃO de pais", 4});
         doc.add({at(2026, 12, 9, 9), "Reunião com a diretoria", 12});
         doc.add({at(2026, 12, 16, 10), "Almoço", 5});
@@ -86,6 +87,7 @@ private slots:
             QVERIFY(!f.PanelCatalogo->isVisible());
             QCOMPARE(f.CBox[8]->text(), QStringLiteral("Trabalho"));
             QCOMPARE(f.CBox[0]->text(), QStringLiteral("Branca"));
+            QCOMPARE(f.CBox[2]->text(), QStringLiteral("Verde"));
             f.Edit_Atividade->setText(QStringLiteral("algo"));
             f.CBox[3]->setChecked(false);
             f.CBox_Ignorar->setChecked(false);

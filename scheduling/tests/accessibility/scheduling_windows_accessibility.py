@@ -9,20 +9,19 @@ buttons, the date-range picker's calendars and step buttons, the fields and the 
     scheduling_windows_accessibility.py PROGRAM LIBRARY_ARCHIVE
 
 Exit codes: 0 passed, 1 failed, 77 the machine cannot run an accessibility bus (skipped).
-The display, buses and process handling are those of the agenda window's check.
+The display, buses and process handling are those every window's check shares
+(tests/accessibility_harness.py).
 """
 
 import datetime
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "..", "agenda", "tests", "accessibility"))
-import agenda_window_accessibility as base  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "agenda", "tests", "accessibility"))
+import accessibility_harness as base  # noqa: E402
+import agenda_window_accessibility as agenda_check  # noqa: E402  (its agenda file and launcher step)
 
 WEEK_DAYS = ["Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sab"]
 MONTHS = ["Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez"]
@@ -98,53 +97,11 @@ class WindowChecks:
                       pump=self.pump)
 
 
-def run(program, archive):
-    procs = base.Processes()
-    scratch = tempfile.mkdtemp(prefix="almanaquia-a11y-sched-")
-    log_path = os.path.join(scratch, "program.log")
-    passed = False
-    try:
-        work = os.path.join(scratch, "work")
-        dirs = {k: os.path.join(scratch, k) for k in ("tmp", "runtime", "home")}
-        for d in [work] + list(dirs.values()):
-            os.makedirs(d, mode=0o700)
-        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
-               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
-        env.update({"HOME": dirs["home"], "TMPDIR": dirs["tmp"], "XDG_RUNTIME_DIR": dirs["runtime"],
-                    "LC_ALL": "C.UTF-8"})
-        env["DISPLAY"] = base.start_display(procs, env)
-        env["DBUS_SESSION_BUS_ADDRESS"] = base.start_session_bus(procs, env)
-        base.start_accessibility_bus(procs, env)
-        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[k] = env[k]
-        pyatspi, Atspi, GLib = base.import_atspi()
-        # A modal window answers the press that opened it only when it closes; do not wait.
-        Atspi.set_timeout(1000, -1)
-
-        base.write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
-        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           QT_ACCESSIBILITY="1")
-        with open(log_path, "w") as program_log:
-            almanaquia = procs.start("almanaquia", [program], cwd=work, env=program_env,
-                                     stdout=program_log, stderr=subprocess.STDOUT)
-        context = GLib.MainContext.default()
-
-        def pump():
-            while context.pending():
-                context.iteration(False)
-            if almanaquia.poll() is not None:
-                raise base.Failure(f"the program ended with code {almanaquia.returncode}")
-
-        app = base.wait_for("the program on the accessibility bus",
-                            lambda: base.find_program_app(pyatspi, Atspi, almanaquia.pid), pump=pump)
-        published = base.PublishedTree(pyatspi, app)
-        base.bring_up_agenda(published, pump)
-        agenda = base.wait_for("the agenda window", lambda: published.window_named(
-            lambda n: n.startswith("Almanaquia ") and n.endswith(" - NovaAgenda.za")), pump=pump)
-
-        checks = WindowChecks(published, pump)
+def run(program, archive, dump=False):
+    def check(s):
+        published = s.t
+        agenda = agenda_check.bring_up_agenda(s)
+        checks = WindowChecks(published, s.pump)
         for item, caption, wanted, closer in WINDOWS:
             try:
                 checks.check(agenda, item, caption, wanted, closer)
@@ -156,34 +113,14 @@ def run(program, archive):
         if failures:
             return 1
         base.log("every control of the three scheduling windows is found by its text")
-        passed = True
         return 0
-    finally:
-        procs.stop_all()
-        if not passed and os.path.exists(log_path):
-            with open(log_path, errors="replace") as f:
-                text = f.read().strip()
-            if text:
-                base.log("program output:\n" + text[-4000:])
-        shutil.rmtree(scratch, ignore_errors=True)
 
-
-def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    if len(args) != 2:
-        base.log(__doc__)
-        return 2
-    program, archive = (os.path.abspath(a) for a in args)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
-        return run(program, archive)
-    except base.Skip as e:
-        base.log("SKIP:", e)
-        return base.SKIP
-    except base.Failure as e:
-        base.log("FAIL:", e)
-        return 1
+    # A modal window answers the press that opened it only when it closes; do not wait.
+    return base.run_session(
+        program, archive, "almanaquia-a11y-sched-",
+        lambda work: agenda_check.write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today()),
+        check, atspi_timeout_ms=1000)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(base.main(sys.argv, run, __doc__))
