@@ -147,7 +147,17 @@ class Display:
 
     def tree(self):
         """Every window with its absolute geometry and its parent."""
-        out = self.run("xwininfo", "-root", "-tree")
+        # xwininfo fails when a window goes away while it walks the tree, which a busy
+        # machine makes likely: the walk is made again.
+        for _ in range(10):
+            done = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=WAIT)
+            if done.returncode == 0:
+                break
+            time.sleep(0.02)
+        else:
+            raise RuntimeError("xwininfo -root -tree failed ten times")
+        out = done.stdout.decode("utf-8", errors="replace")
         windows, stack = [], []
         for line in out.splitlines():
             m = TREE_LINE.match(line)
