@@ -10,7 +10,7 @@
 
 #include "agenda/core/RoruzaSettings.h"
 #include "agenda/ui/TFormMain.h"
-#include "app/AgendaRecovery.h"
+#include "app/core/AgendaRecovery.h"
 #include "app/ExitRequests.h"
 #include "app/TFormBackup.h"
 #include "app/TFormInicio.h"
@@ -137,7 +137,7 @@ void CompositionRoot::createWindows() {
     m_viewAll = std::make_unique<TFormViewAll>(m_document, services, m_agenda.get());
     m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
     m_backup = std::make_unique<TFormBackup>(services);
-    m_desktop.setParent(m_agenda.get());
+    m_desktop.setFallbackParent(m_agenda.get());
 }
 
 // The launcher is made first, so its hooks reach the other windows through the members,

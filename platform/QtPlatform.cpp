@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
+#include "platform/PortugueseFileDialog.h"
+
 namespace platform {
 
 namespace {
@@ -34,15 +36,21 @@ QString defaultCaption(MessageKind kind) {
 
 }  // namespace
 
+QWidget* dialogParent(QWidget* fallback) {
+    // A dialog raised from a modal dialog (which may stay on top) opens over that dialog; else
+    // over the window the user is working in, which is the one that asked.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over) over = QApplication::activeWindow();
+    if (!over) over = fallback;
+    // A window never shown (the agenda window at start-up) would place the dialog at its corner.
+    if (over && !over->isVisible()) over = nullptr;
+    return over ? over->window() : nullptr;
+}
+
 Answer QtMessageService::show(MessageKind kind, const QString& text, MessageButtons buttons,
                               const QString& caption) {
-    // A message raised from a modal dialog (which may stay on top) must open over that dialog.
-    QWidget* over = QApplication::activeModalWidget();
-    if (!over) over = m_parent ? m_parent.data() : QApplication::activeWindow();
-    // A window never shown (the agenda window at start-up) would place the box at its corner.
-    if (over && !over->isVisible()) over = nullptr;
     QMessageBox box(iconFor(kind), caption.isEmpty() ? defaultCaption(kind) : caption, text,
-                    QMessageBox::NoButton, over);
+                    QMessageBox::NoButton, dialogParent(m_fallback));
     switch (buttons) {
     case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -61,27 +69,44 @@ Answer QtMessageService::show(MessageKind kind, const QString& text, MessageButt
     }
 }
 
-QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter) {
-    return QFileDialog::getOpenFileName(m_parent, caption, directory, filter);
-}
+namespace {
 
-QString QtFileChooser::saveFile(const QString& caption, const QString& directory, const QString& filter,
-                                const QString& defaultSuffix) {
-    QFileDialog dialog(m_parent, caption, directory, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+QString chosen(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
 
+}  // namespace
+
+QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter) {
+    QFileDialog dialog(dialogParent(m_fallback), caption, directory, filter);
+    makePortuguese(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosen(dialog);
+}
+
+QString QtFileChooser::saveFile(const QString& caption, const QString& directory, const QString& filter,
+                                const QString& defaultSuffix) {
+    QFileDialog dialog(dialogParent(m_fallback), caption, directory, filter);
+    makePortuguese(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+    return chosen(dialog);
+}
+
 QString QtFileChooser::directory(const QString& caption, const QString& directory) {
-    return QFileDialog::getExistingDirectory(m_parent, caption, directory);
+    QFileDialog dialog(dialogParent(m_fallback), caption, directory);
+    makePortuguese(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosen(dialog);
 }
 
 std::optional<QFont> QtFontChooser::chooseFont(const QFont& initial, const QString& caption) {
     bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), caption);
+    QFont font = QFontDialog::getFont(&ok, initial, dialogParent(nullptr), caption);
     if (!ok) return std::nullopt;
     return font;
 }
@@ -108,9 +133,9 @@ QtPlatform::QtPlatform() {
     m_services.urls = &m_urls;
 }
 
-void QtPlatform::setParent(QWidget* parent) {
-    m_messages.setParent(parent);
-    m_files.setParent(parent);
+void QtPlatform::setFallbackParent(QWidget* window) {
+    m_messages.setFallbackParent(window);
+    m_files.setFallbackParent(window);
 }
 
 }  // namespace platform

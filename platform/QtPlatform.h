@@ -7,15 +7,20 @@
 
 namespace platform {
 
-// The real dialogs. `parent` is the window the dialogs are shown over (may change).
+// The window a dialog opens over: the application's modal dialog, else the active window,
+// else `fallback`; none (the dialog centred on the screen) when that window is hidden.
+QWidget* dialogParent(QWidget* fallback);
+
+// The real dialogs, each over the window that asked for it (see dialogParent); the fallback
+// window serves when no window of the program is active, as when asked from the tray icon.
 class QtMessageService : public MessageService {
 public:
     Answer show(MessageKind kind, const QString& text, MessageButtons buttons,
                 const QString& caption = QString()) override;
-    void setParent(QWidget* parent) { m_parent = parent; }
+    void setFallbackParent(QWidget* window) { m_fallback = window; }
 
 private:
-    QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_fallback;
 };
 
 class QtFileChooser : public FileChooser {
@@ -24,10 +29,10 @@ public:
     QString saveFile(const QString& caption, const QString& directory, const QString& filter,
                      const QString& defaultSuffix = QString()) override;
     QString directory(const QString& caption, const QString& directory) override;
-    void setParent(QWidget* parent) { m_parent = parent; }
+    void setFallbackParent(QWidget* window) { m_fallback = window; }
 
 private:
-    QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_fallback;
 };
 
 class QtFontChooser : public FontChooser {
@@ -50,7 +55,7 @@ class QtPlatform {
 public:
     QtPlatform();
     Platform& services() { return m_services; }
-    void setParent(QWidget* parent);
+    void setFallbackParent(QWidget* window);
 
 private:
     QtMessageService m_messages;

@@ -6,14 +6,14 @@ namespace agenda {
 
 namespace fs = std::filesystem;
 
-fs::path conflictCopyPath(const fs::path& file, common::Moment now) {
+fs::path conflictCopyPath(const fs::path& file, common::Moment now, const CopyName& name) {
     const common::CivilDate d = common::decodeDate(now);
     const common::TimeOfDay t = common::decodeTime(now);
     char stamp[40];
     std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d-%02d-%02d", d.day, d.month, d.year, t.hour, t.minute,
                   t.second);
-    const std::string base = file.stem().string() + " (alterações não gravadas " + stamp + ")";
-    const std::string ext = file.extension().string();
+    const std::string base = file.stem().string() + " (" + name.label + " " + stamp + ")";
+    const std::string ext = name.extension.empty() ? file.extension().string() : name.extension;
     fs::path candidate = file.parent_path() / (base + ext);
     std::error_code ec;
     for (int n = 2; fs::exists(candidate, ec); ++n)
@@ -22,9 +22,10 @@ fs::path conflictCopyPath(const fs::path& file, common::Moment now) {
 }
 
 ConflictCopyOutcome saveCopyBesideOrInWorkDir(const fs::path& file, const fs::path& workDir, common::Moment now,
-                                              const CopySave& save) {
+                                              const CopySave& save, const CopyName& name) {
     ConflictCopyOutcome outcome;
-    for (const fs::path& target : {conflictCopyPath(file, now), conflictCopyPath(workDir / file.filename(), now)}) {
+    for (const fs::path& target :
+         {conflictCopyPath(file, now, name), conflictCopyPath(workDir / file.filename(), now, name)}) {
         const SaveOutcome saved = save(target);
         if (saved.ok()) {
             outcome.ok = true;
@@ -37,14 +38,19 @@ ConflictCopyOutcome saveCopyBesideOrInWorkDir(const fs::path& file, const fs::pa
     return outcome;
 }
 
+SaveOutcome saveAgendaCopy(const RoruzaDocument& doc, const fs::path& target, const fs::path& workDir,
+                           common::Moment now, const PackFunction& pack) {
+    RoruzaDocument copy = doc;
+    copy.fileName = target.string();
+    return pack ? saveAgenda(copy, workDir, common::datePart(now), pack)
+                : saveAgenda(copy, workDir, common::datePart(now));
+}
+
 ConflictCopyOutcome saveConflictCopy(const RoruzaDocument& doc, const fs::path& workDir, common::Moment now,
-                                     const PackFunction& pack) {
-    return saveCopyBesideOrInWorkDir(resolvedPath(doc, workDir), workDir, now, [&](const fs::path& target) {
-        RoruzaDocument copy = doc;
-        copy.fileName = target.string();
-        return pack ? saveAgenda(copy, workDir, common::datePart(now), pack)
-                    : saveAgenda(copy, workDir, common::datePart(now));
-    });
+                                     const PackFunction& pack, const CopyName& name) {
+    return saveCopyBesideOrInWorkDir(
+        resolvedPath(doc, workDir), workDir, now,
+        [&](const fs::path& target) { return saveAgendaCopy(doc, target, workDir, now, pack); }, name);
 }
 
 std::string conflictCopyMessage(const fs::path& copy) {

@@ -147,7 +147,17 @@ class Display:
 
     def tree(self):
         """Every window with its absolute geometry and its parent."""
-        out = self.run("xwininfo", "-root", "-tree")
+        # xwininfo fails when a window goes away while it walks the tree, which a busy
+        # machine makes likely: the walk is made again.
+        for _ in range(10):
+            done = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=WAIT)
+            if done.returncode == 0:
+                break
+            time.sleep(0.02)
+        else:
+            raise RuntimeError("xwininfo -root -tree failed ten times")
+        out = done.stdout.decode("utf-8", errors="replace")
         windows, stack = [], []
         for line in out.splitlines():
             m = TREE_LINE.match(line)
@@ -349,7 +359,8 @@ class WholeProgramTest(unittest.TestCase):
         return env
 
     def start(self, log="program"):
-        return self.spawn([PROGRAM], env=self.program_env(), cwd=self.workdir, log=log)
+        self.program = self.spawn([PROGRAM], env=self.program_env(), cwd=self.workdir, log=log)
+        return self.program
 
     def put_library(self):
         shutil.copy(ARCHIVE, os.path.join(self.workdir, LIBRARY_ARCHIVE))
@@ -379,11 +390,28 @@ class WholeProgramTest(unittest.TestCase):
         return os.path.join(self.workdir, *names)
 
     def wait_resident(self, proc):
+        """The icon once it is embedded, has settled where the panel puts it and is drawn: the
+        panel moves and resizes an icon after embedding it, and a busy machine draws late."""
+        seen = []
+
         def icon():
             self.assertIsNone(proc.poll(), "the program ended: " + self.log_text("program"))
             icons = self.display.tray_icons()
-            return icons[0] if icons else None
-        return self.wait_for(icon, "the icon in the notification area")
+            if not icons:
+                return None
+            now = icons[0]
+            settled = seen and (seen[-1].wid, seen[-1].x, seen[-1].y, seen[-1].w, seen[-1].h) == \
+                (now.wid, now.x, now.y, now.w, now.h)
+            seen.append(now)
+            return now if settled and len(set(self.display.grab(now))) > 3 else None
+        return self.wait_for(icon, "the icon in the notification area to be drawn", interval=0.1)
+
+    def current(self, win):
+        """The window as it is now (its geometry may have changed), or None when it is gone."""
+        for w in self.display.tree():
+            if w.wid == win.wid:
+                return w
+        return None
 
     def wait_splash(self, proc):
         def splash():
@@ -402,6 +430,36 @@ class WholeProgramTest(unittest.TestCase):
         self.assertTrue(all(len(f) == icon.w * icon.h * 3 for f in frames), "screen grab failed")
         return frames
 
+    def popup_at(self, proc, px, py):
+        """A menu of the process shown near the point it was asked from (a menu opens at the
+        pointer, moved only as far as the screen's edge needs)."""
+        for w in self.display.visible_windows(proc.pid):
+            if w.parent is None and w.h > 60 and self.display.override_redirect(w) \
+                    and "TOOLTIP" not in self.display.window_type(w):
+                dx = max(w.x - px, 0, px - (w.x + w.w))
+                dy = max(w.y - py, 0, py - (w.y + w.h))
+                if dx <= 40 and dy <= 40:
+                    return w
+        return None
+
+    def open_menu(self, proc, click, what, button="1"):
+        """Clicks where `click()` says and returns the menu that opens there. A busy X server
+        may show the menu late or lose the click: a late menu is taken when it comes, a lost
+        click is made again."""
+        for _ in range(4):
+            x, y = click()
+            menu = self.popup_at(proc, x, y)
+            if menu is None:
+                self.display.run("xdotool", "mousemove", str(x), str(y), "click", button)
+                deadline = time.monotonic() + 8
+                while menu is None and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                    menu = self.popup_at(proc, x, y)
+            if menu is not None:
+                self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+                return menu
+        self.fail("%s did not open: %s" % (what, self.display.screenshot("menu_not_opened.png")))
+
     def open_tray_menu(self, proc, icon):
         """Right-clicks the icon and returns the menu's window. While the balloon that
         announces reminders is up, a press on the icon counts as a click on the balloon (it
@@ -409,33 +467,17 @@ class WholeProgramTest(unittest.TestCase):
         def no_balloon():
             return not any("_NET_WM_WINDOW_TYPE_TOOLTIP" in self.display.window_type(w)
                            for w in self.display.visible_windows(proc.pid) if w.parent is None)
-        x, y = icon.x + icon.w // 2, icon.y + icon.h // 2
-        for _ in range(3):
-            self.wait_for(no_balloon, "the balloon to go away", timeout=30, interval=0.2)
-            before = {w.wid for w in self.display.visible_windows(proc.pid)}
-            self.display.run("xdotool", "mousemove", str(x), str(y), "click", "3")
 
-            def menu():
-                for w in self.display.visible_windows(proc.pid):
-                    if (w.parent is None and w.wid not in before and w.h > 60
-                            and self.display.override_redirect(w)
-                            and "TOOLTIP" not in self.display.window_type(w)):
-                        return w
-                return None
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                found = menu()
-                if found:
-                    return found
-                time.sleep(0.05)
-            self.display.run("xdotool", "key", "Escape")
-        self.fail("the icon's menu did not open")
+        def click():
+            self.wait_for(no_balloon, "the balloon to go away", timeout=30, interval=0.2)
+            now = self.current(icon) or icon
+            return now.x + now.w // 2, now.y + now.h // 2
+        return self.open_menu(proc, click, "the icon's menu", button="3")
 
     def tray_command(self, proc, icon, keys):
         """Chooses a command of the icon's menu by keyboard (Down from the top, Up from the
         bottom; disabled commands are skipped)."""
-        menu = self.open_tray_menu(proc, icon)
-        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        self.open_tray_menu(proc, icon)
         self.display.run("xdotool", "key", "--clearmodifiers", *keys, "Return")
 
     def start_notification_service(self):
@@ -495,47 +537,55 @@ class WholeProgramTest(unittest.TestCase):
         self.wait_for(lambda: len(set(self.display.grab(agenda))) > 8, "the agenda window to be drawn")
         return agenda
 
-    def new_popup(self, proc, before):
-        for w in self.display.visible_windows(proc.pid):
-            if w.parent is None and w.wid not in before and self.display.override_redirect(w):
-                return w
-        return None
+    def menu_command(self, proc, window, keys, what):
+        """Opens the first menu of a window's menu bar with a click and chooses by keyboard."""
+        def click():
+            now = self.current(window) or window
+            return now.x + 20, now.y + 10
+        self.open_menu(proc, click, "the menu of " + what)
+        self.display.run("xdotool", "key", "--clearmodifiers", *keys, "Return")
 
     def open_moon_from(self, proc, agenda):
         # "Visualizar" is the third menu of the agenda window: "Ir para Data Atual", the
-        # catalog, then "Fases da Lua". The first menu opens with a click, the rest is keyboard.
+        # catalog, then "Fases da Lua".
+        self.menu_command(proc, agenda, ["Right", "Right", "Down", "Down"], "the agenda window")
+        return self.wait_window(proc, lambda n: n == "Voro Rurur", "the moon window")
+
+    def press(self, proc, win, key, what):
+        """Answers a dialog with a key and waits for it to close; a key lost on a busy X
+        server is pressed again."""
         for _ in range(3):
-            before = {w.wid for w in self.display.visible_windows(proc.pid)}
-            self.display.run("xdotool", "mousemove", str(agenda.x + 20), str(agenda.y + 10), "click", "1")
+            self.display.run("xdotool", "windowfocus", win.wid)
+            self.display.run("xdotool", "key", "--clearmodifiers", key)
             deadline = time.monotonic() + 5
-            menu = None
-            while menu is None and time.monotonic() < deadline:
-                menu = self.new_popup(proc, before)
-                time.sleep(0.05)
-            if menu is None:
-                continue
-            self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
-            self.display.run("xdotool", "key", "--clearmodifiers", "Right", "Right", "Down", "Down", "Return")
-            deadline = time.monotonic() + 10
             while time.monotonic() < deadline:
-                moon = self.display.top_level(proc.pid, "Voro Rurur")
-                if moon:
-                    return moon
+                if proc.poll() is not None or all(w.wid != win.wid for w in self.display.visible_windows(proc.pid)):
+                    return
                 time.sleep(0.05)
-            self.display.run("xdotool", "key", "Escape")
-        self.fail("the moon window did not open: " + self.display.screenshot("moon_not_opened.png"))
+        self.fail("%s did not close on %s" % (what, key))
 
     def add_activity(self, agenda, text):
-        self.display.run("xdotool", "windowfocus", agenda.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")
-        time.sleep(0.5)
+        """Adds an activity through the insert dialog (Ctrl+I), waiting for the dialog to
+        open and, once answered, to close: the agenda is modified from then on."""
+        proc = self.program
+        dialog = None
+        for _ in range(3):
+            self.display.run("xdotool", "windowfocus", agenda.wid)
+            self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")
+            deadline = time.monotonic() + 8
+            while dialog is None and time.monotonic() < deadline:
+                dialog = self.display.top_level(proc.pid, "Agendamento de Atividade")
+                time.sleep(0.05)
+            if dialog is not None:
+                break
+        self.assertIsNotNone(dialog, "the insert dialog did not open")
+        self.wait_for(lambda: len(set(self.display.grab(dialog))) > 8, "the insert dialog to be drawn")
+        self.display.run("xdotool", "windowfocus", dialog.wid)
         self.display.run("xdotool", "type", "--delay", "20", text)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.press(proc, dialog, "Return", "the insert dialog")
 
     def fechar_sistema(self, proc, icon, screenshot=None):
-        menu = self.open_tray_menu(proc, icon)
-        # The menu is drawn a moment after it maps.
-        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
+        self.open_tray_menu(proc, icon)
         if screenshot:
             self.display.screenshot(screenshot)
         self.display.run("xdotool", "key", "--clearmodifiers", "Up", "Return")
@@ -687,8 +737,7 @@ class WholeProgramTest(unittest.TestCase):
         self.tray_command(proc, icon, ["Up"])
         question = self.wait_window(proc, lambda n: n == "Aviso", "the save question")
         self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
-        self.display.run("xdotool", "windowfocus", question.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
+        self.press(proc, question, "Escape", "the save question")
         rc = self.wait_exit(proc, "the program after \"Fechar Sistema\"")
         self.assert_closed_cleanly(rc, agenda_bytes)
         self.assertEqual([n for n in os.listdir(self.workdir) if "recuperado" in n], [])
@@ -699,6 +748,36 @@ class WholeProgramTest(unittest.TestCase):
         self.assertIsNone(again.poll())
         self.assertEqual(self.fechar_sistema(again, icon), 0)
 
+    def test_a_message_asked_from_the_catalog_window_opens_over_it(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endereços "), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+
+        # "Editar", its last command: "Sem Arquivo Padrão ...", which asks first.
+        self.menu_command(proc, catalog, ["Right", "Up"], "the catalog window")
+        question = self.wait_window(proc, lambda n: n == "Confirmação", "the catalog's question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
+        self.display.screenshot("message_over_the_catalog.png")
+        owner = re.search(r"window id # (0x[0-9a-f]+)",
+                          self.display.run("xprop", "-id", question.wid, "WM_TRANSIENT_FOR", check=False))
+        self.assertIsNotNone(owner, "the question belongs to no window")
+        self.assertEqual(int(owner.group(1), 16), int(catalog.wid, 16),
+                         "the question belongs to %s, not to the catalog window %s (the agenda window is %s)"
+                         % (owner.group(1), catalog.wid, agenda.wid))
+        catalog = self.current(catalog)
+        self.assertTrue(catalog.contains(question.x + question.w // 2, question.y + question.h // 2),
+                        "the question %r is not over the catalog window %r" % (question, catalog))
+
+        # "Não" leaves the settings as they were.
+        with open(self.path("Roruza.ini"), "rb") as f:
+            settings = f.read()
+        self.press(proc, question, "Escape", "the catalog's question")
+        with open(self.path("Roruza.ini"), "rb") as f:
+            self.assertEqual(f.read(), settings)
+        self.assert_closed_cleanly(self.fechar_sistema(proc, icon), agenda_bytes)
+
     def test_fechar_sistema_asks_to_save_an_unsaved_catalog_and_saves_on_sim(self):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
@@ -707,19 +786,16 @@ class WholeProgramTest(unittest.TestCase):
         self.display.run("xdotool", "windowfocus", catalog.wid)
         self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")  # "Novo Contato"
         entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
-        time.sleep(0.3)
+        self.wait_for(lambda: len(set(self.display.grab(entry))) > 8, "the entry window to be drawn")
         self.display.run("xdotool", "windowfocus", entry.wid)
         self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
-        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
-        self.wait_for(lambda: not self.display.top_level(proc.pid, "Cadastramento ..."), "the entry window to close")
+        self.press(proc, entry, "Return", "the entry window")
 
-        menu = self.open_tray_menu(proc, icon)
-        self.wait_for(lambda: len(set(self.display.grab(menu))) > 2, "the menu to be drawn")
-        self.display.run("xdotool", "key", "--clearmodifiers", "Up", "Return")  # "Fechar Sistema"
+        self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema"
         question = self.wait_window(proc, lambda n: n == "Aviso", "the catalog's save question")
+        self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
         self.display.screenshot("exit_asks_about_the_catalog.png")
-        self.display.run("xdotool", "windowfocus", question.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "alt+s")  # "Sim"
+        self.press(proc, question, "alt+s", "the catalog's save question")  # "Sim"
         self.assertEqual(self.wait_exit(proc, "the program after saving the catalog"), 0)
 
         with zipfile.ZipFile(self.path("NovoCatalogo.zc")) as z:
@@ -732,7 +808,6 @@ class WholeProgramTest(unittest.TestCase):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         agenda = self.open_agenda(proc, icon)
         self.add_activity(agenda, "Ligar para o contador")
-        time.sleep(0.5)
         self.display.screenshot("before_sigterm.png")
 
         proc.send_signal(signal.SIGTERM)
@@ -755,9 +830,7 @@ class WholeProgramTest(unittest.TestCase):
         box = self.wait_window(again, lambda n: n == "Informação", "the message about the recovery copy")
         self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
         self.display.screenshot("recovery_message.png")
-        self.display.run("xdotool", "windowfocus", box.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
-        self.wait_for(lambda: self.display.top_level(again.pid, "Informação") is None, "the message to close")
+        self.press(again, box, "Return", "the message about the recovery copy")
         self.wait_resident(again)
         again.send_signal(signal.SIGINT)
         self.assertEqual(self.wait_exit(again, "the program after SIGINT"), 0, self.log_text("again"))
@@ -778,9 +851,7 @@ class WholeProgramTest(unittest.TestCase):
         self.assertEqual(self.balloons(proc), [], "the tray's balloon was shown beside the desktop's notification")
 
         # The reminder window away; the notification stays up through all of what follows.
-        self.display.run("xdotool", "windowfocus", aviso.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
-        self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO") is None, "the reminder window to close")
+        self.press(proc, aviso, "Escape", "the reminder window")
         x, y = str(icon.x + icon.w // 2), str(icon.y + icon.h // 2)
 
         # A left click does nothing.
@@ -789,9 +860,9 @@ class WholeProgramTest(unittest.TestCase):
         self.assertEqual(self.agenda_window(proc), [], "a click on the icon opened the agenda")
         # The right button opens the menu, not the agenda.
         menu = self.open_tray_menu(proc, icon)
-        self.assertTrue(menu)
         self.display.run("xdotool", "key", "Escape")
-        time.sleep(0.3)
+        self.wait_for(lambda: all(w.wid != menu.wid for w in self.display.visible_windows(proc.pid)),
+                      "the menu to close")
         self.assertEqual(self.agenda_window(proc), [], "the right button opened the agenda")
         # A double-click on the animated icon brings back the reminder window, not the agenda.
         self.display.run("xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "60", "1")
@@ -811,7 +882,6 @@ class WholeProgramTest(unittest.TestCase):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         agenda = self.open_agenda(proc, icon)
         self.add_activity(agenda, "Pagar o IPVA")
-        time.sleep(0.5)
         self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema": the agenda's question comes up
         question = self.wait_window(proc, lambda n: n == "Aviso", "the save question")
         self.wait_for(lambda: len(set(self.display.grab(question))) > 8, "the question to be drawn")
@@ -840,15 +910,15 @@ class WholeProgramTest(unittest.TestCase):
         # "Salvar Como" is the fifth button of the catalog's toolbar.
         self.display.run("xdotool", "mousemove", str(catalog.x + 143), str(catalog.y + 37), "click", "1")
         chooser = self.wait_window(proc, lambda n: n == "Salvar Como", "the save chooser")
-        time.sleep(0.3)
+        self.wait_for(lambda: len(set(self.display.grab(chooser))) > 8, "the save chooser to be drawn")
         self.display.run("xdotool", "windowfocus", chooser.wid)
         self.display.run("xdotool", "type", "--delay", "20", self.path("Clientes.zc"))
-        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.press(proc, chooser, "Return", "the save chooser")
         self.wait_for(lambda: os.path.isfile(self.path("Clientes.zc")), "the catalog saved as Clientes.zc")
 
         self.tray_command(proc, icon, ["Down", "Down", "Down"])  # "Backup ..."
         backup = self.wait_window(proc, lambda n: n == "Cópia de segurança", "the backup dialog")
-        time.sleep(0.3)
+        self.wait_for(lambda: len(set(self.display.grab(backup))) > 8, "the backup dialog to be drawn")
         self.display.screenshot("backup_after_catalog_saved_as.png")
         self.display.run("xdotool", "windowfocus", backup.wid)
         self.display.run("xdotool", "key", "--clearmodifiers", "alt+g")  # "Gerar Backup"
@@ -862,12 +932,8 @@ class WholeProgramTest(unittest.TestCase):
         with open(copy, "rb") as f:
             self.assertEqual(f.read(), catalog_bytes)
         told = self.wait_window(proc, lambda n: n == "Informação", "the message naming the copies")
-        self.display.run("xdotool", "windowfocus", told.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
-        self.wait_for(lambda: not self.display.top_level(proc.pid, "Informação"), "the message to close")
-        self.display.run("xdotool", "windowfocus", backup.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Escape")
-        self.wait_for(lambda: not self.display.top_level(proc.pid, "Cópia de segurança"), "the backup to close")
+        self.press(proc, told, "Return", "the message naming the copies")
+        self.press(proc, backup, "Escape", "the backup dialog")
         self.assertEqual(self.fechar_sistema(proc, icon), 0)
 
     def test_start_without_library_archive_reports_it_and_ends(self):
@@ -885,8 +951,7 @@ class WholeProgramTest(unittest.TestCase):
         # The message waits for its answer.
         time.sleep(0.5)
         self.assertIsNone(proc.poll(), "the program did not wait for the message to be answered")
-        self.display.run("xdotool", "windowfocus", box.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "Return")
+        self.press(proc, box, "Return", "the message")
         rc = self.wait_exit(proc, "the program after the message")
 
         self.assertEqual(rc, 0, "the program did not end cleanly: " + self.log_text("program"))
@@ -930,6 +995,10 @@ def main():
         print("missing tools: " + " ".join(missing), file=sys.stderr)
         sys.exit(77)  # reported as skipped
     signal.signal(signal.SIGTERM, interrupted)
+    # A shell starts a background job with SIGINT ignored, which the program would inherit
+    # (and rightly keep): the program's own SIGINT test needs the default.
+    if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
+        signal.signal(signal.SIGINT, signal.default_int_handler)
     try:
         result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     finally:

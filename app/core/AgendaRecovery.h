@@ -13,7 +13,7 @@
 namespace recovery {
 
 // "NOME (recuperado DD-MM-YYYY HH-MM-SS).za" beside `agendaFile` (NOME: its name without
-// the extension).
+// the extension), with " 2", " 3"... after the parenthesis when that name is taken.
 std::filesystem::path recoveryPath(const std::filesystem::path& agendaFile, common::Moment now);
 
 // Saves a copy of `doc` under the recovery name; the document itself (its name, its modified

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "agenda/core/RoruzaStorage.h"
-#include "app/AgendaRecovery.h"
+#include "app/core/AgendaRecovery.h"
 
 namespace fs = std::filesystem;
 
@@ -65,8 +65,12 @@ TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
     EXPECT_EQ(back.activities[0].Texto, "Ligar para o contador");
     EXPECT_FALSE(fs::exists(work.path / "AgendaBuffer.txt"));
 
-    // Never packed into a file that is already there: the same second again makes no copy...
-    EXPECT_FALSE(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 30, 0)));
+    // Never packed into a file that is already there: the same second again makes a second,
+    // numbered copy and leaves the first as it was...
+    const auto before = fs::last_write_time(*copy);
+    EXPECT_EQ(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 30, 0)),
+              work.path / "Minha (recuperado 24-12-2026 18-30-00) 2.za");
+    EXPECT_EQ(fs::last_write_time(*copy), before);
     // ...but the run's own copy is renewed in place, later changes included.
     doc.add({at(2026, 12, 27, 10, 0, 0), "Pagar o IPVA", 6});
     EXPECT_EQ(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 45, 0), copy), copy);
