@@ -115,8 +115,11 @@ TEST_P(ForeignFiles, loadEditSaveReloadAndTestWithUnzip) {
     ::setenv("PRELUDE", kPythonPrelude, 1);
     ASSERT_EQ(run(c.command), 0) << "the tool failed: " << c.command;
     fs::remove(dir / "AgendaBuffer.txt");  // what is read must come from the archive
-    for (const archive::ZipEntry& e : archive::List(dir / "x.za"))
-        if (e.bareName() == kBufferFileName) EXPECT_EQ((e.flags & 8) != 0, c.descriptor) << "not the layout meant";
+    for (const archive::ZipEntry& e : archive::List(dir / "x.za")) {
+        if (e.bareName() == kBufferFileName) {
+            EXPECT_EQ((e.flags & 8) != 0, c.descriptor) << "not the layout meant";
+        }
+    }
     ASSERT_EQ(run("unzip -tq x.za > /dev/null"), 0) << "unzip refuses the tool's own archive";
 
     RoruzaDocument doc;
