@@ -174,14 +174,16 @@ LauncherHooks CompositionRoot::launcherHooks() {
 void CompositionRoot::showReminders() { m_aviso->showAviso(); }
 
 void CompositionRoot::tellAboutRecoveryCopy() {
-    const std::optional<std::filesystem::path> copy = recovery::takeNote(m_programDir);
-    if (!copy) return;
-    m_desktop.services().messages->show(
-        platform::MessageKind::Information,
-        QStringLiteral("O sistema foi encerrado com alterações da agenda ainda não salvas. Elas foram "
-                       "gravadas no arquivo:\n%1")
-            .arg(QString::fromStdString(copy->string())),
-        platform::MessageButtons::Ok);
+    const auto tell = [this](const char* what, const std::filesystem::path& copy) {
+        m_desktop.services().messages->show(
+            platform::MessageKind::Information,
+            QStringLiteral("O sistema foi encerrado com alterações %1 ainda não salvas. Elas foram "
+                           "gravadas no arquivo:\n%2")
+                .arg(QString::fromUtf8(what), QString::fromStdString(copy.string())),
+            platform::MessageButtons::Ok);
+    };
+    if (const auto copy = recovery::takeNote(m_programDir)) tell("da agenda", *copy);
+    if (const auto copy = recovery::takeNote(m_programDir, recovery::kCatalogNoteFileName)) tell("do catálogo", *copy);
 }
 
 void CompositionRoot::exitProgram(ExitMode mode) {
@@ -204,6 +206,7 @@ void CompositionRoot::finishExit() {
     m_exitFinished = true;
     // Still modified here: nobody could be asked, or the save the user asked for failed.
     if (m_document.modified) keepRecoveryCopy();
+    if (m_catalogDocument.modified) keepCatalogRecoveryCopy();
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     m_launcher->FormClose(!m_exitQuiet);
     m_guard.SetActive(false);
@@ -217,6 +220,12 @@ void CompositionRoot::keepRecoveryCopy() {
         m_recoveryCopy = copy;
         recovery::leaveNote(m_programDir, *copy);
     }
+}
+
+void CompositionRoot::keepCatalogRecoveryCopy() {
+    const common::Moment now = m_desktop.services().clock->now();
+    if (const auto copy = recovery::saveCatalogRecoveryCopy(m_catalogDocument, m_programDir, now))
+        recovery::leaveNote(m_programDir, *copy, recovery::kCatalogNoteFileName);
 }
 
 void CompositionRoot::wireAgenda() {

@@ -74,6 +74,7 @@ private:
     void exitProgram(ExitMode mode);
     void finishExit();
     void keepRecoveryCopy();
+    void keepCatalogRecoveryCopy();
 
     platform::QtPlatform m_desktop;
     instance::TKorAppInstance m_guard;

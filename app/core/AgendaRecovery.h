@@ -5,6 +5,7 @@
 #include <string>
 
 #include "agenda/core/RoruzaDocument.h"
+#include "catalog/core/CatalogDocument.h"
 #include "common/Moment.h"
 
 // When the program must end with unsaved agenda changes and nobody can be asked (a signal,
@@ -26,9 +27,19 @@ std::optional<std::filesystem::path> saveRecoveryCopy(const agenda::RoruzaDocume
                                                       common::Moment now,
                                                       const std::optional<std::filesystem::path>& ownCopy = {});
 
-// The note left in the working directory for the next start, and taking it back.
-extern const char* const kNoteFileName;
-void leaveNote(const std::filesystem::path& workDir, const std::filesystem::path& copy);
-std::optional<std::filesystem::path> takeNote(const std::filesystem::path& workDir);
+// The catalog's unsaved entries at such an exit: "NOME (recuperado DD-MM-YYYY HH-MM-SS).zc"
+// beside the catalog file (or in the working directory), never over a file already there.
+std::optional<std::filesystem::path> saveCatalogRecoveryCopy(const catalog::CatalogDocument& doc,
+                                                             const std::filesystem::path& workDir,
+                                                             common::Moment now);
+
+// The notes left in the working directory for the next start, one for each document, and
+// taking them back.
+extern const char* const kNoteFileName;         // the agenda's
+extern const char* const kCatalogNoteFileName;  // the catalog's
+void leaveNote(const std::filesystem::path& workDir, const std::filesystem::path& copy,
+               const char* noteName = kNoteFileName);
+std::optional<std::filesystem::path> takeNote(const std::filesystem::path& workDir,
+                                              const char* noteName = kNoteFileName);
 
 }  // namespace recovery

@@ -804,6 +804,39 @@ class WholeProgramTest(unittest.TestCase):
         with open(self.path(AGENDA_NAME), "rb") as f:
             self.assertEqual(f.read(), agenda_bytes, "the unchanged agenda was written")
 
+    def test_sigterm_keeps_unsaved_catalog_entries_in_a_recovery_copy(self):
+        _, proc, icon = self.start_resident_with_nothing_due()
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
+        self.display.run("xdotool", "windowfocus", catalog.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")  # "Novo Contato"
+        entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
+        self.wait_for(lambda: len(set(self.display.grab(entry))) > 8, "the entry window to be drawn")
+        self.display.run("xdotool", "windowfocus", entry.wid)
+        self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
+        self.press(proc, entry, "Return", "the entry window")
+
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(proc, "the program after SIGTERM"), 0, self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path("NovoCatalogo.zc")), "SIGTERM saved the catalog itself")
+        copies = [n for n in os.listdir(self.workdir)
+                  if re.fullmatch(r"NovoCatalogo \(recuperado \d\d-\d\d-\d{4} \d\d-\d\d-\d\d\)\.zc", n)]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIsNone(z.testzip())
+            self.assertIn("PEDRO ALVES", z.read("CatalogoBuffer.TXT").decode("cp1252"))
+
+        # The next start says where the entries went.
+        again = self.start(log="again")
+        box = self.wait_window(again, lambda n: n == "Informação", "the message about the catalog's copy")
+        self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
+        self.display.screenshot("catalog_recovery_message.png")
+        self.press(again, box, "Return", "the message about the catalog's copy")
+        self.wait_resident(again)
+        again.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(again, "the second start after SIGTERM"), 0, self.log_text("again"))
+
     def test_sigterm_keeps_unsaved_changes_in_a_recovery_copy_and_tells_at_the_next_start(self):
         agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
         agenda = self.open_agenda(proc, icon)

@@ -11,6 +11,7 @@ namespace catalog {
 // The catalog's unsaved changes as a catalog file of their own, named and placed as the
 // agenda's conflict copy (agenda/core/ConflictCopy.h). The document is left as it was.
 agenda::ConflictCopyOutcome saveConflictCopy(const CatalogDocument& doc, const std::filesystem::path& workDir,
-                                             common::Moment now, const PackFunction& pack = {});
+                                             common::Moment now, const PackFunction& pack = {},
+                                             const agenda::CopyName& name = {});
 
 }  // namespace catalog

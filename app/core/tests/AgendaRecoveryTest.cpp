@@ -6,6 +6,7 @@
 
 #include "agenda/core/RoruzaStorage.h"
 #include "app/core/AgendaRecovery.h"
+#include "catalog/core/CatalogStorage.h"
 
 namespace fs = std::filesystem;
 
@@ -87,4 +88,33 @@ TEST(AgendaRecovery, TheNoteIsReadOnce) {
     recovery::leaveNote(work.path, "/home/ana/Agenda (recuperado 24-12-2026 13-05-09).za");
     EXPECT_EQ(recovery::takeNote(work.path), fs::path("/home/ana/Agenda (recuperado 24-12-2026 13-05-09).za"));
     EXPECT_FALSE(recovery::takeNote(work.path));
+}
+
+TEST(AgendaRecovery, TheCatalogsUnsavedEntriesGoToACatalogFileOfTheirOwn) {
+    TempDir work;
+    catalog::CatalogDocument doc;
+    doc.fileName = (work.path / "Clientes.zc").string();
+    catalog::CatalogEntry ana;
+    ana[catalog::Nome] = "ANA LIMA";
+    ana[catalog::FisicaJuridica] = "1";
+    doc.add(ana);
+    doc.modified = true;
+
+    const auto copy = recovery::saveCatalogRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 45, 0));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, work.path / "Clientes (recuperado 24-12-2026 18-45-00).zc");
+    catalog::CatalogDocument read;
+    read.fileName = copy->string();
+    catalog::loadCatalog(read, work.path);
+    ASSERT_EQ(read.count(), 1u);
+    EXPECT_EQ(read.entries[0][catalog::Nome], "ANA LIMA");
+    // The open document keeps its own name and stays modified.
+    EXPECT_EQ(doc.fileName, (work.path / "Clientes.zc").string());
+    EXPECT_TRUE(doc.modified);
+    EXPECT_FALSE(fs::exists(work.path / "Clientes.zc"));
+
+    // Its note is apart from the agenda's.
+    recovery::leaveNote(work.path, *copy, recovery::kCatalogNoteFileName);
+    EXPECT_FALSE(recovery::takeNote(work.path));
+    EXPECT_EQ(recovery::takeNote(work.path, recovery::kCatalogNoteFileName), *copy);
 }
