@@ -778,8 +778,8 @@ class WholeProgramTest(unittest.TestCase):
             self.assertEqual(f.read(), settings)
         self.assert_closed_cleanly(self.fechar_sistema(proc, icon), agenda_bytes)
 
-    def test_fechar_sistema_asks_to_save_an_unsaved_catalog_and_saves_on_sim(self):
-        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+    def add_catalog_contact(self, proc, icon, name):
+        """Opens the catalog from the tray and adds a person by "Novo Contato", left unsaved."""
         self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
         catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
         self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
@@ -788,8 +788,12 @@ class WholeProgramTest(unittest.TestCase):
         entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
         self.wait_for(lambda: len(set(self.display.grab(entry))) > 8, "the entry window to be drawn")
         self.display.run("xdotool", "windowfocus", entry.wid)
-        self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
+        self.display.run("xdotool", "type", "--delay", "20", name)
         self.press(proc, entry, "Return", "the entry window")
+
+    def test_fechar_sistema_asks_to_save_an_unsaved_catalog_and_saves_on_sim(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        self.add_catalog_contact(proc, icon, "pedro alves")
 
         self.tray_command(proc, icon, ["Up"])  # "Fechar Sistema"
         question = self.wait_window(proc, lambda n: n == "Aviso", "the catalog's save question")
@@ -806,16 +810,7 @@ class WholeProgramTest(unittest.TestCase):
 
     def test_sigterm_keeps_unsaved_catalog_entries_in_a_recovery_copy(self):
         _, proc, icon = self.start_resident_with_nothing_due()
-        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
-        catalog = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
-        self.wait_for(lambda: len(set(self.display.grab(catalog))) > 8, "the catalog window to be drawn")
-        self.display.run("xdotool", "windowfocus", catalog.wid)
-        self.display.run("xdotool", "key", "--clearmodifiers", "ctrl+i")  # "Novo Contato"
-        entry = self.wait_window(proc, lambda n: n == "Cadastramento ...", "the entry window")
-        self.wait_for(lambda: len(set(self.display.grab(entry))) > 8, "the entry window to be drawn")
-        self.display.run("xdotool", "windowfocus", entry.wid)
-        self.display.run("xdotool", "type", "--delay", "20", "pedro alves")
-        self.press(proc, entry, "Return", "the entry window")
+        self.add_catalog_contact(proc, icon, "pedro alves")
 
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(self.wait_exit(proc, "the program after SIGTERM"), 0, self.log_text("program"))
