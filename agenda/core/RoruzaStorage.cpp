@@ -108,8 +108,7 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
     outcome.doc = &doc;
     doc.clearContents();
 
-    fs::path buffer = workDir / kBufferFileName;
-    if (auto err = removeLeftoverBuffer(buffer)) {
+    if (auto err = removeLeftoverBuffer(workDir / kBufferFileName)) {
         outcome.bufferError = std::move(err);
         return outcome;
     }
@@ -128,24 +127,15 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
         return outcome;
     }
 
-    if (const auto entry = archive::entryToRead(entries, kBufferFileName)) {
-        const std::string bare = archive::bareName(*entry);
-        if (bare != kBufferFileName) {
-            buffer = workDir / bare;
-            if (auto err = removeLeftoverBuffer(buffer)) {
-                outcome.bufferError = std::move(err);
-                return outcome;
-            }
-        }
-        try {
-            archive::ExtractEntry(file, workDir, *entry);
-        } catch (const std::exception& e) {
-            outcome.extractFailed = true;
-            outcome.extractDetail = e.what();
-        }
+    BufferExtraction extracted = extractBufferEntry(file, workDir, entries, kBufferFileName);
+    if (extracted.bufferError) {
+        outcome.bufferError = std::move(extracted.bufferError);
+        return outcome;
     }
+    outcome.extractFailed = extracted.extractFailed;
+    outcome.extractDetail = std::move(extracted.extractDetail);
 
-    if (auto bytes = takeExtractedBuffer(buffer)) {
+    if (auto bytes = takeExtractedBuffer(extracted.buffer)) {
         outcome.bufferFound = true;
         if (!*bytes) {
             outcome.bufferError = bytes->error().message;
@@ -176,6 +166,23 @@ std::optional<std::string> removeLeftoverBuffer(const fs::path& buffer) {
     fs::remove(buffer, ec);
     if (ec) return common::fileErrorText(buffer, ec.value());
     return std::nullopt;
+}
+
+BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path& workDir,
+                                    const std::vector<archive::ZipEntry>& entries, const std::string& memberName) {
+    BufferExtraction out;
+    out.buffer = workDir / memberName;
+    const auto entry = archive::entryToRead(entries, memberName);
+    if (!entry) return out;
+    out.buffer = workDir / archive::bareName(*entry);
+    if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
+    try {
+        archive::ExtractEntry(archiveFile, workDir, *entry);
+    } catch (const std::exception& e) {
+        out.extractFailed = true;
+        out.extractDetail = e.what();
+    }
+    return out;
 }
 
 std::optional<common::Result<std::string>> takeExtractedBuffer(const fs::path& buffer) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agenda/core/RoruzaDocument.h"
+#include "archive/core/Archive.h"
 #include "common/Result.h"
 
 namespace agenda {
@@ -103,6 +104,16 @@ std::filesystem::path resolvedPath(const RoruzaDocument& doc, const std::filesys
 // extraction never overwrites, so that old buffer would be read in place of the file's: it is
 // removed first (nothing, or the message of what could not be removed).
 std::optional<std::string> removeLeftoverBuffer(const std::filesystem::path& buffer);
+// The extraction step of a load: the buffer entry a save writes (archive::entryToRead), put
+// into workDir after whatever stood under its name there was removed.
+struct BufferExtraction {
+    std::filesystem::path buffer;            // where the buffer is, or would have been
+    std::optional<std::string> bufferError;  // a leftover could not be removed: the load stops
+    bool extractFailed = false;              // the extraction raised; the load goes on
+    std::string extractDetail;
+};
+BufferExtraction extractBufferEntry(const std::filesystem::path& archiveFile, const std::filesystem::path& workDir,
+                                    const std::vector<archive::ZipEntry>& entries, const std::string& memberName);
 // After the extraction: nothing when no buffer came out, else its bytes (or the message of
 // what could not be read). The buffer carries the password in the clear and is removed at once.
 std::optional<common::Result<std::string>> takeExtractedBuffer(const std::filesystem::path& buffer);

@@ -36,22 +36,15 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
         return outcome;
     }
 
-    fs::path buffer = workDir / kBufferMemberName;
-    if (const auto entry = archive::entryToRead(entries, kBufferMemberName)) {
-        buffer = workDir / archive::bareName(*entry);
-        if (auto err = agenda::removeLeftoverBuffer(buffer)) {
-            outcome.bufferError = std::move(err);
-            return outcome;
-        }
-        try {
-            archive::ExtractEntry(file, workDir, *entry);
-        } catch (const std::exception& e) {
-            outcome.extractFailed = true;
-            outcome.extractDetail = e.what();
-        }
+    agenda::BufferExtraction extracted = agenda::extractBufferEntry(file, workDir, entries, kBufferMemberName);
+    if (extracted.bufferError) {
+        outcome.bufferError = std::move(extracted.bufferError);
+        return outcome;
     }
+    outcome.extractFailed = extracted.extractFailed;
+    outcome.extractDetail = std::move(extracted.extractDetail);
 
-    if (auto bytes = agenda::takeExtractedBuffer(buffer)) {
+    if (auto bytes = agenda::takeExtractedBuffer(extracted.buffer)) {
         outcome.bufferFound = true;
         if (!*bytes) {
             outcome.bufferError = bytes->error().message;
