@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "common/Cp1252.h"
@@ -147,20 +148,41 @@ std::uint64_t highByteMask(std::string_view in) {
     return mask;
 }
 
-// A short text whose non-ASCII bytes are known (bit i of `mask` for byte i), converted with the
-// result sized exactly and filled in place: one allocation, no second pass over ASCII runs.
-std::string utf8FromMask(std::string_view in, std::uint64_t mask) {
-    if (mask == 0) return std::string(in);
-    const Utf8Table& table = utf8Table();
+// The UTF-8 length of a short text whose non-ASCII bytes are known (bit i of `mask` for byte i).
+std::size_t utf8Length(const Utf8Table& table, std::string_view in, std::uint64_t mask) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     std::size_t length = in.size();
     for (std::uint64_t m = mask; m != 0; m &= m - 1) length += table.extra[bytes[__builtin_ctzll(m)]];
-    std::string out(length, '\0');
-    char* o = out.data();
+    return length;
+}
+
+// The short runs between accented letters, copied with fixed-size moves (a copy of unknown
+// length becomes a string instruction that costs more to start than these runs take).
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// Converts that text into `o`, which has room for exactly its utf8Length: no second pass over
+// the ASCII runs.
+void utf8FromMask(const Utf8Table& table, std::string_view in, std::uint64_t mask, char* o) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     std::size_t from = 0;
     for (std::uint64_t m = mask; m != 0; m &= m - 1) {
         const auto at = static_cast<std::size_t>(__builtin_ctzll(m));
-        std::memcpy(o, in.data() + from, at - from);
+        copyShort(o, in.data() + from, at - from);
         o += at - from;
         const unsigned char b = bytes[at];
         const std::size_t size = table.extra[b] + 1u;
@@ -168,8 +190,24 @@ std::string utf8FromMask(std::string_view in, std::uint64_t mask) {
         o += size;
         from = at + 1;
     }
-    std::memcpy(o, in.data() + from, in.size() - from);
+    copyShort(o, in.data() + from, in.size() - from);
+}
+
+std::string utf8FromMask(std::string_view in, std::uint64_t mask) {
+    const Utf8Table& table = utf8Table();
+    std::string out(utf8Length(table, in, mask), '\0');
+    utf8FromMask(table, in, mask, out.data());
     return out;
+}
+
+// An activity's text is written straight into its place.
+void setUtf8(common::InlineText& out, std::string_view in, std::uint64_t mask) {
+    if (mask == 0) {
+        copyShort(out.overwrite(in.size()), in.data(), in.size());
+        return;
+    }
+    const Utf8Table& table = utf8Table();
+    utf8FromMask(table, in, mask, out.overwrite(utf8Length(table, in, mask)));
 }
 
 std::string toUtf8(std::string_view in) {
@@ -191,6 +229,11 @@ std::string toUtf8(std::string_view in) {
     const char* o = convertInto(out.data(), p, end, first);
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
+}
+
+void setUtf8(common::InlineText& out, std::string_view in) {
+    if (in.size() <= 64) setUtf8(out, in, highByteMask(in));
+    else out = toUtf8(in);
 }
 
 void appendCp1252(std::string& out, std::string_view utf8) {
@@ -237,21 +280,24 @@ bool expect(std::string_view s, std::size_t& pos, char c) {
     return true;
 }
 
-// The day number of the last date read: the activities of one day stand together in a file.
+// The day numbers of the month of the last date read: the activities of one month stand
+// together in a saved file, so a date costs a comparison and an addition.
 struct DateCache {
-    int year = 0, month = 0, day = 0;
-    Moment date = 0;
+    int year = 0, month = 0;
+    Moment monthStart = 0;  // the day number of day 1
+    int monthLength = 0;
     // A plain flag and value rather than an optional: this runs once per line.
     bool encode(int y, int m, int d, Moment& out) {
-        if (y != year || m != month || d != day) {
-            const auto e = common::encodeDate(y, m, d);
-            if (!e) return false;
+        if (y != year || m != month) {
+            const auto first = common::encodeDate(y, m, 1);
+            if (!first) return false;
             year = y;
             month = m;
-            day = d;
-            date = *e;
+            monthStart = *first;
+            monthLength = common::daysInMonth(y, m);
         }
-        out = date;
+        if (d < 1 || d > monthLength) return false;
+        out = monthStart + (d - 1);
         return true;
     }
     std::optional<Moment> encode(int y, int m, int d) {
@@ -260,6 +306,19 @@ struct DateCache {
         return out;
     }
 };
+
+// A time of day as a fraction of the day, as common::encodeTime gives it; the whole minutes,
+// which nearly every activity is set at, from a table of the same divisions.
+Moment timeOfDay(int hour, int minute, int second) {
+    static const struct Minutes {
+        Moment at[24 * 60];
+        Minutes() {
+            for (int k = 0; k < 24 * 60; ++k) at[k] = static_cast<Moment>(k * 60 * 1000) / common::kMsPerDay;
+        }
+    } minutes;
+    if (second == 0) return minutes.at[hour * 60 + minute];
+    return static_cast<Moment>(((hour * 60 + minute) * 60 + second) * 1000) / common::kMsPerDay;
+}
 
 // "dd/mm/yyyy hh:mm:ss" read field by field rather than by position, so the years below 1000
 // that the writer puts down with fewer digits read back as they were. A missing time reads as
@@ -300,6 +359,117 @@ const char* findTextEnd(const char* p, const char* end) {
     return p;
 }
 
+#if defined(__SSE2__)
+// How far a line's text must lie from the end of the buffer for the wide reading below: its
+// first 64 bytes are swept and copied at once, and the last block of eight read to convert it
+// may reach 7 bytes past a text of 63. Every line of a saved file but its last one or two.
+constexpr std::ptrdiff_t kWideReach = 64 + 8;
+
+// Latin-1 letters (Windows-1252 0xA0 to 0xFF, every accented letter of Portuguese) become two
+// UTF-8 bytes each: a lead byte 0xC2 or 0xC3 and the letter's low six bits. Eight bytes of text
+// are expanded at a time: lead and trail bytes are interleaved, and a shuffle chosen by which of
+// the eight are letters keeps one byte for each ASCII character and both for each letter.
+struct Latin1Shuffles {
+    alignas(16) unsigned char pick[256][16];
+    Latin1Shuffles() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int i = 0; i < 8; ++i) {
+                pick[mask][n++] = static_cast<unsigned char>(2 * i);
+                if (mask & (1 << i)) pick[mask][n++] = static_cast<unsigned char>(2 * i + 1);
+            }
+            while (n < 16) pick[mask][n++] = 0x80;  // a zero byte
+        }
+    }
+};
+
+const Latin1Shuffles& latin1Shuffles() {
+    static const Latin1Shuffles table;
+    return table;
+}
+
+bool hasShuffles() {
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+// Converts the `size` bytes at `in`, of which those of `high` are Latin-1 letters and the rest
+// ASCII, into `out` when the result leaves room for the 16-byte stores of the last block, and
+// gives its length; gives 0 otherwise. `in` is read up to 7 bytes past its end.
+__attribute__((target("ssse3,popcnt"))) std::size_t expandLatin1(const char* in, std::size_t size,
+                                                                std::uint64_t high, char* out,
+                                                                std::size_t room) {
+    const std::size_t length = size + static_cast<std::size_t>(__builtin_popcountll(high));
+    if (length + 16 > room) return 0;
+    const Latin1Shuffles& shuffles = latin1Shuffles();
+    const __m128i three = _mm_set1_epi8(0x03);
+    const __m128i leadBits = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i trailBits = _mm_set1_epi8(static_cast<char>(0xBF));
+    const __m128i zero = _mm_setzero_si128();
+    char* o = out;
+    for (std::size_t at = 0; at < size; at += 8) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+        const auto letters = static_cast<unsigned>((high >> at) & 0xFF);
+        const __m128i isHigh = _mm_cmplt_epi8(x, zero);
+        const __m128i lead = _mm_or_si128(leadBits, _mm_and_si128(_mm_srli_epi16(x, 6), three));
+        const __m128i first = _mm_or_si128(_mm_and_si128(isHigh, lead), _mm_andnot_si128(isHigh, x));
+        const __m128i pairs = _mm_unpacklo_epi8(first, _mm_and_si128(x, trailBits));
+        const __m128i picked = _mm_shuffle_epi8(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.pick[letters])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), picked);
+        o += 8 + __builtin_popcount(letters);
+    }
+    return length;
+}
+
+// The rest of a written line from its text on, when the text lies kWideReach or more from the
+// end of the buffer and ends within 64 bytes: the text's end, its accented letters and the
+// colour are found without a branch on the text's length or the colour's digits. Gives the end
+// of the line, or nullptr when the line is not as written (the careful reading then decides),
+// or `text` itself when the text is longer (the same).
+const char* readWideTail(const char* text, Activity& out) {
+    const __m128i brace = _mm_set1_epi8('}');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i latin1 = _mm_set1_epi8(static_cast<char>(0xA0));  // signed: 0x80 to 0x9F lie below
+    std::uint64_t stop = 0, high = 0, below = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+        const auto hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, brace), _mm_cmpeq_epi8(v, feed))));
+        stop |= std::uint64_t{hit} << (16 * k);
+        high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << (16 * k);
+        below |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, latin1)))} << (16 * k);
+    }
+    if (stop == 0) return text;
+    const auto length = static_cast<std::size_t>(__builtin_ctzll(stop));
+    const char* const close = text + length;
+    if (*close != '}') return nullptr;
+    const unsigned first = static_cast<unsigned char>(close[1]) - unsigned{'0'};
+    const unsigned second = static_cast<unsigned char>(close[2]) - unsigned{'0'};
+    if (first > 9) return nullptr;
+    const bool two = second <= 9;
+    const unsigned code = two ? first * 10 + second : first;
+    const char* q = close + 2 + (two ? 1 : 0);
+    if (*q != ';') return nullptr;
+    ++q;
+    if (*q == '\r') ++q;
+    if (*q++ != '\n') return nullptr;
+
+    const std::uint64_t inText = (std::uint64_t{1} << length) - 1;
+    high &= inText;
+    if (high == 0) {
+        out.Texto.assignPadded(text, length);
+    } else if ((below & inText) != 0 || !hasShuffles()) {
+        setUtf8(out.Texto, std::string_view(text, length), high);
+    } else if (const std::size_t converted =
+                   expandLatin1(text, length, high, out.Texto.inlineBlock(), common::InlineText::kBytes)) {
+        out.Texto.finishInline(converted);
+    } else {
+        setUtf8(out.Texto, std::string_view(text, length), high);
+    }
+    out.Prioridade = static_cast<std::int16_t>(code);
+    return q;
+}
+#endif
+
 // A line exactly as the writer puts it down, "[dd/mm/yyyy hh:mm:ss]{text}N;" and its line end,
 // read at fixed places from the start of `s` without looking for the line's end first (a saved
 // file holds nothing else, and it is read at every load). Gives the length taken, line end
@@ -329,7 +499,19 @@ std::size_t readWrittenLine(std::string_view s, Activity& out, DateCache& dates)
     Moment date = 0;
     if (!dates.encode(year, month, day, date)) return 0;
 
+    // common::combine, for a whole date and a time of day in [0, 1).
+    const Moment time = timeOfDay(hour, minute, second);
     const char* const text = p + kHead;
+#if defined(__SSE2__)
+    if (end - text >= kWideReach) {
+        const char* const lineEnd = readWideTail(text, out);
+        if (lineEnd == nullptr) return 0;
+        if (lineEnd != text) {
+            out.DataHora = date < 0 ? date - time : date + time;
+            return static_cast<std::size_t>(lineEnd - p);
+        }
+    }
+#endif
     const char* close = nullptr;
     std::uint64_t high = 0;
     bool highKnown = false;
@@ -363,11 +545,10 @@ std::size_t readWrittenLine(std::string_view s, Activity& out, DateCache& dates)
     if (q < end && *q == '\r') ++q;
     if (q < end && *q++ != '\n') return 0;
 
-    // common::combine, for a whole date and a time of day in [0, 1).
-    const Moment time = static_cast<Moment>(((hour * 60 + minute) * 60 + second) * 1000) / common::kMsPerDay;
     out.DataHora = date < 0 ? date - time : date + time;
     const std::string_view texto(text, static_cast<std::size_t>(close - text));
-    out.Texto = highKnown ? utf8FromMask(texto, high) : toUtf8(texto);
+    if (highKnown) setUtf8(out.Texto, texto, high);
+    else setUtf8(out.Texto, texto);
     out.Prioridade = static_cast<std::int16_t>(code);
     return static_cast<std::size_t>(q - p);
 }
@@ -392,10 +573,10 @@ LineRead parseActivityLine(std::string_view line, Activity& out, DateCache& date
     const std::size_t textEnd = line.find('}', textStart + 1);
     if (textEnd == std::string_view::npos) {
         // A line cut short: keep the text that is there, the colour is lost.
-        out.Texto = toUtf8(line.substr(textStart + 1));
+        setUtf8(out.Texto, line.substr(textStart + 1));
         return LineRead::InPart;
     }
-    out.Texto = toUtf8(line.substr(textStart + 1, textEnd - textStart - 1));
+    setUtf8(out.Texto, line.substr(textStart + 1, textEnd - textStart - 1));
     std::string_view code = line.substr(textEnd + 1);
     // The usual "}8;" or "}13;" at the end of the line, without a search.
     if (code.size() >= 2 && code.size() <= 3 && code.back() == ';' && code[0] >= '0' && code[0] <= '9' &&

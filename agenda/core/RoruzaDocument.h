@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/InlineText.h"
 #include "common/Moment.h"
 
 namespace agenda {
@@ -28,7 +29,7 @@ constexpr int priorityIndex(int code) { return code - kFirstPriority; }
 
 struct Activity {
     Moment DataHora = 0;
-    std::string Texto;  // UTF-8
+    common::InlineText Texto;  // UTF-8
     std::int16_t Prioridade = kFirstPriority;
     friend bool operator==(const Activity&, const Activity&) = default;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -135,7 +136,7 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
     outcome.extractFailed = extracted.extractFailed;
     outcome.extractDetail = std::move(extracted.extractDetail);
 
-    if (auto bytes = takeExtractedBuffer(extracted.buffer)) {
+    if (auto bytes = takeExtractedBuffer(extracted)) {
         outcome.bufferFound = true;
         if (!*bytes) {
             outcome.bufferError = bytes->error().message;
@@ -172,12 +173,14 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
                                     const std::vector<archive::ZipEntry>& entries, const std::string& memberName) {
     BufferExtraction out;
     out.buffer = workDir / memberName;
-    const auto entry = archive::entryToRead(entries, memberName);
-    if (!entry) return out;
-    out.buffer = workDir / archive::bareName(*entry);
+    const auto name = archive::entryToRead(entries, memberName);
+    if (!name) return out;
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const archive::ZipEntry& e) { return e.name == *name; });
+    out.buffer = workDir / archive::bareName(*name);
     if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
     try {
-        archive::ExtractEntry(archiveFile, workDir, *entry);
+        out.bytes = archive::ExtractEntryBytes(archiveFile, workDir, *entry);
     } catch (const std::exception& e) {
         out.extractFailed = true;
         out.extractDetail = e.what();
@@ -185,11 +188,15 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
     return out;
 }
 
-std::optional<common::Result<std::string>> takeExtractedBuffer(const fs::path& buffer) {
+std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction& extracted) {
     std::error_code ec;
-    if (!fs::is_regular_file(buffer, ec)) return std::nullopt;
-    auto bytes = common::readFileBytes(buffer);
-    fs::remove(buffer, ec);
+    if (extracted.bytes) {
+        fs::remove(extracted.buffer, ec);
+        return common::Result<std::string>(std::move(*extracted.bytes));
+    }
+    if (!fs::is_regular_file(extracted.buffer, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(extracted.buffer);
+    fs::remove(extracted.buffer, ec);
     return bytes;
 }
 

@@ -111,12 +111,13 @@ struct BufferExtraction {
     std::optional<std::string> bufferError;  // a leftover could not be removed: the load stops
     bool extractFailed = false;              // the extraction raised; the load goes on
     std::string extractDetail;
+    std::optional<std::string> bytes;        // what the extraction wrote into the buffer
 };
 BufferExtraction extractBufferEntry(const std::filesystem::path& archiveFile, const std::filesystem::path& workDir,
                                     const std::vector<archive::ZipEntry>& entries, const std::string& memberName);
 // After the extraction: nothing when no buffer came out, else its bytes (or the message of
 // what could not be read). The buffer carries the password in the clear and is removed at once.
-std::optional<common::Result<std::string>> takeExtractedBuffer(const std::filesystem::path& buffer);
+std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction& extracted);
 
 // The modification time of the agenda file, or nothing when it does not exist.
 std::optional<std::filesystem::file_time_type> fileModificationTime(const std::filesystem::path& file);

@@ -24,13 +24,13 @@ std::string totalText(std::size_t count) {
     return "Total de atividades agendadas: " + std::to_string(count);
 }
 
-std::string activityLabel(const std::string& texto) {
+std::string activityLabel(std::string_view texto) {
     const auto open = texto.find('{');
-    if (open != std::string::npos) {
+    if (open != std::string_view::npos) {
         const auto close = texto.find('}', open + 1);
-        if (close != std::string::npos) return texto.substr(open + 1, close - open - 1);
+        if (close != std::string_view::npos) return std::string(texto.substr(open + 1, close - open - 1));
     }
-    return texto;
+    return std::string(texto);
 }
 
 int timeNodeIcon(Moment day, Moment today) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agenda/core/RoruzaDocument.h"
@@ -25,7 +26,7 @@ YearMonth addMonths(YearMonth ym, int delta);
 std::string totalText(std::size_t count);
 
 // What an activity node shows: the text, or only what lies between "{" and a later "}".
-std::string activityLabel(const std::string& texto);
+std::string activityLabel(std::string_view texto);
 
 // Image index of a time node: 1 for a day before today, 2 for today, 3 after.
 int timeNodeIcon(Moment day, Moment today);

@@ -3,14 +3,17 @@
 
 #include "archive/core/Archive.h"
 #include "archive/core/ArchiveFile.h"
+#include "archive/core/ZipBytes.h"
 #include "archive/core/ZipInput.h"
 #include "common/AsciiCase.h"
 #include "common/FileBytes.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -112,6 +115,16 @@ bool wanted(const std::string& bare, const std::vector<std::string>& names) {
     return false;
 }
 
+void checkLimits(const ExtractLimits& limits, std::uint64_t extracted, std::uint64_t entryBytes,
+                 const std::string& archived) {
+    if (entryBytes > limits.entryBytes)
+        raise("Entry " + archived + " is larger than the limit of " + std::to_string(limits.entryBytes) +
+              " bytes per entry");
+    if (entryBytes > limits.totalBytes - std::min(extracted, limits.totalBytes))
+        raise("Extracting " + archived + " would pass the limit of " + std::to_string(limits.totalBytes) +
+              " bytes per extraction");
+}
+
 class Extraction {
 public:
     Extraction(zip_t* za, int dirFd, const ExtractLimits& limits) : m_za(za), m_dirFd(dirFd), m_limits(limits) {}
@@ -147,12 +160,7 @@ private:
     }
 
     void checkLimits(std::uint64_t entryBytes, const std::string& archived) const {
-        if (entryBytes > m_limits.entryBytes)
-            raise("Entry " + archived + " is larger than the limit of " + std::to_string(m_limits.entryBytes) +
-                  " bytes per entry");
-        if (entryBytes > m_limits.totalBytes - std::min(m_total, m_limits.totalBytes))
-            raise("Extracting " + archived + " would pass the limit of " + std::to_string(m_limits.totalBytes) +
-                  " bytes per extraction");
+        archive::checkLimits(m_limits, m_total, entryBytes, archived);
     }
 
     // libzip checks the CRC but not the length, so an entry that inflates to more (or less)
@@ -193,6 +201,89 @@ private:
     ExtractLimits m_limits;
     std::uint64_t m_total = 0;
 };
+
+// ---- Extract, stored and deflated entries -------------------------------------------------
+
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+constexpr std::uint16_t kFlagDescriptor = 0x0008;
+constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflated = 8;
+constexpr std::size_t kLocalHeaderSize = 30;
+
+bool readExactly(int fd, void* into, std::size_t length, std::uint64_t offset) {
+    return common::readAt(fd, into, length, offset) == static_cast<ssize_t>(length);
+}
+
+// The data of an entry stored or deflated, whose local header gives its sizes and CRC, read
+// whole, inflated in one call into a buffer of its size and checked. Nothing for any other
+// entry (encrypted, another method, sizes left to a data descriptor), or when the local header
+// is no longer the one listed: the file changed since.
+std::optional<std::string> readPlainEntry(const std::filesystem::path& path, const ZipEntry& entry,
+                                          const ExtractLimits& limits) {
+    if ((entry.method != kMethodStored && entry.method != kMethodDeflated) ||
+        (entry.flags & (kFlagEncrypted | kFlagDescriptor | kFlagStrongEncryption)) != 0)
+        return std::nullopt;
+    auto file = common::openRegularFile(path);
+    if (!file) raise("Cannot open archive " + file.error().message);
+    const int fd = file->fd.get();
+    std::array<std::byte, kLocalHeaderSize> header;
+    if (!readExactly(fd, header.data(), header.size(), entry.headerOffset)) return std::nullopt;
+    const std::span<const std::byte> h(header);
+    const std::uint16_t nameLength = *zipbytes::u16(h, 26);
+    const std::uint16_t extraLength = *zipbytes::u16(h, 28);
+    if (zipbytes::u32(h, 0) != zipbytes::kLocalHeaderSig || zipbytes::u16(h, 6) != entry.flags ||
+        zipbytes::u16(h, 8) != entry.method || nameLength != entry.name.size())
+        return std::nullopt;
+    std::string name(nameLength, '\0');
+    if (!readExactly(fd, name.data(), name.size(), entry.headerOffset + kLocalHeaderSize) || name != entry.name)
+        return std::nullopt;
+
+    checkLimits(limits, 0, entry.uncompressedSize, entry.name);
+    const std::uint64_t dataAt = entry.headerOffset + kLocalHeaderSize + nameLength + extraLength;
+    if (entry.compressedSize > file->size || dataAt > file->size - entry.compressedSize)
+        raise("Cannot read entry " + entry.name + ": the archive ends inside it");
+    if (entry.method == kMethodStored && entry.compressedSize != entry.uncompressedSize)
+        raise("Entry " + entry.name + " is stored with two different sizes");
+    // Within the limits, so both sizes fit in memory and in zlib's counters.
+    if (entry.compressedSize > limits.entryBytes + limits.entryBytes / 8 + 1024)
+        raise("Entry " + entry.name + " is larger than the limit of " + std::to_string(limits.entryBytes) +
+              " bytes per entry");
+    const auto size = static_cast<std::size_t>(entry.uncompressedSize);
+    std::string bytes;
+    if (entry.method == kMethodStored) {
+        bytes.resize(size);
+        if (!readExactly(fd, bytes.data(), size, dataAt))
+            raise("Cannot read entry " + entry.name + ": the archive ends inside it");
+    } else {
+        std::string packed(static_cast<std::size_t>(entry.compressedSize), '\0');
+        if (!readExactly(fd, packed.data(), packed.size(), dataAt))
+            raise("Cannot read entry " + entry.name + ": the archive ends inside it");
+        // One byte more than declared: an entry that inflates to more is caught, not cut.
+        bytes.resize(size + 1);
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) raise("Cannot read entry " + entry.name + ": out of memory");
+        z.next_in = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_in = static_cast<uInt>(packed.size());
+        z.next_out = reinterpret_cast<Bytef*>(bytes.data());
+        z.avail_out = static_cast<uInt>(bytes.size());
+        const int status = inflate(&z, Z_FINISH);
+        const std::uint64_t produced = z.total_out;
+        inflateEnd(&z);
+        if (produced > size)
+            raise("Entry " + entry.name + " inflates to more than its declared " + std::to_string(size) + " bytes");
+        // In libzip's words, which callers have always shown.
+        if (status != Z_STREAM_END)
+            raise("Cannot read entry " + entry.name + ": Zlib error: " + zError(status == Z_OK ? Z_BUF_ERROR : status));
+        if (produced != size)
+            raise("Entry " + entry.name + " holds " + std::to_string(produced) + " bytes, not its declared " +
+                  std::to_string(size));
+        bytes.resize(size);
+    }
+    if (libdeflate_crc32(0, bytes.data(), bytes.size()) != entry.crc32)
+        raise("Cannot read entry " + entry.name + ": CRC error");
+    return bytes;
+}
 
 // The archive opened for reading and the target folder, as every extraction needs them.
 struct ExtractionSource {
@@ -271,6 +362,37 @@ void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::p
     const std::string bare = bareName(entryName);
     if (!extractable(bare)) raise("The entry " + entryName + " names no file");
     Extraction(source.archive.get(), source.dir.get(), limits).entry(static_cast<zip_uint64_t>(index), bare);
+}
+
+std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+                                             const ZipEntry& entry, const ExtractLimits& limits) {
+    const std::string bare = bareName(entry.name);
+    if (!extractable(bare)) raise("The entry " + entry.name + " names no file");
+    std::optional<std::string> bytes = readPlainEntry(archive, entry, limits);
+    if (!bytes) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(targetDir / bare, error).type() != std::filesystem::file_type::not_found)
+            return std::nullopt;  // skipped, as ExtractEntry would
+        ExtractEntry(archive, targetDir, entry.name, limits);
+        auto written = common::readFileBytes(targetDir / bare);
+        if (!written) return std::nullopt;  // skipped, or not ours to read
+        return std::move(*written);
+    }
+    const Fd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
+    // As Extraction::entry: never in place of what is there, never through a link.
+    Fd out(::openat(dir.get(), bare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        if (errno == EEXIST) return std::nullopt;
+        raise("Cannot create " + bare + ": " + std::strerror(errno));
+    }
+    int err = common::writeAll(out.get(), bytes->data(), bytes->size());
+    if (::close(out.release()) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlinkat(dir.get(), bare.c_str(), 0);
+        raise("Cannot write " + bare + ": " + std::strerror(err));
+    }
+    return bytes;
 }
 
 std::vector<ZipEntry> List(const std::filesystem::path& archive) {

@@ -37,6 +37,7 @@ struct ZipEntry {
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
     std::string name;         // as stored (may hold folder names)
+    std::uint64_t headerOffset = 0;  // where its local header starts in the file
     std::string bareName() const;  // the part after the last '/' or '\\'
 };
 
@@ -81,6 +82,15 @@ void Extract(const std::filesystem::path& archive, const std::filesystem::path& 
 // Throws ArchiveError, also when there is no such entry.
 void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
                   const std::string& entryName, const ExtractLimits& limits = {});
+
+// Extracts `entry`, one that List gave for this archive, into `targetDir` under its bare name
+// as ExtractEntry does, and gives back the bytes it wrote, so that a caller who reads the file
+// at once need not read it back. An entry stored or deflated, as every archive this program
+// writes holds them, is read and checked (its length and CRC) before the file is created, so a
+// damaged entry leaves no file; any other goes through ExtractEntry. Nothing is given when
+// the entry was skipped because a file of its name is there. Throws ArchiveError.
+std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
+                                             const ZipEntry& entry, const ExtractLimits& limits = {});
 
 // Removes what an interrupted Pack of `archive` left beside it: regular files of the user
 // named "NAME.XXXXXX" (six random letters and digits, as the temporary files are named) that

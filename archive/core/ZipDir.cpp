@@ -97,6 +97,7 @@ ZipEntry readEntry(ZipInput& input, std::uint64_t pos, CentralLookup& central, s
     const auto header = input.read(pos, kLocalHeaderSize);
     if (!header) fail("Error reading Zip file");
     ZipEntry entry;
+    entry.headerOffset = pos;
     entry.version = *u16(*header, 4);
     entry.flags = *u16(*header, 6);
     entry.method = *u16(*header, 8);

@@ -324,6 +324,25 @@ TEST_P(DamagedArchives, raiseAndLeaveNothingBehind) {
     EXPECT_TRUE(filesIn(dir / "out").empty());
 }
 
+// The same through the load's extraction, whether it reads the entry itself or hands it to
+// libzip; an archive whose list cannot be read never gets that far: the load shows the list's
+// own text.
+TEST_P(DamagedArchives, raiseAtTheLoadAndLeaveNothingBehind) {
+    TempDir dir;
+    writeFile(dir / "d.zip", GetParam().bytes());
+    fs::create_directories(dir / "out");
+    std::vector<ZipEntry> entries;
+    try {
+        entries = List(dir / "d.zip");
+    } catch (const ArchiveError& e) {
+        EXPECT_TRUE(e.reported()) << e.what();
+        return;
+    }
+    const ArchiveError error = errorOf([&] { ExtractEntryBytes(dir / "d.zip", dir / "out", entries.front()); });
+    EXPECT_FALSE(error.reported()) << error.what();
+    EXPECT_TRUE(filesIn(dir / "out").empty());
+}
+
 std::string withEntry(const std::function<void(BuildEntry&)>& spoil) {
     BuildEntry e = deflated("AgendaBuffer.txt", std::string(20000, 'q') + "fim");
     spoil(e);
@@ -414,7 +433,94 @@ TEST(ExtractLimits, theDefaultLimitsStopABombWhetherItLiesAboutItsSizeOrNot) {
         const ArchiveError error = errorOf([&] { Extract(dir / "bomba.zip", dir / "out"); });
         EXPECT_FALSE(error.reported()) << declared;
         EXPECT_TRUE(filesIn(dir / "out").empty()) << declared;
+        const ArchiveError atLoad = errorOf([&] { ExtractEntryBytes(dir / "bomba.zip", dir / "out", List(dir / "bomba.zip").front()); });
+        EXPECT_FALSE(atLoad.reported()) << declared;
+        EXPECT_TRUE(filesIn(dir / "out").empty()) << declared;
     }
+}
+
+// ---- ExtractEntryBytes: the load's extraction --------------------------------------------------
+
+// The buffer entry, chosen from the list as the load chooses it.
+std::optional<std::string> extractFirst(const fs::path& zip, const fs::path& out) {
+    const std::vector<ZipEntry> entries = List(zip);
+    const auto name = entryToRead(entries, "AgendaBuffer.txt");
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ZipEntry& e) { return e.name == name; });
+    return ExtractEntryBytes(zip, out, *entry);
+}
+
+struct EntryLayout {
+    const char* name;
+    std::function<std::string(const std::string& plain)> archive;
+};
+
+void PrintTo(const EntryLayout& c, std::ostream* os) { *os << c.name; }
+
+class EntryLayouts : public testing::TestWithParam<EntryLayout> {};
+
+// However the entry is kept, what is given is what was written, and both are the entry's.
+TEST_P(EntryLayouts, giveTheBytesTheyWrite) {
+    for (const std::string& plain : {"Almanaquia\r\n" + incompressible(3000) + std::string(5000, 'a'), std::string()}) {
+        TempDir dir;
+        writeFile(dir / "a.za", GetParam().archive(plain));
+        fs::create_directories(dir / "out");
+        const std::optional<std::string> bytes = extractFirst(dir / "a.za", dir / "out");
+        ASSERT_TRUE(bytes) << plain.size();
+        EXPECT_TRUE(*bytes == plain) << bytes->size() << " bytes given, " << plain.size() << " packed";
+        EXPECT_TRUE(readFile(dir / "out/AgendaBuffer.txt") == plain) << plain.size();
+        EXPECT_EQ(fs::status(dir / "out/AgendaBuffer.txt").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntryLayouts,
+    testing::Values(
+        EntryLayout{"packedHere", [](const std::string& plain) {
+            TempDir dir;
+            writeFile(dir / "AgendaBuffer.txt", plain);
+            Pack(dir / "a.za", {dir / "AgendaBuffer.txt"});
+            return readFile(dir / "a.za");
+        }},
+        EntryLayout{"stored", [](const std::string& plain) { return ZipBuilder().add(stored("AgendaBuffer.txt", plain)).build(); }},
+        EntryLayout{"inAFolder", [](const std::string& plain) { return ZipBuilder().add(deflated("dir/AgendaBuffer.txt", plain)).build(); }},
+        EntryLayout{"afterAnotherEntry", [](const std::string& plain) {
+            return ZipBuilder().add(deflated("outro.txt", "outro")).add(deflated("AgendaBuffer.txt", plain)).build();
+        }},
+        EntryLayout{"sizesInADescriptor", [](const std::string& plain) {
+            BuildEntry e = deflated("AgendaBuffer.txt", plain);
+            e.sizes = BuildEntry::Sizes::Descriptor;
+            return ZipBuilder().add(e).build();
+        }},
+        EntryLayout{"zip64Sizes", [](const std::string& plain) {
+            BuildEntry e = deflated("AgendaBuffer.txt", plain);
+            e.sizes = BuildEntry::Sizes::Zip64Local;
+            return ZipBuilder().add(e).zip64End().build();
+        }}),
+    [](const testing::TestParamInfo<EntryLayout>& p) { return std::string(p.param.name); });
+
+// A file already under the name is never replaced, whichever way the entry would be read.
+TEST(ExtractEntryBytes, givesNothingAndKeepsAFileThatIsThere) {
+    for (const BuildEntry::Sizes sizes : {BuildEntry::Sizes::Local, BuildEntry::Sizes::Descriptor}) {
+        TempDir dir;
+        BuildEntry e = deflated("AgendaBuffer.txt", "do arquivo");
+        e.sizes = sizes;
+        writeFile(dir / "a.za", ZipBuilder().add(e).build());
+        writeFile(dir / "AgendaBuffer.txt", "de outro programa");
+        EXPECT_FALSE(extractFirst(dir / "a.za", dir.path()));
+        EXPECT_EQ(readFile(dir / "AgendaBuffer.txt"), "de outro programa");
+    }
+}
+
+// The file was replaced between the list and the extraction: the entry's local header is no
+// longer where the list saw it, and the entry is then found by its name.
+TEST(ExtractEntryBytes, readsTheEntryByNameWhenTheFileChangedAfterTheList) {
+    TempDir dir;
+    writeFile(dir / "a.za", ZipBuilder().add(deflated("AgendaBuffer.txt", "antes")).build());
+    const ZipEntry listed = List(dir / "a.za").front();
+    writeFile(dir / "a.za", ZipBuilder().add(deflated("outro.txt", "outro")).add(deflated("AgendaBuffer.txt", "depois")).build());
+    fs::create_directories(dir / "out");
+    EXPECT_EQ(ExtractEntryBytes(dir / "a.za", dir / "out", listed), std::optional<std::string>("depois"));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     outcome.extractFailed = extracted.extractFailed;
     outcome.extractDetail = std::move(extracted.extractDetail);
 
-    if (auto bytes = agenda::takeExtractedBuffer(extracted.buffer)) {
+    if (auto bytes = agenda::takeExtractedBuffer(extracted)) {
         outcome.bufferFound = true;
         if (!*bytes) {
             outcome.bufferError = bytes->error().message;

@@ -488,7 +488,7 @@ std::string exportICalendar(const agenda::RoruzaDocument& doc, const ExportOptio
     for (const Activity& a : doc.activities) {
         if (!inDates(a.DataHora, options.from, options.to) || !writable(a.DataHora)) continue;
         if (exported) ++*exported;
-        const int ordinal = seen[{a.DataHora, a.Texto, a.Prioridade}]++;
+        const int ordinal = seen[{a.DataHora, a.Texto.str(), a.Prioridade}]++;
         icalcomponent* ev = icalcomponent_new_vevent();
         icalcomponent_add_property(ev, icalproperty_new_uid(activityUid(a, ordinal).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));

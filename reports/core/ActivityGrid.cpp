@@ -24,7 +24,7 @@ std::vector<GridRow> activityRows(const agenda::RoruzaDocument& doc, const Label
         row.push_back(common::timeText(a.DataHora));
         row.push_back(index >= 0 && index < agenda::kPriorityCount ? labels[static_cast<std::size_t>(index)]
                                                                    : std::string());
-        row.push_back(a.Texto);
+        row.push_back(a.Texto.str());
         rows.push_back(std::move(row));
     }
     return rows;

@@ -40,7 +40,7 @@ std::vector<std::string> FiltraDadosAgenda(const agenda::RoruzaDocument& doc,
             if (!needle.empty()) {
                 const bool found = options.ignoreCase
                                        ? upperCaseLetters(a.Texto).find(needle) != std::string::npos
-                                       : a.Texto.find(needle) != std::string::npos;
+                                       : a.Texto.view().find(needle) != std::string_view::npos;
                 if (!found) continue;
             }
             hits.push_back({day, &a});
@@ -53,7 +53,7 @@ std::vector<std::string> FiltraDadosAgenda(const agenda::RoruzaDocument& doc,
     for (const Hit& h : hits) {
         if (written == nullptr || written->DataHora != h.activity->DataHora)
             lines.push_back("\t" + common::dateTimeText(h.activity->DataHora));
-        lines.push_back("\t\t" + h.activity->Texto);
+        lines.push_back("\t\t" + h.activity->Texto.str());
         written = h.activity;
     }
 

@@ -16,7 +16,7 @@ Moment at(int d, int m, int y, int h = 0, int mi = 0, int s = 0) {
 
 std::vector<std::string> texts(const RoruzaDocument& doc) {
     std::vector<std::string> out;
-    for (const auto& a : doc.activities) out.push_back(a.Texto);
+    for (const auto& a : doc.activities) out.push_back(a.Texto.str());
     return out;
 }
 

@@ -26,7 +26,7 @@ std::string readFile(const std::filesystem::path& p) {
 
 std::vector<std::string> texts(const agenda::RoruzaDocument& doc) {
     std::vector<std::string> out;
-    for (const auto& a : doc.activities) out.push_back(a.Texto);
+    for (const auto& a : doc.activities) out.push_back(a.Texto.str());
     return out;
 }
 

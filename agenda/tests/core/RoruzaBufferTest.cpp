@@ -103,6 +103,45 @@ TEST(RoruzaBuffer, RoundTripKeepsEverythingTheFormatCanHold) {
     EXPECT_EQ(c.activities, doc.activities);
 }
 
+// Every byte above ASCII, alone among ASCII at the start, the middle and the end of texts of
+// lengths around the blocks the reader takes them in, and repeated to fill the text: each
+// reads as the Windows-1252 codec converts it, in the middle of a file and as its last line.
+TEST(RoruzaBufferReader, EveryByteReadsAsTheCodecConvertsItWhereverItStands) {
+    std::vector<std::string> texts;
+    for (const std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 47, 48, 49, 55, 62, 63, 64, 65, 70, 250}) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char c = static_cast<char>(b);
+            std::string text(length, 'm');
+            text[0] = c;
+            texts.push_back(text);
+            text[0] = 'm';
+            text[length / 2] = c;
+            texts.push_back(text);
+            text[length / 2] = 'm';
+            text[length - 1] = c;
+            texts.push_back(text);
+            texts.emplace_back(length, c);
+            // Portuguese as it is written: a letter in every few.
+            std::string words;
+            for (std::size_t i = 0; i < length; ++i) words += i % 4 == 3 ? c : i % 4 == 2 ? ' ' : 'n';
+            texts.push_back(words);
+        }
+    }
+    const std::string head = "[01/02/2003 04:05:06]{";
+    std::string lines;
+    for (const std::string& t : texts) lines += head + t + "}8;\r\n";
+    const BufferContents all = readBuffer(bufferWith(lines));
+    ASSERT_EQ(all.activities.size(), texts.size());
+    EXPECT_TRUE(all.skippedLines.empty());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string want = common::cp1252ToUtf8(texts[i]);
+        ASSERT_EQ(all.activities[i].Texto, want) << "text " << i << " of " << texts[i].size() << " bytes";
+        const BufferContents last = readBuffer(bufferWith(head + texts[i] + "}8;\r\n"));
+        ASSERT_EQ(last.activities.size(), 1u);
+        ASSERT_EQ(last.activities[0].Texto, want) << "alone, text " << i;
+    }
+}
+
 TEST(RoruzaBufferWriter, TrimsLabelsAndWritesNegativeDays) {
     RoruzaDocument doc;
     doc.legend[1] = {"  Trabalho \t", -1};

@@ -21,7 +21,7 @@ RoruzaDocument docOf(std::vector<Activity> list) {
 }
 std::vector<std::string> texts(const RoruzaDocument& doc) {
     std::vector<std::string> out;
-    for (const Activity& a : doc.activities) out.push_back(a.Texto);
+    for (const Activity& a : doc.activities) out.push_back(a.Texto.str());
     return out;
 }
 

@@ -61,7 +61,7 @@ class TFormMainEditingTest : public QObject {
     std::vector<std::string> textsOn(int day) const {
         std::vector<std::string> out;
         for (const auto& a : h->doc.activities)
-            if (common::decodeDate(a.DataHora).day == day) out.push_back(a.Texto);
+            if (common::decodeDate(a.DataHora).day == day) out.push_back(a.Texto.str());
         return out;
     }
 

@@ -204,7 +204,7 @@ private slots:
 
         QCOMPARE(h.fake.messages.texts(), messages);
         QStringList now;
-        for (const agenda::Activity& a : h.doc.activities) now << QString::fromStdString(a.Texto);
+        for (const agenda::Activity& a : h.doc.activities) now << QString::fromStdString(a.Texto.str());
         QCOMPARE(now, texts);
         QCOMPARE(h.form->TimerNet->isActive(), watching);
         QCOMPARE(h.form->NetIndicator->isVisibleTo(h.form.get()), watching);

@@ -107,7 +107,7 @@ TEST(ActivityGrid, RemovesThePositionsAsTheListWasBefore) {
     for (const char* t : {"a", "b", "c", "d", "e", "f"}) doc.add({0, t, 4});
     EXPECT_EQ(reports::removePositions(doc, {4, 1, 3, 1, 99}), 3u);
     std::vector<std::string> left;
-    for (const auto& a : doc.activities) left.push_back(a.Texto);
+    for (const auto& a : doc.activities) left.push_back(a.Texto.str());
     EXPECT_EQ(left, (std::vector<std::string>{"a", "c", "f"}));
 }
 

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(fakes.messages.shown.back().kind, platform::MessageKind::Confirmation);
         QCOMPARE(fakes.messages.shown.back().buttons, platform::MessageButtons::YesNo);
         QStringList left;
-        for (const auto& a : doc.activities) left << QString::fromStdString(a.Texto);
+        for (const auto& a : doc.activities) left << QString::fromStdString(a.Texto.str());
         QCOMPARE(left, (QStringList{"abc", "ABD"}));
         QCOMPARE(modifiedCalls, 1);
         // Refilled in list order and renumbered.
