@@ -177,6 +177,7 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
     if (!name) return out;
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const archive::ZipEntry& e) { return e.name == *name; });
+    if (entry == entries.end()) return out;
     out.buffer = workDir / archive::bareName(*name);
     if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
     try {
