@@ -125,6 +125,22 @@ void checkLimits(const ExtractLimits& limits, std::uint64_t extracted, std::uint
               " bytes per extraction");
 }
 
+// The folder an extraction writes into.
+Fd openTargetDir(const std::filesystem::path& targetDir) {
+    Fd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
+    return dir;
+}
+
+// The file an entry extracts to, created afresh. O_EXCL: an existing file (or anything else of
+// that name, a dangling link included) is never replaced; the descriptor is then invalid and
+// the entry is skipped, as unzip does when told never to overwrite.
+Fd createEntryFile(int dirFd, const std::string& bare) {
+    Fd out(::openat(dirFd, bare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid() && errno != EEXIST) raise("Cannot create " + bare + ": " + std::strerror(errno));
+    return out;
+}
+
 class Extraction {
 public:
     Extraction(zip_t* za, int dirFd, const ExtractLimits& limits) : m_za(za), m_dirFd(dirFd), m_limits(limits) {}
@@ -133,13 +149,8 @@ public:
         const std::string archived = zip_get_name(m_za, index, ZIP_FL_ENC_RAW);
         const std::optional<std::uint64_t> declared = declaredSize(index);
         if (declared) checkLimits(*declared, archived);
-        // O_EXCL: an existing file (or anything else of that name, a dangling link included) is
-        // never replaced; that entry is skipped, as unzip does when told never to overwrite.
-        Fd out(::openat(m_dirFd, bare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.valid()) {
-            if (errno == EEXIST) return;
-            raise("Cannot create " + bare + ": " + std::strerror(errno));
-        }
+        Fd out = createEntryFile(m_dirFd, bare);
+        if (!out.valid()) return;
         try {
             copy(index, archived, declared, out.get());
             if (::close(out.release()) != 0) raise("Cannot write " + bare + ": " + std::strerror(errno));
@@ -290,8 +301,7 @@ struct ExtractionSource {
     ExtractionSource(const std::filesystem::path& path, const std::filesystem::path& targetDir) {
         std::error_code error;
         if (path.empty() || !std::filesystem::exists(path, error)) report("Error - no zip file specified");
-        dir = Fd(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!dir.valid()) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
+        dir = openTargetDir(targetDir);
         std::string openError;
         archive.reset(openArchive(path, ZIP_RDONLY, openError));
         if (!archive) raise("Cannot open archive " + openError);
@@ -378,14 +388,9 @@ std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archiv
         if (!written) return std::nullopt;  // skipped, or not ours to read
         return std::move(*written);
     }
-    const Fd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) raise("Cannot open the directory " + targetDir.string() + ": " + std::strerror(errno));
-    // As Extraction::entry: never in place of what is there, never through a link.
-    Fd out(::openat(dir.get(), bare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out.valid()) {
-        if (errno == EEXIST) return std::nullopt;
-        raise("Cannot create " + bare + ": " + std::strerror(errno));
-    }
+    const Fd dir = openTargetDir(targetDir);
+    Fd out = createEntryFile(dir.get(), bare);
+    if (!out.valid()) return std::nullopt;
     int err = common::writeAll(out.get(), bytes->data(), bytes->size());
     if (::close(out.release()) != 0 && err == 0) err = errno;
     if (err != 0) {
