@@ -1,4 +1,5 @@
 #include "reports/core/ActivityReport.h"
+#include "common/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,31 @@ TEST(ActivityReport, EmptyDocumentHoldsTheFixedLinesOnly) {
     const auto lines = FiltraDadosAgenda(doc, todayOnly(), "Not Avaliable", kToday);
     EXPECT_EQ(lines, (std::vector<std::string>{"", "Almanaquia Not Avaliable - NovaAgenda.za", "", "",
                                                "[09/12/2026]"}));
+}
+
+// Many hits on each of a few days, given in an order that is not the days' (as the list stands
+// between an insert and the next refresh): every day's activities come in list order, however
+// many share the day. A short list would not show an unstable ordering.
+TEST(ActivityReport, ManyActivitiesOfOneDayKeepTheListOrder) {
+    agenda::RoruzaDocument doc;
+    std::vector<std::vector<std::string>> perDay(3);
+    for (int i = 0; i < 120; ++i) {
+        const int d = (i * 7) % 3;  // the days interleave in the list
+        const std::string text = "Atividade " + std::to_string(i);
+        doc.add({at(2026, 12, 9 + d, 8, 30), text, BRANCA});  // one moment: one heading a day
+        perDay[static_cast<std::size_t>(d)].push_back("\t\t" + text);
+    }
+    ActivityReportOptions o;
+    o.startDay = day(2026, 12, 9);
+    o.finalDay = day(2026, 12, 11);
+    const auto lines = FiltraDadosAgenda(doc, o, "Not Avaliable", kToday);
+    std::vector<std::string> want = {"", "Almanaquia Not Avaliable - NovaAgenda.za", ""};
+    for (int d = 0; d < 3; ++d) {
+        want.push_back("\t" + common::dateTimeText(at(2026, 12, 9 + d, 8, 30)));
+        want.insert(want.end(), perDay[static_cast<std::size_t>(d)].begin(), perDay[static_cast<std::size_t>(d)].end());
+    }
+    want.insert(want.end(), {"", "[09/12/2026]"});
+    EXPECT_EQ(lines, want);
 }
 
 }  // namespace
