@@ -15,13 +15,14 @@ snapshot() {
                  -o -path /tmp/.X11-unix -o -path '/tmp/.X*-lock' \) -prune -o -print | sort
 }
 
+# An ordinary user, as people use it (made before the snapshots: useradd keeps backups in /etc).
+useradd -m ana
+
 cd "$(dirname "$deb")"
 apt-get install -y -q "./$(basename "$deb")" >/dev/null || fail "apt-get install ./$(basename "$deb")"
 dpkg -L almanaquia | sort >/root/ours.txt
 snapshot >/root/installed.txt
 
-# An ordinary user, as people use it.
-useradd -m ana
 as_ana() {
   setpriv --reuid=ana --regid=ana --init-groups \
     env -i HOME=/home/ana USER=ana LOGNAME=ana PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TMPDIR=/tmp "$@"
@@ -43,15 +44,26 @@ display=":$(cat /tmp/display)"
 [ "$display" != ":" ] || fail "Xvfb did not start: $(cat /tmp/xvfb.log)"
 as_ana DISPLAY="$display" XDG_RUNTIME_DIR="$runtime" almanaquia >/tmp/program.log 2>&1 &
 program=$!
+# A window of the program that is on screen: viewable and more than Qt's 1x1 leader window.
+shown_window() {
+  DISPLAY="$display" xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "\([^"]*\)".*/\1 \2/p' |
+    while read -r id title; do
+      info="$(DISPLAY="$display" xwininfo -id "$id" 2>/dev/null)" || continue
+      echo "$info" | grep -q 'Map State: IsViewable' || continue
+      width="$(echo "$info" | sed -n 's/^ *Width: //p')"
+      [ "${width:-0}" -ge 100 ] && echo "$title (${width} px wide)"
+    done | head -1
+}
 shown=""
-for _ in $(seq 200); do
-  if DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep -q '"Almanaquia'; then shown=yes; break; fi
+for _ in $(seq 300); do
+  shown="$(shown_window)"
+  [ -n "$shown" ] && break
   kill -0 "$program" 2>/dev/null || break
   sleep 0.1
 done
 [ -n "$shown" ] || fail "no window of the program appeared: $(cat /tmp/program.log)"
 [ -d /home/ana/.local/share/almanaquia/AgBiblioteca ] || fail "the library was not unpacked in the user's folder"
-echo "inside: a window is up: $(DISPLAY="$display" xwininfo -root -tree | grep '"Almanaquia' | head -1)"
+echo "inside: a window is up: $shown"
 kill -TERM "$program"
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$program" 2>/dev/null || fail "the program did not end on SIGTERM"
