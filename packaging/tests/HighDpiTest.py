@@ -141,10 +141,14 @@ def run_scale(program, archive, shots, scale, device_size, label):
             w = t.window_named(lambda n: n.startswith(prefix))
             return w if w is not None and t.has_state(w, pyatspi.STATE_SHOWING) else None
 
-        def shoot(name):
+        def shoot(name, title):
+            """The whole screen; for the AppStream description, the window alone."""
             time.sleep(1.0)  # let the window paint before the screen is read
-            path = os.path.join(shots, f"{label}-{name}.png" if label != "appstream" else f"{name}.png")
-            subprocess.run(["import", "-window", "root", path], env=env, check=True, timeout=60,
+            if label == "appstream":
+                path, target = os.path.join(shots, f"{name}.png"), s.window_id(f"the {name} window", title)
+            else:
+                path, target = os.path.join(shots, f"{label}-{name}.png"), "root"
+            subprocess.run(["import", "-window", target, path], env=env, check=True, timeout=60,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             return path
 
@@ -155,19 +159,19 @@ def run_scale(program, archive, shots, scale, device_size, label):
         s.xdo(["windowmove", s.window_id("the agenda's X window", "^Almanaquia "), "0", "0"])
         time.sleep(0.5)
         problems += cut_controls(t, pyatspi, agenda, screen)
-        opened.append(shoot("agenda"))
+        opened.append(shoot("agenda", "^Almanaquia "))
 
         fases = s.wait_for("the agenda's Fases da Lua", lambda: t.find(
             agenda, lambda a: t.role(a) in h.MENU_ITEM_ROLES and t.name(a) == "Fases da Lua"))
         t.press(fases)
         moon = s.wait_for("the moon window", lambda: showing("Voro Rurur"))
         problems += cut_controls(t, pyatspi, moon, screen)
-        opened.append(shoot("moon"))
+        opened.append(shoot("moon", "^Voro Rurur"))
 
         item.click(by_label["Catálogo ..."])
         catalog = s.wait_for("the catalog window", lambda: showing("Catalogo de Endereços"))
         problems += cut_controls(t, pyatspi, catalog, screen)
-        opened.append(shoot("catalog"))
+        opened.append(shoot("catalog", "^Catalogo de Endere"))
 
         h.log(f"QT_SCALE_FACTOR={scale}: screenshots {', '.join(opened)}")
         if problems:
