@@ -5,6 +5,8 @@ over D-Bus whose icon, hint and menu a host on the session bus reads and drives.
 
     WaylandTest.py PROGRAM LIBRARY_ARCHIVE SCREENSHOT_DIR
 
+Weston runs once with an output scale of 1 and once with 2, as a high-resolution screen.
+
 Exit codes: 0 passed, 1 failed, 77 skipped (Weston, Qt's wayland plugin, a session bus or the
 accessibility bus missing).
 """
@@ -38,8 +40,8 @@ def on_wayland(pid):
     return "libQt6WaylandClient" in maps and "libQt6XcbQpa" not in maps
 
 
-def run(program, archive, shots):
-    h.log("starting")
+def run(program, archive, shots, scale):
+    tag = "wayland" if scale == 1 else f"wayland-scale-{scale}"
     procs = h.Processes()
     scratch = tempfile.mkdtemp(prefix="almanaquia-wayland-")
     program_log = os.path.join(scratch, "program.log")
@@ -55,7 +57,7 @@ def run(program, archive, shots):
                and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
         env.update({"HOME": home, "TMPDIR": tmp, "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8"})
 
-        weston = Weston(procs, env, scale=1)
+        weston = Weston(procs, env, scale=scale)
         env["DBUS_SESSION_BUS_ADDRESS"] = h.start_session_bus(procs, env)
         h.start_accessibility_bus(procs, env)
         for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
@@ -74,7 +76,7 @@ def run(program, archive, shots):
                          lambda: h.find_program_app(pyatspi, Atspi, proc.pid))
         s.t = t = h.PublishedTree(pyatspi, app)
         s.wait_for("Qt's wayland platform in the program", lambda: on_wayland(proc.pid))
-        h.log("the program runs on the wayland platform")
+        h.log(f"the program runs on the wayland platform, output scale {scale}")
 
         # The splash ends after 3 s and the icon goes to the host.
         item = s.wait_for("the notification-area icon registered with the host",
@@ -108,14 +110,14 @@ def run(program, archive, shots):
         agenda = s.wait_for("the agenda window after a click on the icon",
                             lambda: (lambda w: w if showing(w) else None)(window("Almanaquia ")))
         h.log(f"a click on the icon opened {t.name(agenda)!r}")
-        shot = weston.screenshot(os.path.join(shots, "wayland-agenda.png"))
+        shot = weston.screenshot(os.path.join(shots, f"{tag}-agenda.png"))
         h.log(f"screenshot: {shot}")
 
         # The menu's "Backup ..." opens a modal dialog; its "Fechar" answers it.
         item.click(by_label["Backup ..."])
         backup = s.wait_for("the backup dialog",
                             lambda: (lambda w: w if showing(w) else None)(window("Cópia de segurança")))
-        weston.screenshot(os.path.join(shots, "wayland-backup.png"))
+        weston.screenshot(os.path.join(shots, f"{tag}-backup.png"))
         close = s.wait_for("the backup dialog's Fechar button", lambda: t.find(
             backup, lambda a: t.role(a) == "push button" and t.name(a).replace("&", "") == "Fechar"))
         t.press(close)
@@ -125,7 +127,7 @@ def run(program, archive, shots):
         item.click(by_label["Catálogo ..."])
         s.wait_for("the catalog window",
                    lambda: showing(window("Catalogo de Endereços")))
-        weston.screenshot(os.path.join(shots, "wayland-catalog.png"))
+        weston.screenshot(os.path.join(shots, f"{tag}-catalog.png"))
         h.log("the menu's Catálogo ... opened the catalog window")
 
         item.click(by_label["Fechar Sistema"])
@@ -152,14 +154,24 @@ def run(program, archive, shots):
 
 
 def main():
-    if len(sys.argv) != 4:
+    # pyatspi takes the buses from the environment once, when it is loaded: each output scale
+    # (1, and 2 as a high-resolution screen) runs in a process of its own ("--scale=N").
+    args = [a for a in sys.argv[1:] if not a.startswith("--scale=")]
+    only = [int(a.split("=", 1)[1]) for a in sys.argv[1:] if a.startswith("--scale=")]
+    if len(args) != 3:
         h.log(__doc__)
         return 2
-    program, archive, shots = (os.path.abspath(a) for a in sys.argv[1:])
+    program, archive, shots = (os.path.abspath(a) for a in args)
     os.makedirs(shots, exist_ok=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    if not only:
+        for scale in (1, 2):
+            code = subprocess.call([sys.executable, __file__, program, archive, shots, f"--scale={scale}"])
+            if code != 0:
+                return code
+        return 0
     try:
-        return run(program, archive, shots)
+        return run(program, archive, shots, only[0])
     except h.Skip as e:
         h.log("SKIP:", e)
         return h.SKIP
