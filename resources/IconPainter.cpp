@@ -1,6 +1,7 @@
 #include "resources/IconPainter.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
@@ -842,6 +843,21 @@ QPixmap iconPixmap(const QString& key, int size, QIcon::Mode mode)
         img = faded(img);
     QPixmap pm = QPixmap::fromImage(img);
     cache.insert(cacheKey, pm);
+    return pm;
+}
+
+qreal screenPixelRatio()
+{
+    return qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+}
+
+QPixmap iconPixmapAt(const QString& key, int size, qreal ratio)
+{
+    if (ratio <= 1.0)
+        return iconPixmap(key, size);
+    QPixmap pm = iconPixmap(key, static_cast<int>(std::lround(size * ratio)));
+    if (!pm.isNull())
+        pm.setDevicePixelRatio(ratio);
     return pm;
 }
 

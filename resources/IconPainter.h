@@ -24,6 +24,14 @@ QPixmap iconPixmap(const QString& key, int size, QIcon::Mode mode = QIcon::Norma
 // The fill colour of a priority code 4..13; invalid otherwise.
 QColor priorityFill(int code);
 
+// The device pixels per pixel of the application's screens (the largest; 1 before the
+// application exists).
+qreal screenPixelRatio();
+
+// iconPixmap drawn at size x ratio device pixels and carrying that device pixel ratio, so that
+// it shows at `size` pixels and sharp on a screen of that ratio; at ratio 1 the same pixmap.
+QPixmap iconPixmapAt(const QString& key, int size, qreal ratio);
+
 // An icon whose engine draws `key` at whatever size is asked for.
 QIcon drawnIcon(const QString& key);
 

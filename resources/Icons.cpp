@@ -2,10 +2,13 @@
 
 #include "resources/IconPainter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace resources {
 namespace {
@@ -38,7 +41,7 @@ QPixmap treePixmap(int index, int size)
 {
     if (index < 0 || index >= kTreeIconCount)
         return {};
-    return detail::iconPixmap(treeKey(index), size);
+    return detail::iconPixmapAt(treeKey(index), size, detail::screenPixelRatio());
 }
 
 QIcon commandIcon(const QString& actionObjectName)
@@ -57,19 +60,27 @@ QStringList commandIconNames()
     return names;
 }
 
-QPixmap protectionKey()
+QPixmap protectionKey(int size)
 {
-    return detail::iconPixmap(QStringLiteral("key"), 32);
+    return detail::iconPixmapAt(QStringLiteral("key"), size, detail::screenPixelRatio());
 }
 
 QPixmap arrowButton()
 {
     // Two halves of one small button: the click position decides up or down, so the two
     // triangles must sit clearly in their own half.
-    static const QPixmap cached = [] {
+    // Drawn on its 16 x 32 grid at the screen's pixel ratio, once per ratio.
+    static QHash<int, QPixmap> cache;
+    const qreal ratio = detail::screenPixelRatio();
+    const int cacheKey = static_cast<int>(std::lround(ratio * 100));
+    if (const auto hit = cache.constFind(cacheKey); hit != cache.cend())
+        return *hit;
+    const QPixmap drawn = [ratio] {
         const int w = 16, h = 32;
-        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        QImage img(static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio)),
+                   QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
+        img.setDevicePixelRatio(ratio);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor ink(0x26, 0x32, 0x38);
@@ -99,12 +110,14 @@ QPixmap arrowButton()
         p.end();
         return QPixmap::fromImage(img);
     }();
-    return cached;
+    cache.insert(cacheKey, drawn);
+    return drawn;
 }
 
 QPixmap statusDot(bool modified)
 {
-    return detail::iconPixmap(modified ? QStringLiteral("dot/1") : QStringLiteral("dot/0"), 12);
+    return detail::iconPixmapAt(modified ? QStringLiteral("dot/1") : QStringLiteral("dot/0"), 12,
+                                detail::screenPixelRatio());
 }
 
 QIcon appIcon()

@@ -11,6 +11,9 @@
 // indexes give a null icon or pixmap rather than a wrong picture.
 namespace resources {
 
+// The pixmaps below are drawn at the screen's device pixel ratio: their device-independent size
+// is the size named, their pixels that many times more.
+
 // Day tree image list: 0 day node, 1 time node of a past day, 2 of today, 3 of a future day,
 // 4..13 the priority colours BRANCA, AZUL, VERDE, AMARELA, VERMELHA, LARANJA, ROSA, MARROM,
 // TEAL, PRETA.
@@ -21,7 +24,7 @@ constexpr int kTreeIconCount = 14;
 QIcon commandIcon(const QString& actionObjectName);  // null QIcon for unknown names
 QStringList commandIconNames();
 
-QPixmap protectionKey();     // the draggable "Arquivo PROTEGIDO" key picture (32 px)
+QPixmap protectionKey(int size = 32);  // the draggable "Arquivo PROTEGIDO" key picture
 QPixmap arrowButton();       // up arrow in the upper half, down arrow in the lower half (16x32)
 QPixmap statusDot(bool modified);  // red when modified, green when saved (12 px)
 QIcon appIcon();             // the program's icon (a spiral-bound agenda), several sizes

@@ -1,14 +1,28 @@
 #include "widgets/TKorTrayIcon.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QMenu>
 
 namespace widgets {
+
+namespace {
+
+// KDE's and GNOME's notification areas (StatusNotifierItem over D-Bus) know one click, their
+// "activate", and never report a double click: there the click is the double click.
+bool inStatusNotifierHost() {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+}  // namespace
 
 TKorTrayIcon::TKorTrayIcon(QObject* parent) : QObject(parent), m_icon(std::make_unique<QSystemTrayIcon>()) {
     m_timer.setInterval(kFrameIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &TKorTrayIcon::TimerTrayIconTimer);
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::DoubleClick) emit doubleClicked();
+        if (r == QSystemTrayIcon::DoubleClick || (r == QSystemTrayIcon::Trigger && inStatusNotifierHost()))
+            emit doubleClicked();
     });
     connect(m_icon.get(), &QSystemTrayIcon::messageClicked, this, &TKorTrayIcon::messageClicked);
 }

@@ -102,8 +102,7 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
 
     ImgChave = new QLabel(this);
     ImgChave->setObjectName("ImgChave");
-    ImgChave->setPixmap(resources::protectionKey().scaled(kKeySize, kKeySize, Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation));
+    ImgChave->setPixmap(resources::protectionKey(kKeySize));
     ImgChave->setToolTip(QString::fromUtf8("Arquivo PROTEGIDO"));
     ImgChave->setAccessibleName(QString::fromUtf8("Arquivo PROTEGIDO"));
     ImgChave->setCursor(Qt::SizeAllCursor);
@@ -439,7 +438,7 @@ QWidget* TFormMain::buildCalendarPanel() {
         auto* l = makeLabel(column, name);
         const QPixmap pm = resources::arrowButton();
         l->setPixmap(pm);
-        l->setFixedSize(pm.size());
+        l->setFixedSize(pm.deviceIndependentSize().toSize());
         l->setAccessibleName(QString::fromUtf8(accessible));
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);

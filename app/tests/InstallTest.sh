@@ -17,13 +17,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/almanaquia libexec/almanaquia/almanaquia share/almanaquia/AgBiblioteca.kor \
-         share/applications/almanaquia.desktop share/icons/hicolor/256x256/apps/almanaquia.png \
-         share/icons/hicolor/16x16/apps/almanaquia.png; do
+         share/applications/io.github.almanaquia.Almanaquia.desktop \
+         share/metainfo/io.github.almanaquia.Almanaquia.metainfo.xml share/man/man1/almanaquia.1 \
+         share/icons/hicolor/256x256/apps/almanaquia.png share/icons/hicolor/16x16/apps/almanaquia.png; do
   [ -e "$scratch/prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$scratch/prefix/bin/almanaquia" ] || fail "bin/almanaquia is not executable"
-grep -q '^Exec=almanaquia$' "$scratch/prefix/share/applications/almanaquia.desktop" || fail "desktop entry Exec"
-grep -q '^Icon=almanaquia$' "$scratch/prefix/share/applications/almanaquia.desktop" || fail "desktop entry Icon"
+grep -q '^Exec=almanaquia$' "$scratch/prefix/share/applications/io.github.almanaquia.Almanaquia.desktop" || fail "desktop entry Exec"
+grep -q '^Icon=almanaquia$' "$scratch/prefix/share/applications/io.github.almanaquia.Almanaquia.desktop" || fail "desktop entry Icon"
 
 # A first start from another directory, with a home of its own.
 mkdir -p "$scratch/home" "$scratch/tmp" "$scratch/elsewhere" "$scratch/runtime"

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -111,10 +110,6 @@ common::Moment localNow() {
 }
 
 }  // namespace
-
-std::string defaultControlFile() {
-    return (std::filesystem::temp_directory_path() / kControlFileName).string();
-}
 
 std::string loginUserName() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Moment.h"
+#include "instance/core/ControlFilePath.h"
 #include "instance/core/EAppInstanceError.h"
 #include "instance/core/TInstance.h"
 
@@ -16,11 +17,6 @@ namespace instance {
 // appending of slots, and a copy holds the lock of its own slot for as long as it runs.
 constexpr std::int64_t kControlLockOffset = std::int64_t{1} << 31;
 constexpr std::int64_t slotLockOffset(std::int64_t slot) { return kControlLockOffset + slot; }
-
-// The control file name, in the directory every user of the machine shares.
-constexpr const char* kControlFileName = "KorAgenda.ins";
-// temp_directory_path() / kControlFileName; follows TMPDIR.
-std::string defaultControlFile();
 
 // The login name of the effective user, or empty when it cannot be read.
 std::string loginUserName();

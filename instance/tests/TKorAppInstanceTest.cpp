@@ -560,15 +560,5 @@ TEST_F(AppInstanceTest, ActivationDuringLoadingWaitsForItsEnd) {
     EXPECT_EQ(a->Instances().size(), 1u);
 }
 
-TEST_F(AppInstanceTest, DefaultControlFileLivesInTheTemporaryDirectory) {
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", m_dir.c_str(), 1);
-    const std::string path = defaultControlFile();
-    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
-    else ::unsetenv("TMPDIR");
-    EXPECT_EQ(fs::path(path), m_dir / "KorAgenda.ins");
-}
-
 }  // namespace
 }  // namespace instance

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 #include "moon/core/MoonDrawing.h"
 
@@ -214,6 +215,48 @@ QImage drawMask(const MoonSizeRow& row)
 }
 
 }  // namespace
+
+MoonSizeRow ScaledMoonSizeRow(TMoonSize size, int scale)
+{
+    MoonSizeRow row = MoonSizeInfo(size);
+    if (scale <= 1)
+        return row;
+    // A pixel's centre x + 1/2 maps to (x + 1/2) * scale; the disc's edge r + 1/2 likewise.
+    row.width *= scale;
+    row.height *= scale;
+    row.centreX = row.centreX * scale + scale / 2;
+    row.centreY = row.centreY * scale + scale / 2;
+    row.radius = row.radius * scale + (scale - 1) / 2;
+    return row;
+}
+
+namespace {
+
+QImage scaledCached(TMoonSize size, int scale, bool mask)
+{
+    static std::map<std::tuple<int, int, bool>, QImage> cache;
+    const auto key = std::make_tuple(static_cast<int>(size), scale, mask);
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const MoonSizeRow row = ScaledMoonSizeRow(size, scale);
+    return cache[key] = mask ? drawMask(row) : drawPicture(row);
+}
+
+}  // namespace
+
+QImage ScaledMoonPicture(TMoonSize size, int scale)
+{
+    if (scale <= 1)
+        return MoonPictureResource(QLatin1String(MoonSizeInfo(size).picture));
+    return scaledCached(size, scale, false);
+}
+
+QImage ScaledMoonMask(TMoonSize size, int scale)
+{
+    if (scale <= 1)
+        return MoonPictureResource(QLatin1String(MoonSizeInfo(size).mask));
+    return scaledCached(size, scale, true);
+}
 
 QImage MoonPictureResource(const QString& name)
 {

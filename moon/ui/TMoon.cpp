@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
+
 #include "moon/ui/LocalClock.h"
 #include "moon/ui/MoonPictures.h"
 
@@ -42,7 +45,30 @@ void TMoon::LoadMoonPicture()
     m_workBitmap = MoonPictureResource(QLatin1String(row.picture));
     m_picture = m_workBitmap.copy();
     DrawShadow(m_picture, m_angle, row.centreX, row.centreY, row.radius);
+    m_sharpScale = 0;
     update();
+}
+
+namespace {
+
+// Device pixels per pixel, rounded up: a 1.5 screen gets the drawing made twice as fine,
+// which it shows smoothly reduced, never enlarged.
+int drawingScale(qreal devicePixelRatio)
+{
+    return std::clamp(static_cast<int>(std::ceil(devicePixelRatio - 0.01)), 1, 4);
+}
+
+}  // namespace
+
+QImage TMoon::PictureAt(int scale) const
+{
+    if (scale <= 1)
+        return m_picture;
+    const MoonSizeRow row = ScaledMoonSizeRow(m_moonSize, scale);
+    QImage picture = ScaledMoonPicture(m_moonSize, scale).copy();
+    DrawShadow(picture, m_angle, row.centreX, row.centreY, row.radius);
+    picture.setDevicePixelRatio(scale);
+    return picture;
 }
 
 void TMoon::DrawShadow(QImage& canvas, Extended angle, int cx, int cy, int r)
@@ -71,14 +97,19 @@ TMoonSize TMoon::IconMoonSize(QSize iconSize)
     return ms32;
 }
 
-QImage TMoon::IconImage(QSize iconSize) const
+QImage TMoon::IconImage(QSize iconSize) const { return IconImage(iconSize, 1); }
+
+QImage TMoon::IconImage(QSize iconSize, int scale) const
 {
-    const MoonSizeRow& row = MoonSizeInfo(IconMoonSize(iconSize));
-    const QImage mask = MoonPictureResource(QLatin1String(row.mask));
-    QImage colour = MoonPictureResource(QLatin1String(row.picture)).convertToFormat(QImage::Format_ARGB32);
+    scale = std::max(scale, 1);
+    const TMoonSize size = IconMoonSize(iconSize);
+    const MoonSizeRow row = ScaledMoonSizeRow(size, scale);
+    const QImage mask = ScaledMoonMask(size, scale);
+    QImage colour = ScaledMoonPicture(size, scale).convertToFormat(QImage::Format_ARGB32);
     DrawShadow(colour, m_angle, row.centreX, row.centreY, row.radius);
 
     // Outside the drawing's rectangle and off the disc the icon is clear.
+    iconSize *= scale;
     QImage icon(iconSize, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     const int width = std::min(row.width, iconSize.width());
@@ -87,12 +118,17 @@ QImage TMoon::IconImage(QSize iconSize) const
         for (int x = 0; x < width; ++x)
             if (mask.pixelIndex(x, y) == 1)
                 icon.setPixel(x, y, colour.pixel(x, y));
+    icon.setDevicePixelRatio(scale);
     return icon;
 }
 
 QIcon TMoon::GetIcon()
 {
-    m_icon = QIcon(QPixmap::fromImage(IconImage(SystemIconSize())));
+    const QSize size = SystemIconSize();
+    m_icon = QIcon(QPixmap::fromImage(IconImage(size)));
+    // A screen with more device pixels gets the drawing made that much finer as well.
+    if (const int scale = drawingScale(qApp->devicePixelRatio()); scale > 1)
+        m_icon.addPixmap(QPixmap::fromImage(IconImage(size, scale)));
     return m_icon;
 }
 
@@ -105,7 +141,17 @@ QSize TMoon::sizeHint() const
 void TMoon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_picture);
+    const int scale = drawingScale(devicePixelRatioF());
+    if (scale == 1) {
+        painter.drawImage(QPoint(0, 0), m_picture);
+        return;
+    }
+    if (m_sharpScale != scale) {
+        m_sharp = PictureAt(scale);
+        m_sharpScale = scale;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), m_sharp.deviceIndependentSize()), m_sharp);
 }
 
 }  // namespace moon

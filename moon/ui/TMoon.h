@@ -36,11 +36,15 @@ public:
     // The drawing shown; assigning a picture is ignored.
     const QImage& Picture() const { return m_picture; }
     void SetPicture(const QImage&) {}
+    // The same drawing made `scale` times finer (pictures and shadow drawn at that resolution,
+    // not enlarged), with that device pixel ratio: what a screen of that ratio shows.
+    QImage PictureAt(int scale) const;
 
     // The icon of the current drawing at the system icon size (the Icon property); rebuilt on
     // every call. IconImage is the same drawing for a given icon size.
     QIcon GetIcon();
     QImage IconImage(QSize iconSize) const;
+    QImage IconImage(QSize iconSize, int scale) const;
     static QSize SystemIconSize();
     // The size row an icon of that size is drawn from.
     static TMoonSize IconMoonSize(QSize iconSize);
@@ -62,6 +66,8 @@ private:
     bool m_dateStored = false;
     QImage m_workBitmap;
     QImage m_picture;
+    QImage m_sharp;  // PictureAt(m_sharpScale), kept until the drawing changes
+    int m_sharpScale = 0;
     QIcon m_icon;
 };
 

@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""The windows at QT_SCALE_FACTOR 2 and 1.5 (and 1, which gives the AppStream screenshots): the
+agenda, the moon window and the catalog open from a StatusNotifierItem host's menu on an X
+display big enough for them, every control of every window lies inside its window and the
+window inside the screen, and a screenshot of each is kept for a person to look at.
+
+    HighDpiTest.py PROGRAM LIBRARY_ARCHIVE SCREENSHOT_DIR
+
+Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb, ImageMagick's import, a session bus or the
+accessibility bus missing).
+"""
+
+import datetime
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
+sys.path.insert(0, HERE)
+
+import accessibility_harness as h  # noqa: E402
+
+# Scale, the screen in device pixels (the same 1280 x 800 device-independent pixels at 2 and
+# 1.5, as a high-resolution laptop), and the name the shots get.
+SCALES = [(2.0, (2560, 1600), "scale-2"), (1.5, (1920, 1200), "scale-1.5"), (1.0, (1024, 768), "appstream")]
+
+SCROLLED_ROLES = ("table cell", "table column header", "table row header", "column header",
+                  "row header", "list item", "tree item", "table row")
+
+LEGEND = [("BRANCA", "Geral", 0), ("AZUL", "Trabalho", 2), ("VERDE", "Casa", 1), ("AMARELA", "Saúde", 3),
+          ("VERMELHA", "Urgente", 5), ("LARANJA", "", 0), ("ROSA", "Aniversários", 7), ("MARROM", "", 0),
+          ("TEAL", "", 0), ("PRETA", "", 0)]
+
+
+def write_agenda(path, today):
+    """A small agenda of the coming days, so that the shots show what the windows are for."""
+    day = lambda n, hh, mm=0: datetime.datetime.combine(today + datetime.timedelta(days=n), datetime.time(hh, mm))
+    activities = [(day(0, 9), "Reunião de planejamento", 5), (day(0, 14, 30), "Dentista", 7),
+                  (day(0, 19), "Jantar com a família", 6), (day(1, 8), "Pagar a conta de luz", 8),
+                  (day(2, 10), "Aniversário da Ana |1990|", 10), (day(5, 16), "Entregar o relatório", 5)]
+    lines = ["Almanaquia - Koralis Informatica Importacao e Exportacao LTDA", "-" * 61, "SENHA=;", "-" * 61]
+    lines += ["%s=%s [%d]" % entry for entry in LEGEND]
+    lines.append("-" * 49 + "[" + today.strftime("%d/%m/%Y") + "]")
+    for when, text, priority in activities:
+        lines.append("[%s]{%s}%d;" % (when.strftime("%d/%m/%Y %H:%M:%S"), text, priority))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("AgendaBuffer.txt", ("\r\n".join(lines) + "\r\n").encode("cp1252"))
+
+
+def start_display(procs, env, size):
+    r, w = os.pipe()
+    procs.start("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                         "-nolisten", "tcp", "-noreset"],
+                pass_fds=(w,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    return ":" + h.read_line_from_fd(r, "Xvfb")
+
+
+def extents(acc, pyatspi):
+    try:
+        e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+    except Exception:
+        return None
+
+
+def cut_controls(t, pyatspi, window, screen):
+    """Controls of the window that reach outside it, and the window if it reaches off screen."""
+    problems = []
+    w = extents(window, pyatspi)
+    if not w:
+        return [f"{t.name(window)!r} has no extents"]
+    wx, wy, ww, wh = w
+    if wx < 0 or wy < 0 or wx + ww > screen[0] + 1 or wy + wh > screen[1] + 1:
+        problems.append(f"window {t.name(window)!r} at {w} is cut by the {screen[0]}x{screen[1]} screen")
+    for acc, _ in t.walk(window):
+        if acc is window or not t.has_state(acc, pyatspi.STATE_SHOWING):
+            continue
+        role = t.role(acc)
+        # Menus open as windows of their own; the rows, cells and headers of a list scroll
+        # inside its viewport, where what lies beyond the edge is reached with the scroll bar.
+        if role in ("menu", "menu item", "tool tip", "filler") or role in SCROLLED_ROLES:
+            continue
+        e = extents(acc, pyatspi)
+        if not e or e[2] <= 0 or e[3] <= 0:
+            continue
+        x, y, cw, ch = e
+        if x < wx - 1 or y < wy - 1 or x + cw > wx + ww + 1 or y + ch > wy + wh + 1:
+            problems.append(f"[{role}] {t.name(acc)!r} at {e} lies outside {t.name(window)!r} at {w}")
+    return problems
+
+
+def run_scale(program, archive, shots, scale, device_size, label):
+    procs = h.Processes()
+    scratch = tempfile.mkdtemp(prefix="almanaquia-dpi-")
+    program_log = os.path.join(scratch, "program.log")
+    host = None
+    passed = False
+    # Device-independent screen, as the windows see it.
+    screen = (round(device_size[0] / scale), round(device_size[1] / scale))
+    try:
+        work, tmp, runtime, home = (os.path.join(scratch, d) for d in ("work", "tmp", "runtime", "home"))
+        for d in (work, tmp, runtime, home):
+            os.makedirs(d, mode=0o700)
+        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
+        write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
+        with open(os.path.join(work, "Roruza.ini"), "wb") as f:
+            f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
+               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
+        env.update({"HOME": home, "TMPDIR": tmp, "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8"})
+        env["DISPLAY"] = start_display(procs, env, device_size)
+        env["DBUS_SESSION_BUS_ADDRESS"] = h.start_session_bus(procs, env)
+        h.start_accessibility_bus(procs, env)
+        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            os.environ[k] = env[k]
+        pyatspi, Atspi, GLib = h.import_atspi()
+        import sni_host
+        host = sni_host.Host(env["DBUS_SESSION_BUS_ADDRESS"])
+
+        program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale),
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        with open(program_log, "w") as out:
+            proc = procs.start("almanaquia", [program], cwd=work, env=program_env,
+                               stdout=out, stderr=subprocess.STDOUT)
+        s = h.Session(work, env, pyatspi, Atspi, GLib, proc)
+        s.t = t = h.PublishedTree(pyatspi, s.wait_for(
+            "the program on the accessibility bus", lambda: h.find_program_app(pyatspi, Atspi, proc.pid)))
+        item = s.wait_for("the notification-area icon", lambda: (host.items() or [None])[0])
+        item.about_to_show()
+        by_label = {label.replace("&", ""): ident for ident, label, *_ in item.menu_entries()}
+
+        def showing(prefix):
+            w = t.window_named(lambda n: n.startswith(prefix))
+            return w if w is not None and t.has_state(w, pyatspi.STATE_SHOWING) else None
+
+        def shoot(name, title):
+            """The whole screen; for the AppStream description, the window alone."""
+            time.sleep(1.0)  # let the window paint before the screen is read
+            if label == "appstream":
+                path, target = os.path.join(shots, f"{name}.png"), s.window_id(f"the {name} window", title)
+            else:
+                path, target = os.path.join(shots, f"{label}-{name}.png"), "root"
+            subprocess.run(["import", "-window", target, path], env=env, check=True, timeout=60,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return path
+
+        problems = []
+        opened = []
+        item.click(by_label["Roruza ..."])
+        agenda = s.wait_for("the agenda window", lambda: showing("Almanaquia "))
+        s.xdo(["windowmove", s.window_id("the agenda's X window", "^Almanaquia "), "0", "0"])
+        time.sleep(0.5)
+        problems += cut_controls(t, pyatspi, agenda, screen)
+        opened.append(shoot("agenda", "^Almanaquia "))
+
+        fases = s.wait_for("the agenda's Fases da Lua", lambda: t.find(
+            agenda, lambda a: t.role(a) in h.MENU_ITEM_ROLES and t.name(a) == "Fases da Lua"))
+        t.press(fases)
+        moon = s.wait_for("the moon window", lambda: showing("Voro Rurur"))
+        problems += cut_controls(t, pyatspi, moon, screen)
+        opened.append(shoot("moon", "^Voro Rurur"))
+
+        item.click(by_label["Catálogo ..."])
+        catalog = s.wait_for("the catalog window", lambda: showing("Catalogo de Endereços"))
+        problems += cut_controls(t, pyatspi, catalog, screen)
+        opened.append(shoot("catalog", "^Catalogo de Endere"))
+
+        h.log(f"QT_SCALE_FACTOR={scale}: screenshots {', '.join(opened)}")
+        if problems:
+            raise h.Failure(f"at QT_SCALE_FACTOR={scale} " + "; ".join(problems[:20]))
+        item.click(by_label["Fechar Sistema"])
+        deadline = time.monotonic() + 30
+        while proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if proc.returncode != 0:
+            raise h.Failure(f"at QT_SCALE_FACTOR={scale} Fechar Sistema ended with {proc.returncode}")
+        passed = True
+    finally:
+        if host:
+            host.stop()
+        procs.stop_all()
+        if not passed and os.path.exists(program_log):
+            with open(program_log, errors="replace") as f:
+                text = f.read().strip()
+            if text:
+                h.log("program output:\n" + text[-4000:])
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    # pyatspi takes the buses from the environment once, when it is loaded: each scale runs in
+    # a process of its own ("--scale N" is that process).
+    args = [a for a in sys.argv[1:] if not a.startswith("--scale")]
+    only = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--scale=")]
+    if len(args) != 3:
+        h.log(__doc__)
+        return 2
+    program, archive, shots = (os.path.abspath(a) for a in args)
+    os.makedirs(shots, exist_ok=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        for tool in ("Xvfb", "import", "xdotool"):
+            if not shutil.which(tool):
+                raise h.Skip(f"{tool} is not installed")
+        if only:
+            scale, size, label = next(c for c in SCALES if str(c[0]) == only[0])
+            run_scale(program, archive, shots, scale, size, label)
+            return 0
+        for scale, _, _ in SCALES:
+            code = subprocess.call([sys.executable, __file__, program, archive, shots, f"--scale={scale}"])
+            if code != 0:
+                return code
+        return 0
+    except h.Skip as e:
+        h.log("SKIP:", e)
+        return h.SKIP
+    except h.Failure as e:
+        h.log("FAIL:", e)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
