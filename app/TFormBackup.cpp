@@ -116,6 +116,7 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     // A typed destination is looked for in the tree as it is typed: the folder itself, or
     // while it is not there (yet), the nearest folder above it.
     connect(Ed_Destino, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_userInTree = false;
         m_shownDir = existingFolderOf(text.trimmed());
         showInTree(m_shownDir);
         if (isVisible()) {
@@ -144,6 +145,7 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
 QString TFormBackup::destination() const { return Ed_Destino->text().trimmed(); }
 
 void TFormBackup::setDestination(const QString& directory) {
+    m_userInTree = false;
     Ed_Destino->setText(directory);
     showInTree(directory);
     if (isVisible()) {
@@ -173,8 +175,9 @@ void TFormBackup::buildFolderModel() {
     for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryTree->hideColumn(c);
     connect(DirectoryTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                // The tree is only being brought to what was typed or chosen: the text stays.
-                if (m_placing || !current.isValid()) return;
+                // Only the user's own moves in the tree name the destination: not the tree being
+                // brought to what was typed or chosen, nor the view's pick of a first row.
+                if (m_placing || !m_userInTree || !current.isValid()) return;
                 Ed_Destino->setText(QDir::toNativeSeparators(m_dirs->filePath(current)));
             });
 }
@@ -204,8 +207,10 @@ void TFormBackup::showInTree(const QString& directory) {
 
 bool TFormBackup::eventFilter(QObject* watched, QEvent* event) {
     if (DirectoryTree != nullptr && (watched == DirectoryTree || watched == DirectoryTree->viewport()) &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
         m_shownDir.clear();
+        m_userInTree = true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -224,7 +229,8 @@ void TFormBackup::FormShow() {
     LbNomeAgenda->setText(agendaFile ? pathText(agendaFile()) : QString());
     LbNomeCatalogo->setText(catalogFile ? pathText(catalogFile()) : QString());
     GaugeBackup->setValue(0);
-    m_shownDir = existingFolderOf(destination());
+    m_userInTree = false;
+    showInTree(existingFolderOf(destination()));
     m_followTicks = 0;
     m_follow.start();
 }

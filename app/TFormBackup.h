@@ -59,6 +59,7 @@ private:
     platform::Platform m_services;
     QFileSystemModel* m_dirs = nullptr;   // only while the window shows
     bool m_placing = false;
+    bool m_userInTree = false;   // the user moved in the tree since the destination was set
     // The directory the tree keeps in view as its folders are read, until the user moves in it.
     QString m_shownDir;
     QTimer m_follow;

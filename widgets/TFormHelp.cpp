@@ -1,6 +1,10 @@
 #include "widgets/TFormHelp.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -14,10 +18,20 @@ TFormHelp::TFormHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     Browser->setOpenLinks(false);
     Browser->setHtml(manualHtml());
     v->addWidget(Browser);
-    resize(620, 520);
 }
 
 void TFormHelp::showHelp() {
+    if (!isVisible()) {
+        // Inside the screen's free area, with room for a window manager's frame.
+        QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        if (s != nullptr) {
+            const QRect avail = s->availableGeometry();
+            resize(QSize(620, 520).boundedTo(avail.size() - QSize(8, 32)));
+            QRect placed(QPoint(0, 0), size() + QSize(0, 24));
+            placed.moveCenter(avail.center());
+            move(std::max(avail.left(), placed.left()), std::max(avail.top(), placed.top()));
+        }
+    }
     showNormal();
     raise();
     activateWindow();

@@ -91,9 +91,18 @@ private slots:
         auto d = makeDialog();
         QVERIFY(d->findChildren<QFileSystemModel*>().isEmpty());
         QVERIFY(d->DirectoryTree->model() == nullptr);
+        const QString destino = QString::fromStdString((dir() / "destino").string());
+        fs::create_directories(dir() / "destino");
+        d->setDestination(destino);
         for (int i = 0; i < 2; ++i) {
             d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
             QCOMPARE(d->findChildren<QFileSystemModel*>().size(), 1);
+            // Made afresh, it opens at the destination, which the tree taking focus leaves as it is.
+            d->DirectoryTree->setFocus();
+            auto* model = qobject_cast<QFileSystemModel*>(d->DirectoryTree->model());
+            QTRY_COMPARE(model->filePath(d->DirectoryTree->currentIndex()), destino);
+            QCOMPARE(d->destination(), destino);
             d->hide();
             QVERIFY(d->findChildren<QFileSystemModel*>().isEmpty());
         }
