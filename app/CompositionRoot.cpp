@@ -7,6 +7,8 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
 #include "agenda/core/RoruzaSettings.h"
 #include "agenda/ui/TFormMain.h"
@@ -53,6 +55,16 @@ QString reminderSummary(const scheduling::TFormAviso& aviso) {
            QStringLiteral(" ") + QString::fromStdString(first->Texto);
 }
 
+// The program in its event loop, for the exit handler below; null before and after.
+CompositionRoot* g_running = nullptr;
+
+// Qt ends the process with exit() when the display's connection breaks (the X server or the
+// compositor went away without the session's end being told): the data are kept as a signal
+// keeps them, with nothing more of the display used.
+extern "C" void onProcessExit() {
+    if (g_running != nullptr) g_running->exitWithoutDisplay();
+}
+
 void bringUp(QWidget* w) {
     w->showNormal();
     w->raise();
@@ -66,7 +78,9 @@ CompositionRoot::CompositionRoot() {
     m_programDir = std::filesystem::current_path(ec);
 }
 
-CompositionRoot::~CompositionRoot() = default;
+CompositionRoot::~CompositionRoot() {
+    if (g_running == this) g_running = nullptr;
+}
 
 void CompositionRoot::setUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Almanaquia"));
@@ -85,6 +99,11 @@ QString CompositionRoot::versionText() {
 
 int CompositionRoot::run() {
     if (!takeInstanceSlot()) return 1;
+    // A write to a display whose server is gone fails instead of killing the process
+    // unannounced, so the lost connection is seen and the exit below runs.
+    std::signal(SIGPIPE, SIG_IGN);
+    static const bool exitHandlerSet = std::atexit(onProcessExit) == 0;
+    if (exitHandlerSet) g_running = this;
     // Listening from before the first window: a SIGTERM during the splash still ends cleanly.
     m_exitRequests = std::make_unique<ExitRequests>();
     QObject::connect(m_exitRequests.get(), &ExitRequests::requested, [this] { exitProgram(ExitMode::Quiet); });
@@ -208,10 +227,28 @@ void CompositionRoot::finishExit() {
     if (m_document.modified) keepRecoveryCopy();
     if (m_catalogDocument.modified) keepCatalogRecoveryCopy();
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    // A notification left on screen would offer "Abrir agenda" of a program that is gone.
+    m_notifier.withdraw();
     m_launcher->FormClose(!m_exitQuiet);
     m_guard.SetActive(false);
     // Unlike quit(), exit() cannot be refused by a window, and it ends nested loops too.
     QCoreApplication::exit(0);
+}
+
+void CompositionRoot::exitWithoutDisplay() {
+    if (m_exitFinished) return;
+    m_exitFinished = true;
+    // Files only: the windows and the icon belong to a display that is no longer there.
+    if (m_document.modified) keepRecoveryCopy();
+    if (m_catalogDocument.modified) keepCatalogRecoveryCopy();
+    if (m_launcher) m_launcher->removeLibrary(false);
+    // No events are handled any more while the slot is given back.
+    m_guard.SetProcessMessages(nullptr);
+    try {
+        m_guard.SetActive(false);
+    } catch (const instance::EAppInstanceError&) {
+        // The process ends anyway, and its locks with it.
+    }
 }
 
 void CompositionRoot::keepRecoveryCopy() {

@@ -50,6 +50,10 @@ public:
     // Returns the process's exit code; a second copy ends at once.
     int run();
 
+    // The part of the exit that needs no display, for a process that ends without one: the
+    // recovery copies, the unpacked library, the instance slot. Nothing after the first exit.
+    void exitWithoutDisplay();
+
 private:
     bool takeInstanceSlot();
     void createWindows();

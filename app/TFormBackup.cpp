@@ -1,6 +1,7 @@
 #include "app/TFormBackup.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -53,14 +54,11 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     auto* destino = new QLabel(QStringLiteral("<b>DESTINO</b>"), page);
     destino->setObjectName(QStringLiteral("LbDestino"));
 
-    m_dirs = new QFileSystemModel(this);
-    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_dirs->setRootPath(QDir::rootPath());
+    // The tree's folder model is made each time the window shows and dropped when it hides:
+    // it watches every folder it has read, and a hidden window has no use for the news.
     DirectoryTree = new QTreeView(page);
     DirectoryTree->setObjectName(QStringLiteral("DirectoryTree"));
     DirectoryTree->setAccessibleName(QStringLiteral("Diretório de destino"));
-    DirectoryTree->setModel(m_dirs);
-    for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryTree->hideColumn(c);
     DirectoryTree->header()->hide();
     DirectoryTree->setMinimumHeight(120);
 
@@ -115,10 +113,17 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     connect(BitBtn2, &QPushButton::clicked, this, &TFormBackup::BitBtn2Click);
     connect(ButProcurar, &QPushButton::clicked, this, &TFormBackup::ButProcurarClick);
     connect(ButFechar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(DirectoryTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) Ed_Destino->setText(QDir::toNativeSeparators(m_dirs->filePath(current)));
-            });
+    // A typed destination is looked for in the tree as it is typed: the folder itself, or
+    // while it is not there (yet), the nearest folder above it.
+    connect(Ed_Destino, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_userInTree = false;
+        m_shownDir = existingFolderOf(text.trimmed());
+        showInTree(m_shownDir);
+        if (isVisible()) {
+            m_followTicks = 0;
+            m_follow.start();
+        }
+    });
     // Folders arrive in the model a while after the tree asked for them, and a tree that was
     // just shown scrolls only once laid out: for a moment after each showing the tree keeps
     // bringing the destination into view, until it shows or the user moves in the tree.
@@ -140,6 +145,7 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
 QString TFormBackup::destination() const { return Ed_Destino->text().trimmed(); }
 
 void TFormBackup::setDestination(const QString& directory) {
+    m_userInTree = false;
     Ed_Destino->setText(directory);
     showInTree(directory);
     if (isVisible()) {
@@ -148,35 +154,83 @@ void TFormBackup::setDestination(const QString& directory) {
     }
 }
 
+QString TFormBackup::existingFolderOf(const QString& typed) {
+    if (typed.isEmpty()) return QString();
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(typed));
+    if (QDir::isRelativePath(path)) return QString();
+    while (!QFileInfo(path).isDir()) {
+        const QString up = QFileInfo(path).path();
+        if (up == path) return QString();
+        path = up;
+    }
+    return path;
+}
+
+void TFormBackup::buildFolderModel() {
+    if (m_dirs != nullptr) return;
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_dirs->setRootPath(QDir::rootPath());
+    DirectoryTree->setModel(m_dirs);
+    for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryTree->hideColumn(c);
+    connect(DirectoryTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                // Only the user's own moves in the tree name the destination: not the tree being
+                // brought to what was typed or chosen, nor the view's pick of a first row.
+                if (m_placing || !m_userInTree || !current.isValid()) return;
+                Ed_Destino->setText(QDir::toNativeSeparators(m_dirs->filePath(current)));
+            });
+}
+
+void TFormBackup::dropFolderModel() {
+    if (m_dirs == nullptr) return;
+    m_follow.stop();
+    DirectoryTree->setModel(nullptr);
+    delete m_dirs;
+    m_dirs = nullptr;
+}
+
 void TFormBackup::showInTree(const QString& directory) {
     m_shownDir = directory;
+    if (m_dirs == nullptr || directory.isEmpty()) return;
     const QModelIndex i = m_dirs->index(directory);
     if (!i.isValid()) return;
     // Outermost first: a folder opens (and is read) only below an open parent.
     QModelIndexList parents;
     for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) parents.prepend(p);
     for (const QModelIndex& p : parents) DirectoryTree->expand(p);
+    m_placing = true;
     DirectoryTree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    m_placing = false;
     DirectoryTree->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 bool TFormBackup::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == DirectoryTree || watched == DirectoryTree->viewport()) &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+    if (DirectoryTree != nullptr && (watched == DirectoryTree || watched == DirectoryTree->viewport()) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
         m_shownDir.clear();
+        m_userInTree = true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void TFormBackup::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) buildFolderModel();
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
+}
+
+void TFormBackup::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) dropFolderModel();
 }
 
 void TFormBackup::FormShow() {
     LbNomeAgenda->setText(agendaFile ? pathText(agendaFile()) : QString());
     LbNomeCatalogo->setText(catalogFile ? pathText(catalogFile()) : QString());
     GaugeBackup->setValue(0);
-    m_shownDir = destination();
+    m_userInTree = false;
+    showInTree(existingFolderOf(destination()));
     m_followTicks = 0;
     m_follow.start();
 }

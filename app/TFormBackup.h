@@ -44,15 +44,22 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
 
     void showInTree(const QString& directory);
+    void buildFolderModel();
+    void dropFolderModel();
+    // The folder a typed path names, or the nearest existing one above it; empty for none.
+    static QString existingFolderOf(const QString& typed);
 
     platform::Platform m_services;
-    QFileSystemModel* m_dirs = nullptr;
+    QFileSystemModel* m_dirs = nullptr;   // only while the window shows
+    bool m_placing = false;
+    bool m_userInTree = false;   // the user moved in the tree since the destination was set
     // The directory the tree keeps in view as its folders are read, until the user moves in it.
     QString m_shownDir;
     QTimer m_follow;

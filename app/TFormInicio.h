@@ -61,6 +61,8 @@ public:
     // goes, the unpacked library is removed. The warning about a library that could not be
     // removed is shown only when someone is there to read it.
     void FormClose(bool warnUser);
+    // Removes the unpacked library folder (once), the only file work of the exit.
+    void removeLibrary(bool warnUser);
 
     widgets::TKorTrayIcon& trayIcon() { return m_tray; }
     // Where due reminders are announced besides the icon; without one (or without a service
@@ -100,7 +102,6 @@ private:
     void buildSplash();
     void buildMenu();
     void becomeFallbackWindow();
-    void removeLibrary(bool warnUser);
     void notifyDue();
 
     platform::Platform m_services;

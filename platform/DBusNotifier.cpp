@@ -54,6 +54,17 @@ void DBusNotifier::notify(const QString& title, const QString& body, std::functi
             });
 }
 
+void DBusNotifier::withdraw(int timeoutMs) {
+    if (m_shownId == 0) return;
+    const uint id = m_shownId;
+    m_shownId = 0;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    call << id;
+    bus.call(call, QDBus::Block, timeoutMs);
+}
+
 void DBusNotifier::onActionInvoked(uint id, const QString& actionKey) {
     // The bus carries every program's notifications: only ours count.
     if (id == 0 || id != m_shownId || actionKey != kDefaultAction) return;

@@ -12,6 +12,10 @@ public:
     explicit DBusNotifier(QString actionText, QObject* parent = nullptr);
 
     void notify(const QString& title, const QString& body, std::function<void()> unavailable) override;
+    // Takes the notification off the screen (the program is ending: its action would open
+    // nothing). Waits for the service at most `timeoutMs`, so the message is not lost with
+    // the process.
+    void withdraw(int timeoutMs = 1000);
 
 private slots:
     void onActionInvoked(uint id, const QString& actionKey);

@@ -7,7 +7,10 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QAction;
 class QMenu;
 
 namespace widgets {
@@ -29,9 +32,19 @@ public:
     void setFrames(const std::array<QIcon, kFrameCount>& frames, const QIcon& disabled);
     void setHint(const QString& hint);
     void setMenu(QMenu* menu);
-    // The menu is detached while a modal dialog runs, so it cannot be used meanwhile.
+    // The menu is detached while a modal dialog runs, so it cannot be used meanwhile. Its
+    // items are also disabled then, and the icon's activation ignored: a StatusNotifierItem
+    // host shows the menu it was given once, and reaches the program past any modal dialog.
     void detachMenu();
     void attachMenu();
+    // Follows whether a modal dialog runs now (the owner calls it as windows are blocked and
+    // unblocked; the menu calls it before it shows).
+    void refreshMenuState();
+    bool menuBlocked() const { return m_blocked; }
+    // The desktop's notification area is a StatusNotifierItem host (KDE, GNOME's extension,
+    // most Wayland desktops), which Qt uses when one is on the session bus.
+    static bool statusNotifierHostPresent();
+    bool onStatusNotifier() const { return m_statusNotifier; }
 
     // Shows the icon; false when the desktop has no notification area.
     bool activate();
@@ -47,6 +60,9 @@ public:
     void showMessage(const QString& title, const QString& text, int msecs = 15000);
     QSystemTrayIcon* systemIcon() const { return m_icon.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void doubleClicked();
     void messageClicked();
@@ -56,6 +72,7 @@ private slots:
 
 private:
     void showFrame(int frame);
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
     QPointer<QMenu> m_menu;
@@ -65,6 +82,10 @@ private:
     State m_state = State::tsEnabled;
     int m_step = 0;
     int m_shownFrame = -1;
+    bool m_statusNotifier = false;
+    bool m_detached = false;
+    bool m_blocked = false;
+    std::vector<std::pair<QPointer<QAction>, bool>> m_enabledBefore;  // while blocked
 };
 
 }  // namespace widgets

@@ -1,8 +1,10 @@
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -82,6 +84,56 @@ private slots:
         QVERIFY(fakes.messages.last().contains(QStringLiteral("07122026_Clientes.zc")));
         QTRY_COMPARE(d->GaugeBackup->value(), TFormBackup::kGaugeMax);
         QTRY_VERIFY(!d->TimerDummy.isActive());
+    }
+
+    // The folder tree reads (and watches) folders only while the window shows.
+    void theFolderTreeLivesOnlyWhileShown() {
+        auto d = makeDialog();
+        QVERIFY(d->findChildren<QFileSystemModel*>().isEmpty());
+        QVERIFY(d->DirectoryTree->model() == nullptr);
+        const QString destino = QString::fromStdString((dir() / "destino").string());
+        fs::create_directories(dir() / "destino");
+        d->setDestination(destino);
+        for (int i = 0; i < 2; ++i) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            QCOMPARE(d->findChildren<QFileSystemModel*>().size(), 1);
+            // Made afresh, it opens at the destination, which the tree taking focus leaves as it is.
+            d->DirectoryTree->setFocus();
+            auto* model = qobject_cast<QFileSystemModel*>(d->DirectoryTree->model());
+            QTRY_COMPARE(model->filePath(d->DirectoryTree->currentIndex()), destino);
+            QCOMPARE(d->destination(), destino);
+            d->hide();
+            QVERIFY(d->findChildren<QFileSystemModel*>().isEmpty());
+        }
+    }
+
+    // What is typed is looked for in the tree as it is typed, and the text stays as typed.
+    void theTreeFollowsATypedDestination() {
+        auto d = makeDialog();
+        fs::create_directories(dir() / "destino" / "mês de dezembro");
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        const auto current = [&] {
+            auto* model = qobject_cast<QFileSystemModel*>(d->DirectoryTree->model());
+            return model->filePath(d->DirectoryTree->currentIndex());
+        };
+        const QString folder = QString::fromStdString((dir() / "destino" / "mês de dezembro").string());
+        const QString typed = folder + QStringLiteral("/nova");   // not there yet
+        d->Ed_Destino->clear();
+        d->Ed_Destino->setFocus();
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, d->Ed_Destino, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(d->Ed_Destino->text(), typed);
+        QTRY_COMPARE(current(), folder);
+        QCOMPARE(d->Ed_Destino->text(), typed);
+        // Another folder typed over it: the tree goes there.
+        const QString parent = QString::fromStdString((dir() / "destino").string());
+        d->Ed_Destino->selectAll();
+        for (const QChar c : parent)
+            QTest::sendKeyEvent(QTest::Click, d->Ed_Destino, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTRY_COMPARE(current(), parent);
+        QCOMPARE(d->destination(), parent);
     }
 
     void aFailureIsReportedWithTheFileAndWhy() {

@@ -12,6 +12,8 @@ directory (by default "screenshots" beside the program's "run" directory).
 
 import configparser
 import datetime
+import json
+import select
 import os
 import re
 import shutil
@@ -102,11 +104,13 @@ class Window:
 class Display:
     """One X server with a notification area, private to one test."""
 
-    def __init__(self, test):
+    def __init__(self, test, size=SCREEN):
         read_fd, write_fd = os.pipe()
+        self.size = size
         xvfb = test.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                           "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+                           "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
                           pass_fds=(write_fd,), log="xvfb")
+        self.xvfb = xvfb
         os.close(write_fd)
         number = b""
         deadline = time.monotonic() + WAIT
@@ -501,6 +505,65 @@ class WholeProgramTest(unittest.TestCase):
         self.bus_env = dict(self.display.env, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
         self.spawn(["dunst", "-config", config], env=self.bus_env, log="dunst")
         self.wait_for(lambda: self.notifications_shown() is not None, "dunst on the bus")
+
+    def start_session_bus(self):
+        """A private session bus (no service on it yet)."""
+        bus_log = os.path.join(self.scratch, "bus-address")
+        with open(bus_log, "wb") as out:
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=out, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        LIVE_PROCESSES.append(bus)
+        self.addCleanup(end_process, bus)
+
+        def address():
+            with open(bus_log) as f:
+                line = f.readline()
+            return line.strip() if line.endswith("\n") else None
+        self.bus_address = self.wait_for(address, "the session bus")
+        self.bus_env = dict(self.display.env, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+
+    def start_status_notifier_host(self):
+        """The StatusNotifierItem host of StatusNotifierHost.py on a private bus; returns a
+        function that sends it one command and returns its JSON answer."""
+        python = next((p for p in (sys.executable, "/usr/bin/python3") if p and subprocess.run(
+            [p, "-c", "from gi.repository import Gio"], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL).returncode == 0), None)
+        if python is None:
+            self.skipTest("no python3 with GObject introspection (python3-gi)")
+        self.start_session_bus()
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "StatusNotifierHost.py")
+        with open(os.path.join(self.scratch, "sni-host.log"), "wb") as err:
+            host = subprocess.Popen([python, script, self.bus_address], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=err, env=self.bus_env)
+        LIVE_PROCESSES.append(host)
+        self.addCleanup(host.stdout.close)
+        self.addCleanup(host.stdin.close)
+        self.addCleanup(end_process, host)
+        pending = []
+
+        def read(what):
+            deadline = time.monotonic() + WAIT
+            while not pending:
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([host.stdout], [], [], left)[0]:
+                    self.fail("the StatusNotifierItem host said nothing about %s" % what)
+                line = host.stdout.readline()
+                if not line:
+                    self.fail("the StatusNotifierItem host ended: %s" % what)
+                pending.append(json.loads(line))
+            return pending.pop(0)
+
+        def send(command):
+            host.stdin.write((command + "\n").encode())
+            host.stdin.flush()
+            while True:
+                answer = read(command)
+                if "item" not in answer:
+                    self.assertNotIn("error", answer, command)
+                    return answer
+        self.assertEqual(read("its start"), {"ready": True})
+        send.read = read
+        return send
 
     def notifications_shown(self):
         done = subprocess.run(["dunstctl", "count", "displayed"], env=self.bus_env, stdout=subprocess.PIPE,
@@ -963,6 +1026,139 @@ class WholeProgramTest(unittest.TestCase):
         self.press(proc, told, "Return", "the message naming the copies")
         self.press(proc, backup, "Escape", "the backup dialog")
         self.assertEqual(self.fechar_sistema(proc, icon), 0)
+
+    def test_the_desktop_notification_is_withdrawn_at_exit(self):
+        if shutil.which("dunst") is None or shutil.which("dbus-daemon") is None:
+            self.skipTest("no dunst or dbus-daemon")
+        self.start_notification_service()
+        self.put_library()
+        self.put_settings()
+        agenda_bytes = self.put_agenda(self.due_today())
+        # "Fechar Sistema", then a signal: neither leaves the notification on screen.
+        for how in ("Fechar Sistema", "SIGTERM"):
+            with self.subTest(how=how):
+                proc = self.start(log="program-" + how)
+                self.logs["program"] = self.logs["program-" + how]
+                aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window")
+                icon = self.wait_resident(proc)
+                self.wait_for(lambda: self.notifications_shown() == 1, "the desktop notification")
+                self.press(proc, aviso, "Escape", "the reminder window")
+                if how == "SIGTERM":
+                    proc.send_signal(signal.SIGTERM)
+                    rc = self.wait_exit(proc, "the program after SIGTERM")
+                else:
+                    rc = self.fechar_sistema(proc, icon)
+                self.assert_closed_cleanly(rc, agenda_bytes)
+                self.assertEqual(self.notifications_shown(), 0, "the notification stayed after " + how)
+
+    def test_losing_the_display_keeps_the_changes_and_removes_the_library(self):
+        agenda_bytes, proc, icon = self.start_resident_with_nothing_due()
+        agenda = self.open_agenda(proc, icon)
+        self.add_activity(agenda, "Renovar a CNH")
+        # The X server goes away under the program, with no word from a session manager.
+        self.display.xvfb.kill()
+        rc = self.wait_exit(proc, "the program after its display went away")
+        self.assertGreaterEqual(rc, 0, "the program was killed by a signal: " + self.log_text("program"))
+        self.assertFalse(os.path.exists(self.path(LIBRARY_DIR)), "the library directory stays after the display went")
+        with open(self.path(AGENDA_NAME), "rb") as f:
+            self.assertEqual(f.read(), agenda_bytes)
+        copies = [n for n in os.listdir(self.workdir)
+                  if re.fullmatch(r"NovaAgenda \(recuperado \d\d-\d\d-\d{4} \d\d-\d\d-\d\d\)\.za", n)]
+        self.assertEqual(len(copies), 1, os.listdir(self.workdir))
+        with zipfile.ZipFile(self.path(copies[0])) as z:
+            self.assertIn("{Renovar a CNH}", z.read("AgendaBuffer.txt").decode("cp1252"))
+
+    def test_a_status_notifier_tray_works_as_the_x11_one(self):
+        host = self.start_status_notifier_host()
+        self.put_library()
+        self.put_settings()
+        agenda_bytes = self.put_agenda(self.due_today())
+        proc = self.start()
+        item = host.read("the program's icon")
+        self.assertIn("item", item)
+        aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window")
+        self.assertEqual(self.display.tray_icons(), [], "the icon went to the X11 notification area too")
+        self.press(proc, aviso, "Escape", "the reminder window")
+
+        def menu():
+            return {e["label"].replace("_", ""): e for e in host("menu")["menu"]}
+        entries = menu()
+        for label in ("Roruza ...", "Catálogo ...", "Backup ...", "Manual", "Crédito", "Fechar Sistema"):
+            self.assertTrue(entries[label]["enabled"], label)
+
+        # The icon's activation (a left click) does what the double-click does: with something
+        # due, the reminder window comes back.
+        host("activate")
+        aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window from a click")
+        self.press(proc, aviso, "Escape", "the reminder window")
+
+        # "Backup ..." runs modally: meanwhile the menu is disabled and the icon does nothing.
+        host("click %d" % entries["Backup ..."]["id"])
+        backup = self.wait_window(proc, lambda n: n == "Cópia de segurança", "the backup dialog")
+        self.wait_for(lambda: not any(e["enabled"] for e in menu().values()), "the menu to be disabled")
+        self.display.screenshot("sni_menu_under_backup.png")
+        host("click %d" % entries["Fechar Sistema"]["id"])
+        host("activate")
+        host("secondary")
+        time.sleep(0.8)
+        self.assertIsNone(proc.poll(), "\"Fechar Sistema\" ran under the backup dialog")
+        self.assertIsNone(self.display.top_level(proc.pid, "AVISO"), "the icon opened a window under the backup dialog")
+        self.press(proc, backup, "Escape", "the backup dialog")
+        self.wait_for(lambda: menu()["Roruza ..."]["enabled"], "the menu to be enabled again")
+        self.assertTrue(menu()["Fechar Sistema"]["enabled"])
+
+        # The middle click (the second activation) stands for the double-click as well.
+        host("secondary")
+        aviso = self.wait_for(lambda: self.display.top_level(proc.pid, "AVISO"), "the reminder window from a middle click")
+        self.press(proc, aviso, "Escape", "the reminder window")
+
+        host("click %d" % entries["Fechar Sistema"]["id"])
+        rc = self.wait_exit(proc, "the program after \"Fechar Sistema\" from the bus menu")
+        self.assert_closed_cleanly(rc, agenda_bytes)
+
+    def test_the_windows_open_inside_a_640x480_screen(self):
+        self.display = Display(self, size=(640, 480))
+        self.home = os.path.join(self.scratch, "home")
+        os.mkdir(self.home)
+        _, proc, icon = self.start_resident_with_nothing_due()
+        width, height = self.display.size
+
+        def inside(win, what):
+            self.assertTrue(win.x >= 0 and win.y >= 0 and win.x + win.w <= width and win.y + win.h <= height,
+                            "%s at %d,%d %dx%d, off the %dx%d screen" % (what, win.x, win.y, win.w, win.h, width, height))
+
+        # Each window twice: a second opening is where a kept size would go wrong.
+        for _ in range(2):
+            self.tray_command(proc, icon, ["Down", "Down", "Down"])  # "Backup ..."
+            backup = self.wait_window(proc, lambda n: n == "Cópia de segurança", "the backup dialog")
+            self.wait_for(lambda: len(set(self.display.grab(backup))) > 8, "the backup dialog to be drawn")
+            inside(self.current(backup), "the backup dialog")
+            time.sleep(1)  # the tree reads its way down to the destination
+            self.display.screenshot("backup_640x480.png")
+            self.press(proc, backup, "Escape", "the backup dialog")
+
+            self.tray_command(proc, icon, ["Up", "Up", "Up"])  # "Manual"
+            manual = self.wait_window(proc, lambda n: n == "Manual do Almanaquia", "the help window")
+            self.wait_for(lambda: len(set(self.display.grab(manual))) > 8, "the help window to be drawn")
+            inside(self.current(manual), "the help window")
+            self.display.screenshot("help_640x480.png")
+            self.press(proc, manual, "Escape", "the help window")
+
+        agenda = self.open_agenda(proc, icon)
+        for _ in range(2):
+            # "Arquivos", "Imprimir Atividades...": the last but one.
+            self.menu_command(proc, agenda, ["Up", "Up"], "the agenda window")
+            window = self.wait_window(proc, lambda n: n == "Indique o período a ser visualizado...", "the print window")
+            self.wait_for(lambda: len(set(self.display.grab(window))) > 8, "the print window to be drawn")
+            inside(self.current(window), "the print window")
+            self.display.run("xdotool", "windowfocus", window.wid)
+            self.display.run("xdotool", "key", "--clearmodifiers", "alt+e")  # "Efetua consulta"
+            time.sleep(0.5)
+            self.display.screenshot("print_640x480.png")
+            self.press(proc, window, "Escape", "the print window")
+        # The agenda window fills this screen, the icon under it: the program is ended from outside.
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(proc, "the program after SIGTERM"), 0)
 
     def test_start_without_library_archive_reports_it_and_ends(self):
         agenda = self.put_agenda(self.due_today())

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -91,9 +93,22 @@ TFormPrint::TFormPrint(const agenda::RoruzaDocument& doc, platform::Platform ser
     buttons->addWidget(ButPDF);
     buttons->addWidget(ButFechar);
 
+    // The options scroll where the screen is too small for them (640x480): the buttons and
+    // the report stay in view.
+    auto* options = new QWidget;
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    optionsLayout->addWidget(PanelAgenda);
+    optionsLayout->addWidget(PanelCatalogo);
+    Options = new QScrollArea(this);
+    Options->setObjectName(QStringLiteral("Options"));
+    Options->setFrameShape(QFrame::NoFrame);
+    Options->setWidgetResizable(true);
+    Options->setWidget(options);
+    Options->setFocusPolicy(Qt::NoFocus);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PanelAgenda);
-    layout->addWidget(PanelCatalogo);
+    layout->addWidget(Options);
     layout->addLayout(buttons);
     layout->addWidget(MemoPrint, 1);
 
@@ -102,8 +117,38 @@ TFormPrint::TFormPrint(const agenda::RoruzaDocument& doc, platform::Platform ser
     connect(ButPDF, &QPushButton::clicked, this, &TFormPrint::ButPDFClick);
     connect(ButFechar, &QPushButton::clicked, this, &QDialog::accept);
 
+    // A job that fails in the print system after it was handed over says so as a refusal does.
+    m_printer.jobFailed = [this] {
+        m_services.messages->error(QStringLiteral("Não foi possível acessar a impressora padrão."));
+    };
+
     setMode(Mode::Agenda);
     resize(760, 700);
+}
+
+TFormPrint::~TFormPrint() { m_printer.jobFailed = nullptr; }
+
+void TFormPrint::fitToScreen() {
+    QScreen* s = screen();
+    if (s == nullptr) return;
+    const QRect avail = s->availableGeometry();
+    // Room for a window manager's frame, which is not known before the first showing.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(8, 32);
+    const QSize room = avail.size() - frame;
+    // The options whole where the screen has the room, beside a report of some lines;
+    // otherwise they scroll in what is left.
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int around = m.top() + m.bottom() + 2 * spacing + ButFiltrar->sizeHint().height() + MemoPrint->minimumHeight();
+    const int optionsHeight = Options->widget()->sizeHint().height();
+    Options->setMinimumHeight(std::min(optionsHeight, std::max(60, room.height() - around)));
+    const QSize wanted = QSize(760, 700).expandedTo(minimumSizeHint());
+    resize(wanted.boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+    QRect placed = frameGeometry();
+    placed.moveCenter(avail.center());
+    placed.moveLeft(std::max(avail.left(), placed.left()));
+    placed.moveTop(std::max(avail.top(), placed.top()));
+    move(placed.topLeft());
 }
 
 QWidget* TFormPrint::buildAgendaPanel() {
@@ -230,6 +275,7 @@ void TFormPrint::ConfiguraImpressora(QWidget* parent) {
 }
 
 void TFormPrint::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) fitToScreen();
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 namespace widgets { class TDateRangePicker; }
 namespace reports { class TextPrinter; }
 
@@ -29,6 +30,7 @@ public:
     // `printer` is not owned.
     TFormPrint(const agenda::RoruzaDocument& doc, platform::Platform services, QString versionText,
                reports::TextPrinter& printer, QWidget* parent = nullptr);
+    ~TFormPrint() override;
 
     // The openers: agenda mode from the agenda window, catalog mode from the catalog window
     // over its document (which must outlive the modal run). Both show the window modally.
@@ -60,6 +62,7 @@ public:
     QPushButton *ButFiltrar = nullptr, *ButImprimir = nullptr, *ButPDF = nullptr, *ButFechar = nullptr;
     QPlainTextEdit* MemoPrint = nullptr;
     QProgressBar* Animate = nullptr;
+    QScrollArea* Options = nullptr;   // the panels, scrolled on a small screen
 
 public slots:
     void ButFiltrarClick();
@@ -73,6 +76,8 @@ private:
     QWidget* buildAgendaPanel();
     QGroupBox* buildCatalogPanel();
     void FormShow();
+    // Opens inside the screen's free area, as large as the contents want where it allows.
+    void fitToScreen();
     void run();
 
     const agenda::RoruzaDocument& m_doc;

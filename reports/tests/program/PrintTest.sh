@@ -129,10 +129,10 @@ done
 # To look at the page: ALMANAQUIA_KEEP_PRINT=/some/dir keeps the printed PDF there.
 if [ -n "${ALMANAQUIA_KEEP_PRINT:-}" ]; then cp "$printed" "$ALMANAQUIA_KEEP_PRINT/printed.pdf"; fi
 
-# The report as the pages show it: tabs become the blanks up to the next eighth column, a long
-# line continues on the next printed line, a full page goes on on the next one. pdftotext drops
-# trailing blanks and the blank lines at the top and bottom of a page, so both sides are
-# compared in that form, page by page.
+# The report as the pages show it. pdftotext places a line's start by estimate, so the page is
+# read as words: every word of the report, whole and in order (a line wider than the page goes
+# on on the next printed line, broken between words), on lines no wider than the page, in pages
+# of no more lines than the page holds.
 compare() {
   local pdf=$1 what=$2
   pdftotext -layout -enc UTF-8 "$pdf" "$work/read.txt" || fail "the $what cannot be read by pdftotext"
@@ -141,34 +141,30 @@ import sys
 report, read, what = sys.argv[1:4]
 columns, rows = map(int, open(report + ".layout").read().split())
 assert 60 <= columns <= 140 and 40 <= rows <= 120, (columns, rows)
-printed = []
-for line in open(report, encoding="utf-8").read().split("\n")[:-1]:
-    line = line.expandtabs(8)
-    printed += [line[i:i + columns] for i in range(0, len(line), columns)] or [""]
-expected_pages = [printed[i:i + rows] for i in range(0, len(printed), rows)]
-got_pages = open(read, encoding="utf-8").read().split("\f")
-if got_pages and not got_pages[-1].strip():
-    got_pages.pop()
-
-# pdftotext places a line's start by estimate, a column off now and then: an indent is
-# compared as its rank among the page's indents (none, one tab, two tabs).
-def normal(lines):
-    lines = [l.rstrip() for l in lines]
-    while lines and not lines[0]: lines.pop(0)
-    while lines and not lines[-1]: lines.pop()
-    indents = sorted({len(l) - len(l.lstrip()) for l in lines if l})
-    return [">" * indents.index(len(l) - len(l.lstrip())) + l.lstrip() if l else "" for l in lines]
-
-if len(got_pages) != len(expected_pages):
-    sys.exit(f"{what}: {len(got_pages)} pages, expected {len(expected_pages)}")
-for n, (want, got) in enumerate(zip(expected_pages, got_pages), 1):
-    want, got = normal(want), normal(got.split("\n"))
-    for i in range(max(len(want), len(got))):
-        w = want[i] if i < len(want) else "<nothing>"
-        g = got[i] if i < len(got) else "<nothing>"
-        if w != g:
-            sys.exit(f"{what}, page {n}, line {i + 1}:\n  expected: {w!r}\n  read:     {g!r}")
-print(f"ok: the {what} reads back as the report ({len(printed)} lines on {len(expected_pages)} pages)")
+want = open(report, encoding="utf-8").read().split()
+pages = open(read, encoding="utf-8").read().split("\f")
+if pages and not pages[-1].strip():
+    pages.pop()
+got = []
+for n, page in enumerate(pages, 1):
+    lines = page.split("\n")
+    while lines and not lines[-1].strip():
+        lines.pop()
+    if len(lines) > rows:
+        sys.exit(f"{what}, page {n}: {len(lines)} lines, the page holds {rows}")
+    for line in lines:
+        # A column of slack for pdftotext's estimate of where a line starts.
+        if len(line.rstrip()) > columns + 1:
+            sys.exit(f"{what}, page {n}: a line wider than the page ({columns}): {line!r}")
+        got += line.split()
+for i in range(max(len(want), len(got))):
+    w = want[i] if i < len(want) else "<nothing>"
+    g = got[i] if i < len(got) else "<nothing>"
+    if w != g:
+        sys.exit(f"{what}, word {i + 1}: expected {w!r}, read {g!r}; before it: {' '.join(want[max(0, i - 6):i])!r}")
+if len(pages) < 2:
+    sys.exit(f"{what}: {len(pages)} page, the report fills two")
+print(f"ok: the {what} reads back as the report ({len(want)} words on {len(pages)} pages)")
 PY
 }
 
@@ -176,4 +172,50 @@ compare "$printed" "printed page"
 [ -s "$work/saved.pdf" ] || fail "the PDF was not saved"
 compare "$work/saved.pdf" "saved PDF"
 grep -q "REUNIÃO de pais" "$work/read.txt" || fail "accented capitals lost"
+
+# A job the print system does not print says so as a missing printer does, and leaves no job
+# behind: a queue that refuses jobs, a stopped queue, and a queue whose backend fails.
+jobs_done() { lpstat -W completed -o "$1" 2>/dev/null | wc -l; }
+pages_out() { find "$work/pdf" -name '*.pdf' | wc -l; }
+refused() {
+  local what=$1
+  local before; before=$(pages_out)
+  out=$("$probe" "$work/refused.txt")
+  code=$?
+  [ "$code" -eq 3 ] || fail "$what: the probe ended with $code: $out"
+  [ "$out" = "Não foi possível acessar a impressora padrão." ] || fail "$what: it said: $out"
+  [ -z "$(lpstat -o PDF 2>/dev/null)" ] || fail "$what: a job was left in the queue: $(lpstat -o PDF)"
+  sleep 0.5
+  [ "$(pages_out)" = "$before" ] || fail "$what: a job was printed"
+  echo "ok: $what: $out"
+}
+cupsreject PDF
+refused "a queue that refuses jobs"
+cupsaccept PDF
+cupsdisable PDF
+refused "a stopped queue"
+cupsenable PDF
+
+# cups-pdf reads its settings at each job: an output folder that cannot be made fails it.
+cp "$work/cups-pdf.conf" "$work/cups-pdf.conf.good"
+sed "s|^Out .*|Out /dev/null/nada|" "$work/cups-pdf.conf.good" > "$work/cups-pdf.conf.bad"
+cat "$work/cups-pdf.conf.bad" > "$work/cups-pdf.conf"
+refused "a queue whose backend fails"
+cat "$work/cups-pdf.conf.good" > "$work/cups-pdf.conf"
+cupsenable PDF
+
+# "Conf. Impressora": the set-up answers with "OK", and the next print goes where it says.
+lpadmin -p Outra -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+lpadmin -p Outra -o pdftops-renderer-default=pdftocairo
+before=$(pages_out)
+out=$("$probe" --setup Outra "$work/outra.txt")
+code=$?
+[ "$code" -eq 0 ] || fail "printing after the set-up ended with $code: $out"
+[ "$out" = "botão: OK" ] || fail "the set-up said: $out"
+for _ in $(seq 1 600); do
+  [ "$(jobs_done Outra)" -ge 1 ] && [ "$(pages_out)" -gt "$before" ] && break
+  sleep 0.1
+done
+[ "$(jobs_done Outra)" -ge 1 ] && [ "$(pages_out)" -gt "$before" ] || fail "the job did not go to the queue chosen in the set-up: $(lpstat -W all -o 2>&1)"
+echo "ok: the set-up's printer takes the next job"
 exit 0

@@ -236,6 +236,55 @@ private slots:
         QVERIFY(pdf.readAll().startsWith("%PDF-"));
     }
 
+    // A job that the print system fails after it was handed over is told as a refused one;
+    // the report stays as it was.
+    void aJobThatFailsLaterSaysSo() {
+        auto w = makeWindow();
+        w->execDialog = [&](TFormPrint& f) {
+            f.show();
+            QTest::mouseClick(f.ButFiltrar, Qt::LeftButton);
+            const QString before = f.MemoPrint->toPlainText();
+            QTest::mouseClick(f.ButImprimir, Qt::LeftButton);
+            QVERIFY(fakes.messages.shown.empty());
+            QVERIFY(printer.jobFailed);
+            printer.jobFailed();
+            QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Não foi possível acessar a impressora padrão.")});
+            QCOMPARE(fakes.messages.shown[0].kind, platform::MessageKind::Error);
+            QCOMPARE(f.MemoPrint->toPlainText(), before);
+            f.hide();
+        };
+        w->showAgenda();
+        // The window gone, a late outcome has no one to tell.
+        w.reset();
+        QVERIFY(!printer.jobFailed);
+    }
+
+    void wrapLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("fits") << "um dois" << 7 << QStringList{"um dois"};
+        QTest::newRow("breaks at the last blank that fits") << "um dois tres" << 8 << QStringList{"um dois", "tres"};
+        QTest::newRow("a blank right after the last column")
+            << "abcd efgh" << 4 << QStringList{"abcd", "efgh"};
+        QTest::newRow("a word wider than the line is cut")
+            << "abcdefghij xy" << 4 << QStringList{"abcd", "efgh", "ij", "xy"};
+        QTest::newRow("continuations keep the indent")
+            << "        Jantar de confraternização" << 20
+            << QStringList{"        Jantar de", "        confraterniz", "        ação"};
+        QTest::newRow("an indent past half the line is not kept")
+            << "            abc defgh" << 16 << QStringList{"            abc", "defgh"};
+        QTest::newRow("blanks between pieces go") << "um    dois" << 4 << QStringList{"um", "dois"};
+        QTest::newRow("empty") << "" << 10 << QStringList{""};
+    }
+
+    void wrapLine() {
+        QFETCH(QString, line);
+        QFETCH(int, columns);
+        QFETCH(QStringList, printed);
+        QCOMPARE(reports::wrapLine(line, columns), printed);
+    }
+
     void setupWithoutPrinterSaysSo() {
         auto w = makeWindow();
         w->ConfiguraImpressora(nullptr);
