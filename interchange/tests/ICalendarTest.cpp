@@ -177,16 +177,18 @@ TEST(ICalendarImport, LongRunningRulesKeepTheirStep) {
         EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), c.first);
         EXPECT_EQ(common::dateTimeText(read->activities.back().DataHora), c.last);
     }
-    // A rule of seconds from 1970 stops at 100,000 occurrences, and the user is told.
+    // A rule of seconds from 1970 stops at 100,000 occurrences, of which the agenda's capacity
+    // is kept, and the user is told.
     auto read = interchange::readICalendar(
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:19700101T000007\r\n"
         "RRULE:FREQ=SECONDLY;INTERVAL=10\r\nSUMMARY:s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
         year2027());
     ASSERT_TRUE(read.ok());
-    ASSERT_EQ(read->activities.size(), 100000u);
+    ASSERT_EQ(read->activities.size(), 25002u);
     EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), "01/01/2027 00:00:07");
-    ASSERT_EQ(read->skipped.size(), 1u);
-    EXPECT_EQ(read->skipped[0].reason.rfind("com repetições demais", 0), 0u);
+    EXPECT_TRUE(read->skipped.empty());  // the event gave activities: it was not ignored
+    EXPECT_EQ(read->cutSeries, 1);
+    EXPECT_EQ(read->notRead, 100000 - 25002);
 }
 
 TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
@@ -206,27 +208,19 @@ TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
     EXPECT_EQ(read->replacedTexts, 1);
 }
 
-// libical writes no year after 3000: such dates neither come in nor go out.
-TEST(ICalendar, DatesAfterTheYear3000StayOut) {
-    const std::string ics =
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-        "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:40540324T090000\r\nSUMMARY:longe\r\nEND:VEVENT\r\n"
-        "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:30001231T090000\r\nSUMMARY:perto\r\nEND:VEVENT\r\n"
-        "END:VCALENDAR\r\n";
-    auto read = interchange::readICalendar(ics, year2027());
-    ASSERT_TRUE(read.ok());
-    ASSERT_EQ(read->activities.size(), 1u);
-    EXPECT_EQ(read->activities[0].Texto, "perto");
-    EXPECT_EQ(skippedFor(*read, "com data depois do ano 3000"), 1);
-
+// Dates up to the year 9999 go out and come in again, none as 00000000.
+TEST(ICalendar, DatesOfFarYearsTravelBothWays) {
     agenda::RoruzaDocument doc;
     doc.add({at("24/03/4054 09:00:00"), "longe", 4});
     doc.add({at("31/12/3000 09:00:00"), "perto", 4});
     int exported = -1;
     const std::string out = interchange::exportICalendar(doc, {}, &exported);
-    EXPECT_EQ(exported, 1);
+    EXPECT_EQ(exported, 2);
     EXPECT_EQ(out.find("00000000"), std::string::npos);
-    EXPECT_NE(out.find("DTSTART:30001231T090000"), std::string::npos);
+    EXPECT_NE(out.find("DTSTART:40540324T090000"), std::string::npos);
+    auto read = interchange::readICalendar(out, year2027());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->activities, doc.activities);
 }
 
 TEST(ICalendarImport, WhatIsNoCalendarIsAnError) {
