@@ -802,6 +802,21 @@ bool startsWithName(std::string_view line, std::string_view name) {
     return line[name.size()] == ':' || line[name.size()] == ';';
 }
 
+// The lines libical could not read and left out, as the X-LIC-ERROR it put in their place. An
+// empty value ("DESCRIPTION:", as Google writes) loses nothing and is not counted.
+int unreadableProperties(icalcomponent* c) {
+    int n = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* text = icalproperty_get_xlicerror(p);
+        if (!text || std::string_view(text).rfind("No value for", 0) != 0) ++n;
+    }
+    for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
+         k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        n += unreadableProperties(k);
+    return n;
+}
+
 }  // namespace
 
 common::Result<ICalendarContents> readICalendar(std::string_view bytes, const ImportOptions& options) {
@@ -843,7 +858,8 @@ common::Result<ICalendarContents> readICalendar(std::string_view bytes, const Im
 
     std::unique_ptr<icalparser, ParserFree> parser(icalparser_new());
     ComponentPtr root;
-    int components = 0;
+    int components = 0, depth = 0;
+    constexpr int kMaxDepth = 64;
     auto feed = [&](std::string l) -> std::optional<common::Error> {
         if (l.empty()) return std::nullopt;
         // Some writers escape the separators of a rule as if it were text.
@@ -853,9 +869,17 @@ common::Result<ICalendarContents> readICalendar(std::string_view bytes, const Im
                 if (!(l[i] == '\\' && i + 1 < l.size() && (l[i + 1] == ';' || l[i + 1] == ','))) plain += l[i];
             l = std::move(plain);
         }
-        if (startsWithName(l, "BEGIN") && ++components > kMaxComponents)
-            return common::Error{"O arquivo tem mais de " + std::to_string(kMaxComponents) +
-                                 " componentes; um calendário não chega a tanto, e nada foi importado."};
+        if (startsWithName(l, "BEGIN")) {
+            if (++components > kMaxComponents)
+                return common::Error{"O arquivo tem mais de " + std::to_string(kMaxComponents) +
+                                     " componentes; um calendário não chega a tanto, e nada foi importado."};
+            // libical builds and frees components by recursion: a deep nest would end the program.
+            if (++depth > kMaxDepth)
+                return common::Error{"O arquivo tem componentes aninhados em mais de " + std::to_string(kMaxDepth) +
+                                     " níveis; um calendário não tem isso, e nada foi importado."};
+        } else if (startsWithName(l, "END") && depth > 0) {
+            --depth;
+        }
         icalcomponent* done = icalparser_add_line(parser.get(), l.data());
         if (!done) return std::nullopt;
         if (!root) {
@@ -899,7 +923,7 @@ common::Result<ICalendarContents> readICalendar(std::string_view bytes, const Im
             anyCalendar = true;
         if (!anyCalendar) return common::Error{notCalendar};
     }
-    contents.unreadableLines = libicalNotes + icalcomponent_count_errors(root.get());
+    contents.unreadableLines = libicalNotes + unreadableProperties(root.get());
     return contents;
 }
 

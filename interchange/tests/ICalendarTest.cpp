@@ -558,6 +558,12 @@ TEST(ICalendarLimits, PastTheLimitsTheFileIsRefusedWithWords) {
     read = interchange::readICalendar(calendar(event("f", "DTSTART:20270105T100000\r\n" + folded + "\r\n")), year2027());
     ASSERT_FALSE(read.ok());
 
+    std::string nest;
+    for (int i = 0; i < 100000; ++i) nest += "BEGIN:X-N\r\n";
+    read = interchange::readICalendar(calendar(nest), year2027());
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().message.find("aninhados"), std::string::npos);
+
     // A text just under the line limit comes in, cut to the field and said.
     read = interchange::readICalendar(
         calendar(event("t", "DTSTART:20270105T100000\r\nSUMMARY:" + std::string(1000000, 'z') + "\r\n")), year2027());
