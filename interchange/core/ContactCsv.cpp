@@ -339,42 +339,64 @@ bool blankRow(const CsvRecord& r) {
 
 ContactImport importContactsCsv(std::string_view bytes, common::Moment today) {
     ContactImport out;
-    const std::string text = decodeText(bytes);
-    const std::vector<CsvRecord> records = readCsv(text, detectDelimiter(text));
-
-    // The header is the first of the early rows that names at least two known columns, or
-    // one when it has a single column.
-    constexpr std::size_t kHeaderSearch = 10;
-    std::size_t header = records.size();
-    std::vector<Column> cols;
-    for (std::size_t i = 0; i < records.size() && i < kHeaderSearch; ++i) {
-        int known = 0;
-        std::vector<Column> c = classifyRow(records[i], &known);
-        if (known >= 2 || (known == 1 && records[i].fields.size() == 1)) {
-            header = i;
-            cols = std::move(c);
-            break;
-        }
-    }
-    if (header == records.size()) {
-        out.error = "O arquivo não tem uma linha de títulos de colunas de contatos (como \"Nome\", "
-                    "\"E-mail\" ou \"Telefone\"); nada foi importado.";
+    if (bytes.size() > kMaxCsvBytes) {
+        out.error = "O arquivo tem mais de " + std::to_string(kMaxCsvBytes >> 20) +
+                    " MB; uma lista de contatos não chega a tanto, e nada foi importado.";
         return out;
     }
-    for (std::size_t i = header + 1; i < records.size(); ++i) {
-        const CsvRecord& r = records[i];
+    const std::string text = decodeText(bytes);
+
+    // The header is the first of the early rows that names at least two known columns, or
+    // one when it has a single column. Rows come one by one: a file never stands whole in
+    // memory as fields.
+    constexpr std::size_t kHeaderSearch = 10;
+    std::size_t seen = 0;
+    bool haveHeader = false;
+    std::vector<Column> cols;
+    readCsv(text, detectDelimiter(text), [&](CsvRecord&& r) {
+        std::size_t length = 0;
+        for (const std::string& f : r.fields) length += f.size() + 1;
+        if (length > kMaxCsvRecordBytes) {
+            out.error = "Uma linha do arquivo passa de " + std::to_string(kMaxCsvRecordBytes >> 20) +
+                        " MB; uma lista de contatos não tem linhas assim, e nada foi importado.";
+            return false;
+        }
+        if (!haveHeader) {
+            if (seen++ >= kHeaderSearch) return false;
+            int known = 0;
+            std::vector<Column> c = classifyRow(r, &known);
+            if (known >= 2 || (known == 1 && r.fields.size() == 1)) {
+                haveHeader = true;
+                cols = std::move(c);
+            }
+            return true;
+        }
         if (r.broken) {
             out.unreadLines.push_back(r.line);
-            continue;
+            return true;
         }
-        if (blankRow(r)) continue;
+        if (blankRow(r)) return true;
         const ContactDraft d = draftOf(cols, r);
         if (d.empty()) {
             out.unreadLines.push_back(r.line);
-            continue;
+            return true;
+        }
+        if (out.entries.size() >= kMaxImportedContacts) {
+            out.error = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
+                        " contatos; uma lista de contatos não chega a tanto, e nada foi importado.";
+            return false;
         }
         out.entries.push_back(toCatalogEntry(d, today, &out.replacedCharacters));
+        return true;
+    });
+    if (out.error) {
+        out.entries.clear();
+        out.unreadLines.clear();
+        return out;
     }
+    if (!haveHeader)
+        out.error = "O arquivo não tem uma linha de títulos de colunas de contatos (como \"Nome\", "
+                    "\"E-mail\" ou \"Telefone\"); nada foi importado.";
     return out;
 }
 

@@ -351,10 +351,14 @@ struct LogicalLine {
     int line = 0;
 };
 
-std::vector<LogicalLine> unfold(std::string_view text) {
-    std::vector<LogicalLine> out;
+// Hands each content line to `each` as soon as it is whole, so that a file never stands in
+// memory twice; false from `each`, or a line longer than `limit`, ends the walk (false).
+template <typename Each>
+bool unfold(std::string_view text, std::size_t limit, Each each) {
     int number = 0;
     bool softBreak = false;
+    bool open = false;  // `current` holds a line not yet handed over
+    LogicalLine current;
     // Where the current content line's name part ends, and whether it says quoted-printable;
     // found once per content line, so long folded lines cost no more than their length.
     std::size_t colon = std::string::npos;
@@ -366,27 +370,32 @@ std::vector<LogicalLine> unfold(std::string_view text) {
         std::string_view physical = text.substr(i, end - i);
         ++number;
         i = end;
+        // CR LF, LF, CR, and the CR CR LF of files that went through a text-mode copy twice.
         if (i < text.size() && text[i] == '\r') {
-            ++i;
+            while (i < text.size() && text[i] == '\r') ++i;
             if (i < text.size() && text[i] == '\n') ++i;
         } else if (i < text.size()) {
             ++i;
         }
 
         std::size_t searchFrom = 0;
-        if (softBreak && !out.empty()) {
-            out.back().text.pop_back();  // the "=" of the soft line break
-            searchFrom = out.back().text.size();
-            out.back().text += physical;
-        } else if (!out.empty() && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {
-            searchFrom = out.back().text.size();
-            out.back().text += physical.substr(1);
+        if (softBreak && open) {
+            current.text.pop_back();  // the "=" of the soft line break
+            searchFrom = current.text.size();
+            current.text += physical;
+        } else if (open && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {
+            searchFrom = current.text.size();
+            current.text += physical.substr(1);
         } else {
-            out.push_back({std::string(physical), number});
+            if (open && !each(current)) return false;
+            current.text.assign(physical);
+            current.line = number;
+            open = true;
             colon = std::string::npos;
             quotedPrintable = false;
         }
-        const std::string& t = out.back().text;
+        if (current.text.size() > limit) return false;
+        const std::string& t = current.text;
         if (colon == std::string::npos) {
             colon = t.find(':', searchFrom);
             if (colon != std::string::npos)
@@ -394,7 +403,7 @@ std::vector<LogicalLine> unfold(std::string_view text) {
         }
         softBreak = quotedPrintable && !t.empty() && t.back() == '=';
     }
-    return out;
+    return !open || each(current);
 }
 
 // ---------------------------------------------------------------------------- writing
@@ -519,12 +528,18 @@ void writeCard(std::string& out, const CatalogEntry& e) {
 
 ContactImport importVCards(std::string_view bytes, common::Moment today) {
     ContactImport out;
+    if (bytes.size() > kMaxVCardBytes) {
+        out.error = "O arquivo tem mais de " + std::to_string(kMaxVCardBytes >> 20) +
+                    " MB; um arquivo de contatos não chega a tanto, e nada foi importado.";
+        return out;
+    }
     // UTF-16 is decoded first; otherwise the bytes are unfolded as they are and each value is
     // read as UTF-8 or Windows-1252 on its own (valueText), since a simple writer may fold a
     // line in the middle of a UTF-8 letter and only the unfolded value shows it whole.
-    std::string text;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) text = decodeText(bytes);
-    else text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    std::string wide;
+    std::string_view text = bytes;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) text = wide = decodeText(bytes);
+    else if (bytes.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::optional<CardReader> card;
     int cardLine = 0;
     int nested = 0;  // cards inside a card (vCard 2.1 AGENT) are passed over
@@ -539,36 +554,50 @@ ContactImport importVCards(std::string_view bytes, common::Moment today) {
         }
         card.reset();
     };
-    for (const LogicalLine& l : unfold(text)) {
+    const bool whole = unfold(text, kMaxVCardLineBytes, [&](const LogicalLine& l) {
         const std::string_view t = l.text;
         std::string_view bare = t;  // BEGIN and END lines may carry blanks after them
         while (!bare.empty() && (bare.back() == ' ' || bare.back() == '\t')) bare.remove_suffix(1);
-        if (bare.empty()) continue;
-        const std::string u = upper(bare);
+        if (bare.empty()) return true;
+        const std::string u = bare.size() < 16 ? upper(bare) : std::string();
         if (u == "BEGIN:VCARD") {
-            if (card) { ++nested; continue; }
+            if (card) { ++nested; return true; }
+            if (out.entries.size() >= kMaxImportedContacts) {
+                out.error = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
+                            " contatos; um arquivo de contatos não chega a tanto, e nada foi importado.";
+                return false;
+            }
             card.emplace();
             cardLine = l.line;
             sawCard = true;
-            continue;
+            return true;
         }
         if (u == "END:VCARD") {
-            if (nested > 0) { --nested; continue; }
+            if (nested > 0) { --nested; return true; }
             if (card) finish();
             else out.unreadLines.push_back(l.line);
-            continue;
+            return true;
         }
         if (!card) {
-            out.unreadLines.push_back(l.line);
-            continue;
+            if (out.unreadLines.size() < kMaxImportedContacts) out.unreadLines.push_back(l.line);
+            return true;
         }
-        if (nested > 0) continue;
+        if (nested > 0) return true;
         const auto p = parseContentLine(t, l.line);
         if (!p) {
             out.unreadLines.push_back(l.line);
-            continue;
+            return true;
         }
         card->take(*p);
+        return true;
+    });
+    if (!whole) {
+        if (!out.error)
+            out.error = "Uma linha do arquivo passa de " + std::to_string(kMaxVCardLineBytes >> 20) +
+                        " MB; um arquivo de contatos não tem linhas assim, e nada foi importado.";
+        out.entries.clear();
+        out.unreadLines.clear();
+        return out;
     }
     finish();  // a card cut short by the end of the file keeps what it had
     if (!sawCard) {
