@@ -55,7 +55,7 @@ const std::map<std::string, const char*> kHelp = {
      "  --prioridade N    cor dos eventos sem cor deste programa: 4 a 13 ou o nome, em\n"
      "                    maiúsculas ou minúsculas (BRANCA, AZUL, VERDE, AMARELA, VERMELHA,\n"
      "                    LARANJA, ROSA, MARROM, TEAL ou AZUL PETRÓLEO, PRETA); padrão BRANCA\n"
-     "Um arquivo .ics passa de 64 MB, tem uma linha de mais de 4 MB ou mais de 1.000.000 de\n"
+     "Um arquivo .ics passa de 64 MB, tem uma linha de mais de 4 MB ou mais de 250.000\n"
      "componentes: é recusado inteiro. Quando a agenda chega a 25.002 atividades, as que não\n"
      "couberam são contadas e a saída é 1.\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
@@ -231,8 +231,10 @@ int importIcs(const Arguments& args) {
     }
     std::cout << interchange::importSummary(report) << '\n';
     // Activities left out for want of room: the import did not do all it was asked.
-    if (full) return fail("a agenda chegou ao limite de 25.000 atividades; " + std::to_string(report.refused) +
-                          (report.refused == 1 ? " atividade ficou de fora." : " atividades ficaram de fora."));
+    if (full && report.refused > 0)
+        return fail("a agenda chegou ao limite de 25.000 atividades; " + std::to_string(report.refused) +
+                    (report.refused == 1 ? " atividade ficou de fora." : " atividades ficaram de fora."));
+    if (full) return fail("o calendário tem mais atividades do que uma agenda comporta; as demais ficaram de fora.");
     return kOk;
 }
 

@@ -37,7 +37,7 @@ const char* const kHelp =
     "\"almanaquia SUBCOMANDO --help\" explica cada um.\n"
     "\n"
     "Limites dos arquivos de outros programas (nenhum arquivo real chega a eles; além deles o\n"
-    "arquivo é recusado inteiro): calendário .ics até 64 MB, linhas de até 4 MB e 1.000.000 de\n"
+    "arquivo é recusado inteiro): calendário .ics até 64 MB, linhas de até 4 MB e 250.000\n"
     "componentes; vCard até 256 MB e linhas de até 16 MB; CSV até 64 MB e linhas de até 1 MB;\n"
     "100.000 contatos por importação. Uma importação de calendário guarda no máximo as 25.002\n"
     "atividades que uma agenda comporta.\n";

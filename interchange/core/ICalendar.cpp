@@ -46,6 +46,7 @@ constexpr int kMaxSteps = 500000;
 
 const char* const kReasonOutOfRange = "fora do período escolhido";
 const char* const kReasonImpossible = "com data ou hora impossível";
+const char* const kReasonPastCapacity = "depois de lidas as 25.002 atividades que uma agenda comporta";
 const char* const kReasonSuperseded = "substituídos por uma versão mais nova do mesmo evento";
 const char* const kReasonNoStart = "sem data de início";
 const char* const kReasonCancelled = "com situação cancelada";
@@ -438,6 +439,8 @@ std::vector<icaltimetype> Reader::occurrences(icalcomponent* event, const icalti
                 break;
             }
             found.emplace(instantKey(next), next);
+            // Past what an agenda holds nothing more is kept: the walk may end.
+            if (found.size() > kMaxActivities - m_out.activities.size()) break;
         }
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
@@ -540,7 +543,7 @@ void Reader::noteLabel(icalcomponent* event, int prioridade) {
 
 void Reader::take(icalcomponent* event, Moment when) {
     if (m_out.activities.size() >= kMaxActivities) {
-        ++m_out.notRead;
+        m_out.capped = true;
         return;
     }
     Activity a;
@@ -561,6 +564,10 @@ void Reader::take(icalcomponent* event, Moment when) {
 
 void Reader::readEvent(icalcomponent* event) {
     if (m_superseded.count(event)) return skip(kReasonSuperseded);
+    if (m_out.activities.size() >= kMaxActivities) {
+        m_out.capped = true;
+        return skip(kReasonPastCapacity);
+    }
     icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!dtstart) return skip(kReasonNoStart);
     if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) return skip(kReasonCancelled);
@@ -858,27 +865,67 @@ common::Result<ICalendarContents> readICalendar(std::string_view bytes, const Im
 
     std::unique_ptr<icalparser, ParserFree> parser(icalparser_new());
     ComponentPtr root;
-    int components = 0, depth = 0;
-    constexpr int kMaxDepth = 64;
+    int components = 0;
+    constexpr std::size_t kMaxDepth = 64;
+    // The components open at this line, and whether each goes to libical. Only what the import
+    // reads is handed over: calendars, events and zones, and of an event the properties below.
+    // Descriptions, attendees, attachments and alarms, often most of a file, never become
+    // libical's (large) objects.
+    struct Open {
+        std::string name;
+        bool kept;
+    };
+    std::vector<Open> open;
+    auto nameOf = [](std::string_view l, std::size_t from) {
+        std::string n;
+        for (std::size_t i = from; i < l.size() && n.size() < 40; ++i)
+            n += static_cast<char>(std::toupper(static_cast<unsigned char>(l[i])));
+        while (!n.empty() && (n.back() == ' ' || n.back() == '\t')) n.pop_back();
+        return n;
+    };
+    auto eventProperty = [](std::string_view l) {
+        static const char* const wanted[] = {"UID", "DTSTART", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID",
+                                             "SEQUENCE", "STATUS", "SUMMARY", "CATEGORIES", "X-ALMANAQUIA-PRIORIDADE"};
+        for (const char* w : wanted)
+            if (startsWithName(l, w)) return true;
+        return false;
+    };
     auto feed = [&](std::string l) -> std::optional<common::Error> {
         if (l.empty()) return std::nullopt;
-        // Some writers escape the separators of a rule as if it were text.
-        if (startsWithName(l, "RRULE") || startsWithName(l, "EXRULE")) {
-            std::string plain;
-            for (std::size_t i = 0; i < l.size(); ++i)
-                if (!(l[i] == '\\' && i + 1 < l.size() && (l[i + 1] == ';' || l[i + 1] == ','))) plain += l[i];
-            l = std::move(plain);
-        }
+        bool keep = open.empty() || open.back().kept;
         if (startsWithName(l, "BEGIN")) {
             if (++components > kMaxComponents)
                 return common::Error{"O arquivo tem mais de " + std::to_string(kMaxComponents) +
                                      " componentes; um calendário não chega a tanto, e nada foi importado."};
             // libical builds and frees components by recursion: a deep nest would end the program.
-            if (++depth > kMaxDepth)
+            if (open.size() >= kMaxDepth)
                 return common::Error{"O arquivo tem componentes aninhados em mais de " + std::to_string(kMaxDepth) +
                                      " níveis; um calendário não tem isso, e nada foi importado."};
-        } else if (startsWithName(l, "END") && depth > 0) {
-            --depth;
+            const std::string name = nameOf(l, 6);
+            const std::string parent = open.empty() ? std::string() : open.back().name;
+            if (keep) {
+                if (name == "VCALENDAR") keep = parent.empty();
+                else if (name == "VEVENT") keep = parent.empty() || parent == "VCALENDAR";
+                else if (name == "VTIMEZONE") keep = parent.empty() || parent == "VCALENDAR";
+                else if (name == "STANDARD" || name == "DAYLIGHT") keep = parent == "VTIMEZONE";
+                else keep = false;
+            }
+            open.push_back({name, keep});
+        } else if (startsWithName(l, "END")) {
+            if (!open.empty()) {
+                keep = open.back().kept;
+                open.pop_back();
+            }
+        } else if (keep && !open.empty() && open.back().name == "VEVENT") {
+            keep = eventProperty(l);
+        }
+        if (!keep) return std::nullopt;
+        // Some writers escape the separators of a rule as if it were text.
+        if (startsWithName(l, "RRULE")) {
+            std::string plain;
+            for (std::size_t i = 0; i < l.size(); ++i)
+                if (!(l[i] == '\\' && i + 1 < l.size() && (l[i + 1] == ';' || l[i + 1] == ','))) plain += l[i];
+            l = std::move(plain);
         }
         icalcomponent* done = icalparser_add_line(parser.get(), l.data());
         if (!done) return std::nullopt;
@@ -937,7 +984,6 @@ ImportReport appendToAgenda(agenda::RoruzaDocument& doc, ICalendarContents conte
         doc.add(std::move(a));
         ++report.added;
     }
-    report.refused += contents.notRead;
     // The legend this program wrote comes back where the agenda has no label of its own.
     for (std::size_t i = 0; i < contents.labels.size(); ++i) {
         std::string& label = doc.legend[i].Rotulo;
@@ -973,6 +1019,8 @@ std::string importSummary(const ImportReport& report) {
     if (report.refused > 0)
         out += "\n" + plural(report.refused, "atividade não coube", "atividades não couberam") +
                " na agenda (limite de 25.000 atividades).";
+    if (r.capped)
+        out += "\nO arquivo tem mais atividades do que uma agenda comporta (25.002): as demais não foram lidas.";
     if (r.unknownZones > 0)
         out += "\n" + plural(r.unknownZones, "evento com fuso horário desconhecido ficou",
                              "eventos com fuso horário desconhecido ficaram") +

@@ -27,7 +27,7 @@ namespace interchange {
 // than an agenda holds (25,002); the rest are counted.
 constexpr std::size_t kMaxCalendarBytes = 64u << 20;  // 64 MB
 constexpr std::size_t kMaxLineBytes = 4u << 20;       // 4 MB
-constexpr int kMaxComponents = 1000000;
+constexpr int kMaxComponents = 250000;  // events, alarms, zones... a full agenda is 25,002
 
 // The property that carries the priority code, so that a round trip keeps the colour.
 extern const char* const kPriorityProperty;  // "X-ALMANAQUIA-PRIORIDADE"
@@ -78,7 +78,7 @@ struct ICalendarContents {
     int replacedTexts = 0;       // texts whose characters the agenda cannot hold were replaced
     int cutTexts = 0;            // texts longer than the activity's 250 characters, cut
     int cutSeries = 0;           // recurring events that gave activities but had too many
-    int notRead = 0;             // activities past what an agenda can hold, not kept
+    bool capped = false;         // the file held more than an agenda can: reading stopped there
     int unreadableLines = 0;     // lines libical could not read (it left them out)
     // The legend labels of the colours, from the CATEGORIES of events this program wrote.
     std::array<std::string, agenda::kPriorityCount> labels;
@@ -99,7 +99,7 @@ struct ImportReport {
     int added = 0;
     int refused = 0;           // activities that did not fit: the capacity limit was reached
     int labelsSet = 0;         // empty legend labels filled from the file
-    bool capacityReached() const { return refused > 0; }
+    bool capacityReached() const { return refused > 0 || read.capped; }
 };
 
 // Appends what was read to the document as the activity dialog would, one by one, until the

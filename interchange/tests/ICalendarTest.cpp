@@ -177,8 +177,7 @@ TEST(ICalendarImport, LongRunningRulesKeepTheirStep) {
         EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), c.first);
         EXPECT_EQ(common::dateTimeText(read->activities.back().DataHora), c.last);
     }
-    // A rule of seconds from 1970 stops at 100,000 occurrences, of which the agenda's capacity
-    // is kept, and the user is told.
+    // A rule of seconds from 1970 stops at what an agenda holds, and the user is told.
     auto read = interchange::readICalendar(
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:19700101T000007\r\n"
         "RRULE:FREQ=SECONDLY;INTERVAL=10\r\nSUMMARY:s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
@@ -187,8 +186,7 @@ TEST(ICalendarImport, LongRunningRulesKeepTheirStep) {
     ASSERT_EQ(read->activities.size(), 25002u);
     EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), "01/01/2027 00:00:07");
     EXPECT_TRUE(read->skipped.empty());  // the event gave activities: it was not ignored
-    EXPECT_EQ(read->cutSeries, 1);
-    EXPECT_EQ(read->notRead, 100000 - 25002);
+    EXPECT_TRUE(read->capped);
 }
 
 TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
