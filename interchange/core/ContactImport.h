@@ -22,6 +22,7 @@ struct ContactImport {
     std::vector<catalog::CatalogEntry> entries;
     std::vector<int> unreadLines;      // 1-based lines of the file that gave no entry
     bool replacedCharacters = false;   // some characters had no Windows-1252 code: now "?"
+    int cutFields = 0;                 // texts longer than their field, cut as the window would
     std::optional<std::string> error;  // the file as a whole was not understood (shown as it is)
 };
 

@@ -1,5 +1,8 @@
 #include "interchange/core/VCard.h"
 
+#include <iconv.h>
+
+#include <algorithm>
 #include <bitset>
 #include <optional>
 #include <utility>
@@ -142,14 +145,36 @@ std::string decodeQuotedPrintable(std::string_view v) {
     return out;
 }
 
-// The value's bytes as UTF-8: 2.1 cards name their charset; anything that is not UTF-8 is
-// taken as Windows-1252 (which covers Latin-1).
+// Bytes of a named character set as UTF-8, through the C library's converter; nothing when it
+// does not know the set or the bytes are not of it.
+std::optional<std::string> convertedToUtf8(const std::string& raw, const std::string& charset) {
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(raw.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(raw.data());
+    std::size_t inLeft = raw.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The value's bytes as UTF-8: 2.1 cards name their charset (ISO-8859-2, KOI8-R, Shift_JIS...),
+// which is honoured; what is not UTF-8 and names none is taken as Windows-1252 (which covers
+// Latin-1). Letters the catalog cannot hold become "?" later, and are said once.
 std::string valueText(const Property& p) {
     std::string raw = p.value;
     if (upper(p.paramValue("ENCODING")) == "QUOTED-PRINTABLE") raw = decodeQuotedPrintable(raw);
     const std::string charset = upper(p.paramValue("CHARSET"));
-    if ((!charset.empty() && charset != "UTF-8") || !isValidUtf8(raw)) return common::cp1252ToUtf8(raw);
-    return raw;
+    const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (plain || ((charset.empty() || charset == "UTF-8") && isValidUtf8(raw))) return raw;
+    if (!charset.empty() && charset != "UTF-8" && charset != "WINDOWS-1252" && charset != "CP1252" &&
+        charset.size() < 40)
+        if (auto converted = convertedToUtf8(raw, charset)) return *converted;
+    return common::cp1252ToUtf8(raw);
 }
 
 // Splits at unescaped `sep`, then unescapes each part.
@@ -235,6 +260,7 @@ std::optional<cf::Field> fieldNamed(std::string_view name) {
 
 // One card being read: a draft for what other programs wrote, exact fields for what we wrote.
 struct CardReader {
+    bool version21 = false;  // a 2.1 card: a backslash escapes only ";"
     ContactDraft draft;
     CatalogEntry exact;
     std::bitset<cf::kFieldCount> taken;
@@ -248,7 +274,22 @@ struct CardReader {
 
     void take(const Property& p) {
         if (upper(p.paramValue("ENCODING")) == "B" || upper(p.paramValue("ENCODING")) == "BASE64") return;
-        const std::string v = valueText(p);
+        if (p.name == "VERSION") {
+            version21 = p.value.starts_with("2.1");
+            return;
+        }
+        std::string v = valueText(p);
+        // vCard 2.1 knows no escape but "\;" (and "\," nor "\n" are text there): the rest of its
+        // backslashes are letters, doubled here so that the 3.0 reading below keeps them.
+        if (version21) {
+            std::string kept;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (v[i] == '\\' && !(i + 1 < v.size() && v[i + 1] == ';')) kept += "\\\\";
+                else if (v[i] == ',' ) kept += "\\,";  // a comma in 2.1 separates nothing
+                else kept += v[i];
+            }
+            v = std::move(kept);
+        }
         const std::string campo = p.paramValue("X-CAMPO");
         const std::string& n = p.name;
         if (n == "FN") { draft.fullName = unescapedText(v); }
@@ -300,6 +341,8 @@ struct CardReader {
             const std::string who = unescapedText(v);
             if (const auto f = fieldNamed(campo); f && (*f == cf::Contato1 || *f == cf::Contato2)) return put(*f, who);
             if (upper(p.paramValue("VALUE")) == "TEXT") draft.contactPersons.push_back(who);
+        } else if (n == "X-ALMANAQUIA-SEXO") {
+            put(cf::Sexo, unescapedText(v));
         } else if (n == "X-ALMANAQUIA-EXTRA") {
             put(cf::DeOnde, unescapedText(v));
         } else if (n == "X-ALMANAQUIA-NOME-FANTASIA") {
@@ -455,6 +498,17 @@ void appendFolded(std::string& out, const std::string& line) {
     out += "\r\n";
 }
 
+// A document number in its usual punctuation, when it has exactly the digits (or, for the
+// newer CNPJ, letters) of the pattern; as it is otherwise.
+std::string punctuated(const std::string& number, std::string_view pattern) {
+    const auto places = static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), '#'));
+    if (number.size() != places) return number;
+    std::string out;
+    std::size_t at = 0;
+    for (const char c : pattern) out += c == '#' ? number[at++] : c;
+    return out;
+}
+
 const char* kindType(const std::string& residCom) {
     if (residCom == "0") return "home";
     if (residCom == "1") return "work";
@@ -478,10 +532,13 @@ void writeCard(std::string& out, const CatalogEntry& e) {
         const std::string given = blank == std::string::npos ? std::string() : name.substr(0, blank);
         line("N:" + escapeText(family) + ";" + escapeText(given) + ";;;");
     }
-    if (e[cf::Sexo] == "0") line("GENDER:F");
+    // A company has no sex: what its field holds travels in a property of ours only.
+    if (company && !e[cf::Sexo].empty()) line("X-ALMANAQUIA-SEXO:" + escapeText(e[cf::Sexo]));
+    else if (e[cf::Sexo] == "0") line("GENDER:F");
     else if (e[cf::Sexo] == "1") line("GENDER:M");
-    if (!e[cf::CPF].empty()) line("X-CPF:" + escapeText(e[cf::CPF]));
-    if (!e[cf::CGC].empty()) line("X-CNPJ:" + escapeText(e[cf::CGC]));
+    // Numbers as people write them ("123.456.789-09"); the import takes the punctuation off.
+    if (!e[cf::CPF].empty()) line("X-CPF:" + escapeText(punctuated(e[cf::CPF], "###.###.###-##")));
+    if (!e[cf::CGC].empty()) line("X-CNPJ:" + escapeText(punctuated(e[cf::CGC], "##.###.###/####-##")));
     if (!e[cf::DeOnde].empty()) line("X-ALMANAQUIA-EXTRA:" + escapeText(e[cf::DeOnde]));
     if (!e[cf::NomeFantasia].empty()) line("X-ALMANAQUIA-NOME-FANTASIA:" + escapeText(e[cf::NomeFantasia]));
     if (!e[cf::InscricaoEst].empty()) line("X-ALMANAQUIA-INSCRICAO-ESTADUAL:" + escapeText(e[cf::InscricaoEst]));
@@ -520,7 +577,8 @@ void writeCard(std::string& out, const CatalogEntry& e) {
     }
     line("X-ALMANAQUIA-ENDERECOS:" + escapeText(e[cf::ResidCom_P]) + ";" + escapeText(e[cf::ResidCom_S]));
     if (!e[cf::Obs].empty()) line("NOTE:" + escapeText(e[cf::Obs]));
-    if (!e[cf::DtCadastro].empty()) line("X-ALMANAQUIA-CADASTRO:" + escapeText(e[cf::DtCadastro]));
+    // Written even when empty: an entry without a date comes back without one.
+    line("X-ALMANAQUIA-CADASTRO:" + escapeText(e[cf::DtCadastro]));
     line("END:VCARD");
 }
 

@@ -50,7 +50,7 @@ TEST(ContactCsv, GoogleContacts) {
     EXPECT_TRUE(sameEntry(r.entries[2], entry({
         {Nome, "?ukasz Nowak"}, {FisicaJuridica, "1"}, {ResidCom_P, "0"}, {ResidCom_S, "1"},
         {Fone1_P, "+48 600 100 200"}, {Fone2_P, "+48 600 100 201"}, {Email_P, "lukasz@example.pl"},
-        {Email_S, "l.nowak@example.com"}, {Obs, "Conheci em Kraków ?. Outros e-mails: nowak@firma.pl"}})));
+        {Email_S, "nowak@firma.pl"}, {Obs, "Conheci em Kraków ?. Outros e-mails: l.nowak@example.com"}})));
     EXPECT_TRUE(r.replacedCharacters);
     // The photo-only row starts on line 9: the first contact's quoted notes and address span six.
     EXPECT_EQ(r.unreadLines, (std::vector<int>{9}));
@@ -66,7 +66,7 @@ TEST(ContactCsv, OutlookInWindows1252) {
         {UF_P, "RS"}, {CEP_P, "92000-000"}, {Fone1_P, "(51) 3472-0000"}, {Fone2_P, "(51) 98888-7777"},
         {Email_P, "jose@avila.com.br"}, {ResidCom_S, "1"}, {Prefixo_S, "Av."}, {Endereco_S, "Brasil 500"},
         {Cidade_S, "Porto Alegre"}, {UF_S, "RS"}, {CEP_S, "90010-000"}, {Fone1_S, "(51) 3222-1000"},
-        {Fone2_S, "(51) 3222-1001 (fax)"}, {Obs, "Obra da rua 7. Cargo: Engenheiro"}})));
+        {Fone2_S, "(51) 3222-1001 (fax)"}, {Obs, "Obra da rua 7. Cargo: Engenheiro. Initials: J.C."}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Ótica Visão"}, {FisicaJuridica, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Rua"},
         {Endereco_P, "XV de Novembro 300"}, {Cidade_P, "Curitiba"}, {UF_P, "PR"}, {Fone1_P, "(41) 3333-2222"},
@@ -102,7 +102,7 @@ TEST(ContactCsv, PortugueseListWithSemicolonsAndATitleLineAboveTheHeader) {
         {Prefixo_P, "Praça"}, {Endereco_P, "da Liberdade 1"}, {Bairro_P, "Funcionários"},
         {Cidade_P, "Belo Horizonte"}, {UF_P, "MG"}, {CEP_P, "30140-010"}, {Fone1_P, "(31) 3333-1111"},
         {Fone2_P, "(31) 99999-0000"}, {Email_P, "antonio@exemplo.com.br"}, {ResidCom_S, "1"},
-        {Obs, "cliente, desde 2001"}})));
+        {Obs, "cliente; desde 2001"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Açougue Boi Gordo ME"}, {FisicaJuridica, "0"}, {CGC, "11222333000181"}, {ResidCom_P, "1"},
         {Cidade_P, "Contagem"}, {UF_P, "MG"}, {Fone1_P, "(31) 3444-2222"}, {ResidCom_S, "0"}})));

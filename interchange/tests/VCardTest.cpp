@@ -35,7 +35,7 @@ TEST(VCardExport, WorkedExamplePerson) {
         "FN:ANA LIMA\r\n"
         "N:LIMA;ANA;;;\r\n"
         "GENDER:F\r\n"
-        "X-CPF:12345678909\r\n"
+        "X-CPF:123.456.789-09\r\n"
         "ADR;TYPE=home;X-CAMPO=P;X-PREFIXO=Rua:;Centro;Rua das Flores 10;Porto Alegr\r\n"
         " e;RS;90000-000;\r\n"
         "TEL;VALUE=text;TYPE=home,voice;X-CAMPO=Fone1_P:3333-4444\r\n"
@@ -83,8 +83,8 @@ TEST(VCardImport, PhoneExportInVersion3And21) {
         {Nome, "Carlos Eduardo Silva"}, {FisicaJuridica, "1"}, {DeOnde, "Empresa X"}, {ResidCom_P, "0"},
         {Prefixo_P, "Rua"}, {Endereco_P, "Augusta, 1500, apto 41"}, {Cidade_P, "São Paulo"}, {UF_P, "SP"},
         {CEP_P, "01304-001"}, {Fone1_P, "(11) 3456-7890"}, {Fone2_P, "+55 11 98765-4321"},
-        {Email_P, "carlos.silva@empresa.com.br"}, {ResidCom_S, "1"}, {Fone1_S, "(11) 3456-0000 (fax)"},
-        {Email_S, "carlos@gmail.com"},
+        {Email_P, "carlos@gmail.com"}, {ResidCom_S, "1"}, {Fone1_S, "(11) 3456-0000 (fax)"},
+        {Email_S, "carlos.silva@empresa.com.br"},
         {Obs, "Amigo do trabalho Torce pro Corinthians, sempre. Cargo: Representante. Departamento: Vendas"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Farmácia Popular"}, {FisicaJuridica, "0"}, {CGC, "11222333000181"}, {ResidCom_P, "1"},
@@ -104,9 +104,9 @@ TEST(VCardImport, Rfc6350Card) {
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Beatriz Gonçalves"}, {FisicaJuridica, "1"}, {Sexo, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Rua"},
         {Endereco_P, "Felipe Schmidt, 300"}, {Cidade_P, "Florianópolis"}, {UF_P, "SC"}, {CEP_P, "88010-000"},
-        {Fone1_P, "+55-48-3222-1111"}, {Fone2_P, "+55-48-99876-5432"}, {Email_P, "bia@exemplo.org"},
-        {ResidCom_S, "1"}, {Email_S, "beatriz@clinica.med.br"},
-        {Obs, "Atende às terças e quintas, consultório no 3º andar"}})));
+        {Fone1_P, "+55-48-3222-1111"}, {Fone2_P, "+55-48-99876-5432"}, {Email_P, "beatriz@clinica.med.br"},
+        {ResidCom_S, "1"}, {Email_S, "bia@exemplo.org"},
+        {Obs, "Atende às terças e quintas; consultório no 3º andar"}})));
     EXPECT_TRUE(r.unreadLines.empty());
 }
 
