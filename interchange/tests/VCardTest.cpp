@@ -140,3 +140,75 @@ TEST(VCardImport, FilesWithoutCardsAndStrayLines) {
 
 }  // namespace
 }  // namespace interchange
+
+namespace interchange {
+namespace {
+
+using namespace catalog;
+using namespace interchange::test;
+
+std::string card(const std::string& lines, const char* version = "3.0") {
+    return std::string("BEGIN:VCARD\r\nVERSION:") + version + "\r\n" + lines + "END:VCARD\r\n";
+}
+
+TEST(VCardImport, CardsOtherProgramsWriteComeInWhole) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Field field;
+        const char* value;
+    } cases[] = {
+        {"only a nickname", card("NICKNAME:Zeca\r\n"), Nome, "Zeca"},
+        {"only an organisation", card("ORG:Padaria Sol\r\n"), Nome, "Padaria Sol"},
+        {"only an e-mail", card("EMAIL:so@example.com\r\n"), Email_P, "so@example.com"},
+        {"CR CR LF line ends", "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nFN:Duplo\r\r\nEND:VCARD\r\r\n", Nome, "Duplo"},
+        {"2.1 in ISO-8859-2", card("FN;CHARSET=ISO-8859-2:Wojciech \xA3uk\xB1szewski\r\n", "2.1"), Nome,
+         "Wojciech ?uk?szewski"},
+        {"2.1 in Windows-1252", card("FN;CHARSET=WINDOWS-1252:Jo\xE3o\r\n", "2.1"), Nome, "João"},
+        {"2.1 backslashes are letters", card("NOTE:C:\\novo\\tabela, 2\\;3\r\n", "2.1"), Obs, "C:\\novo\\tabela, 2;3"},
+        {"3.0 backslashes escape", card("NOTE:linha\\ncom \\, e \\;\r\n"), Obs, "linha com , e ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContactImport r = importVCards(c.bytes, kToday);
+        ASSERT_FALSE(r.error);
+        EXPECT_TRUE(r.unreadLines.empty());
+        ASSERT_EQ(r.entries.size(), 1u);
+        EXPECT_EQ(r.entries[0][c.field], c.value);
+    }
+    // Letters the catalog cannot hold are said once.
+    EXPECT_TRUE(importVCards(cases[4].bytes, kToday).replacedCharacters);
+}
+
+// Catalog -> vCard -> catalog keeps every field as it was, ";" and an empty date included, and
+// the numbers leave with their punctuation; a company carries no GENDER.
+TEST(VCardExport, RoundTripKeepsWhatOtherProgramsWouldLose) {
+    CatalogEntry person = ana();
+    person[Obs] = "ligar; depois";
+    person[DtCadastro] = "";
+    person[Prefixo_P] = "R:1";  // a parameter value holding ":" (quoted on the way out)
+    CatalogEntry company = acme();
+    const std::string out = exportVCards({person, company});
+    EXPECT_NE(out.find("X-CPF:123.456.789-09\r\n"), std::string::npos);
+    EXPECT_NE(out.find("X-CNPJ:11.222.333/0001-81\r\n"), std::string::npos);
+    EXPECT_NE(out.find("X-PREFIXO=\"R:1\""), std::string::npos);
+    const std::size_t companyCard = out.find("KIND:org");
+    ASSERT_NE(companyCard, std::string::npos);
+    EXPECT_EQ(out.find("GENDER", companyCard), std::string::npos);
+
+    const ContactImport back = importVCards(out, kToday);
+    ASSERT_EQ(back.entries.size(), 2u);
+    EXPECT_TRUE(sameEntry(back.entries[0], person));
+    EXPECT_TRUE(sameEntry(back.entries[1], company));
+    EXPECT_EQ(exportVCards(back.entries), out);
+}
+
+TEST(VCardImport, LimitsRefuseTheWholeFile) {
+    const ContactImport r = importVCards(card("NOTE:" + std::string(kMaxVCardLineBytes + 1, 'x') + "\r\n"), kToday);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(*r.error, "Uma linha do arquivo passa de 16 MB; um arquivo de contatos não tem linhas assim, e nada foi importado.");
+    EXPECT_TRUE(r.entries.empty());
+}
+
+}  // namespace
+}  // namespace interchange
