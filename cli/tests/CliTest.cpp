@@ -529,3 +529,19 @@ TEST_F(Cli, AnImportThatDoesNotFitAndOutputThatCannotBeWrittenFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cli, OlderCatalogRefusedInPortugueseOnly) {
+    std::ofstream(dir / "velho.ace", std::ios::binary) << "isto n\xE3o \xE9 um cat\xE1logo\r\n";
+    Outcome r = run({"catalog", "import-ace", "velho.ace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "almanaquia: " + (dir / "velho.ace").string() + ": Formato do arquivo inválido.\n");
+    std::ofstream(dir / "longo.ace", std::ios::binary) << std::string(600, 'x') << "\r\n";
+    r = run({"catalog", "import-ace", "longo.ace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(a linha 1 tem 600 caracteres; o máximo é 500)"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "velho.zc"));
+}
+
+}  // namespace

@@ -608,7 +608,7 @@ ContactImport importVCards(std::string_view bytes, common::Moment today) {
             out.unreadLines.push_back(cardLine);
         } else {
             out.entries.push_back(toCatalogEntry(card->draft, today, &out.replacedCharacters,
-                                                 std::move(card->exact), card->taken));
+                                                 std::move(card->exact), card->taken, &out.cutFields));
         }
         card.reset();
     };
