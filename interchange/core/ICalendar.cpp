@@ -950,11 +950,9 @@ common::Result<ICalendarContents> readICalendar(std::string_view bytes, const Im
             if (auto error = feed(text.substr(i, end - i))) return *error;
             i = end + 1;
         }
-        // A file cut short: what the parser holds is what there is.
-        if (icalcomponent* rest = icalparser_clean(parser.get())) {
-            if (!root) root.reset(rest);
-            else icalcomponent_add_component(root.get(), rest);
-        }
+        // A file cut short: what it holds is what there is, its open components closed here.
+        while (!open.empty())
+            if (auto error = feed("END:" + open.back().name)) return *error;
         libicalNotes = quiet.restore();
     }
     if (!root) return common::Error{notCalendar};

@@ -533,9 +533,10 @@ void writeCard(std::string& out, const CatalogEntry& e) {
         line("N:" + escapeText(family) + ";" + escapeText(given) + ";;;");
     }
     // A company has no sex: what its field holds travels in a property of ours only.
-    if (company && !e[cf::Sexo].empty()) line("X-ALMANAQUIA-SEXO:" + escapeText(e[cf::Sexo]));
-    else if (e[cf::Sexo] == "0") line("GENDER:F");
-    else if (e[cf::Sexo] == "1") line("GENDER:M");
+    const std::string& sexo = e[cf::Sexo];
+    if (!company && sexo == "0") line("GENDER:F");
+    else if (!company && sexo == "1") line("GENDER:M");
+    else if (!sexo.empty()) line("X-ALMANAQUIA-SEXO:" + escapeText(sexo));
     // Numbers as people write them ("123.456.789-09"); the import takes the punctuation off.
     if (!e[cf::CPF].empty()) line("X-CPF:" + escapeText(punctuated(e[cf::CPF], "###.###.###-##")));
     if (!e[cf::CGC].empty()) line("X-CNPJ:" + escapeText(punctuated(e[cf::CGC], "##.###.###/####-##")));
