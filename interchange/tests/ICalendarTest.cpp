@@ -570,3 +570,18 @@ TEST(ICalendarLimits, PastTheLimitsTheFileIsRefusedWithWords) {
     EXPECT_EQ(read->activities[0].Texto.size(), 250u);
     EXPECT_EQ(read->cutTexts, 1);
 }
+
+// A file cut short keeps what it holds: the open event and calendar are closed where it ends.
+TEST(ICalendarImport, AFileCutShortKeepsWhatItHolds) {
+    for (const char* cut : {"BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:X\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\n",
+                            "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:c\r\nDTSTART:20270105T100000\r\nSUMMARY:cortado\r\n"}) {
+        SCOPED_TRACE(cut);
+        auto read = interchange::readICalendar(cut, year2027());
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_LE(read->activities.size(), 1u);
+    }
+    auto read = interchange::readICalendar(
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:c\r\nDTSTART:20270105T100000\r\nSUMMARY:cortado\r\n", year2027());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(whensOf(*read), std::vector<std::string>{"05/01/2027 10:00:00"});
+}
