@@ -501,6 +501,9 @@ std::string cleanText(std::string_view text, bool* replaced, bool* cut) {
     std::string cp = common::utf8ToCp1252(out, &lossless);
     if (!lossless) *replaced = true;
     while (!cp.empty() && cp.back() == ' ') cp.pop_back();
+    // libical drops the blanks at the start of a value, so no text keeps them (a round trip
+    // would not give them back).
+    cp.erase(0, cp.find_first_not_of(' ') == std::string::npos ? cp.size() : cp.find_first_not_of(' '));
     if (cp.size() > kTextLimit) {  // one byte a character in Windows-1252
         cp.resize(kTextLimit);
         *cut = true;

@@ -482,6 +482,7 @@ TEST(ICalendarImport, ImpossibleDatesSkipTheirEventUnderTheirReason) {
 
 // The small losses of other programs' files, one case each.
 TEST(ICalendarImport, WhatOtherProgramsWriteComesInWhole) {
+    static const char kWithNul[] = "DTSTART:20270105T100000\r\nSUMMARY:an\0tes\r\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -501,7 +502,7 @@ TEST(ICalendarImport, WhatOtherProgramsWriteComesInWhole) {
                   event("m", "DTSTART:20270103T100000\r\nSUMMARY:primeira\r\n")),
          {"05/01/2027 10:00:00"}, "substituídos por uma versão mais nova do mesmo evento", 2},
         {"a NUL byte in a text",
-         calendar(event("n", std::string("DTSTART:20270105T100000\r\nSUMMARY:an\0tes\r\n", 44))) +
+         calendar(event("n", std::string(kWithNul, sizeof kWithNul - 1))) +
              calendar(event("o", "DTSTART:20270106T100000\r\nSUMMARY:depois\r\n")),
          {"05/01/2027 10:00:00", "06/01/2027 10:00:00"}},
         {"CR CR LF line ends",
