@@ -378,6 +378,9 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         else extras.push_back(others);
     }
 
+    // A contact that only an address names (a card of just an e-mail) is listed by it.
+    if (fill.free(cf::Nome)) fill.set(cf::Nome, !e[cf::Email_P].empty() ? e[cf::Email_P] : e[cf::Email_S]);
+
     std::string obs = trimmed(d.notes);
     if (!taken[cf::Obs]) {
         for (const std::string& x : extras) appendJoined(obs, x, ". ");

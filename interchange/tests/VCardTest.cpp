@@ -161,6 +161,7 @@ TEST(VCardImport, CardsOtherProgramsWriteComeInWhole) {
         {"only a nickname", card("NICKNAME:Zeca\r\n"), Nome, "Zeca"},
         {"only an organisation", card("ORG:Padaria Sol\r\n"), Nome, "Padaria Sol"},
         {"only an e-mail", card("EMAIL:so@example.com\r\n"), Email_P, "so@example.com"},
+        {"only an e-mail, listed by it", card("EMAIL:so@example.com\r\n"), Nome, "so@example.com"},
         {"CR CR LF line ends", "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nFN:Duplo\r\r\nEND:VCARD\r\r\n", Nome, "Duplo"},
         {"2.1 in ISO-8859-2", card("FN;CHARSET=ISO-8859-2:Wojciech \xA3uk\xB1szewski\r\n", "2.1"), Nome,
          "Wojciech ?uk?szewski"},
@@ -177,7 +178,7 @@ TEST(VCardImport, CardsOtherProgramsWriteComeInWhole) {
         EXPECT_EQ(r.entries[0][c.field], c.value);
     }
     // Letters the catalog cannot hold are said once.
-    EXPECT_TRUE(importVCards(cases[4].bytes, kToday).replacedCharacters);
+    EXPECT_TRUE(importVCards(cases[5].bytes, kToday).replacedCharacters);
 }
 
 // Catalog -> vCard -> catalog keeps every field as it was, ";" and an empty date included, and
