@@ -1,5 +1,6 @@
 #include "cli/AgendaCommands.h"
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 
@@ -34,7 +35,10 @@ const std::map<std::string, const char*> kHelp = {
      "Lista as atividades da agenda em ordem de data, uma por linha: data, hora, cor (o rótulo\n"
      "da legenda, ou o nome da cor sem rótulo) e texto, separados por tabulação.\n"
      "  --from, --to      só as atividades desses dias (inclusive)\n"
-     "  --json            uma lista JSON em vez das linhas\n"
+     "  --json            uma lista JSON em vez das linhas, um objeto por atividade com\n"
+     "                    \"data\" (DD/MM/AAAA), \"hora\" (HH:MM:SS), \"inicio\" (ISO 8601,\n"
+     "                    2027-01-02T10:00:00), \"prioridade\" (4 a 13), \"cor\" (BRANCA ...),\n"
+     "                    \"rotulo\" (o rótulo da legenda) e \"texto\"\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
     {"export-ics",
      "Uso: almanaquia agenda export-ics ARQUIVO.za SAIDA.ics [--from DD/MM/AAAA] [--to DD/MM/AAAA]\n"
@@ -48,9 +52,12 @@ const std::map<std::string, const char*> kHelp = {
      "Horas com fuso ou em UTC passam para a hora local; eventos de dia inteiro ficam às 00:00:00.\n"
      "  --from, --to      dias em que eventos que se repetem viram atividades (padrão: de hoje\n"
      "                    a um ano adiante); eventos únicos entram qualquer que seja o dia\n"
-     "  --prioridade N    cor dos eventos sem cor deste programa: 4 a 13 ou o nome (BRANCA,\n"
-     "                    AZUL, VERDE, AMARELA, VERMELHA, LARANJA, ROSA, MARROM, TEAL, PRETA);\n"
-     "                    padrão BRANCA\n"
+     "  --prioridade N    cor dos eventos sem cor deste programa: 4 a 13 ou o nome, em\n"
+     "                    maiúsculas ou minúsculas (BRANCA, AZUL, VERDE, AMARELA, VERMELHA,\n"
+     "                    LARANJA, ROSA, MARROM, TEAL ou AZUL PETRÓLEO, PRETA); padrão BRANCA\n"
+     "Um arquivo .ics passa de 64 MB, tem uma linha de mais de 4 MB ou mais de 250.000\n"
+     "componentes: é recusado inteiro. Quando a agenda chega a 25.002 atividades, as que não\n"
+     "couberam são contadas e a saída é 1.\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
     {"import-ama",
      "Uso: almanaquia agenda import-ama ENTRADA.ama\n"
@@ -61,6 +68,9 @@ const std::map<std::string, const char*> kHelp = {
      "da sua cor (data/hora, rótulo, texto, dias que faltam e a idade quando o texto tem |ano|).\n"
      "Sem ARQUIVO, usa a agenda padrão do Roruza.ini do diretório de trabalho do programa.\n"
      "Nada a avisar: nenhuma linha.\n"
+     "  --json            uma lista JSON, um objeto por aviso com \"data\", \"hora\", \"inicio\",\n"
+     "                    \"prioridade\", \"cor\", \"rotulo\" e \"texto\" como em agenda list,\n"
+     "                    \"faltam\" (dias) e \"idade\" (só quando o texto tem |ano|)\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
 };
 
@@ -91,6 +101,24 @@ std::string colourName(const RoruzaDocument& doc, int prioridade) {
     return label.empty() ? std::string(agenda::priorityFileKey(index)) : label;
 }
 
+// ISO 8601 of a moment: 2027-01-02T10:00:00.
+std::string isoText(common::Moment m) {
+    const common::CivilDate d = common::decodeDate(m);
+    const common::TimeOfDay t = common::decodeTime(m);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+// The fields every command gives of one activity, in one order.
+std::string activityJson(const RoruzaDocument& doc, common::Moment when, int prioridade, std::string_view texto) {
+    const int index = scheduling::legendIndexOf(prioridade);
+    return "\"data\": " + jsonText(common::dateText(when)) + ", \"hora\": " + jsonText(common::timeText(when)) +
+           ", \"inicio\": " + jsonText(isoText(when)) + ", \"prioridade\": " + std::to_string(prioridade) +
+           ", \"cor\": " + jsonText(agenda::priorityFileKey(index)) + ", \"rotulo\": " + jsonText(labelOf(doc, index)) +
+           ", \"texto\": " + jsonText(texto);
+}
+
 int list(const Arguments& args) {
     if (args.positional.size() != 1) return usage("agenda list pede um ARQUIVO.za", "agenda list");
     std::string error;
@@ -109,12 +137,7 @@ int list(const Arguments& args) {
         if ((from && day < *from) || (to && day > *to)) continue;
         const std::string date = common::dateText(a.DataHora), time = common::timeText(a.DataHora);
         if (args.json) {
-            const int index = scheduling::legendIndexOf(a.Prioridade);
-            std::cout << (first ? "\n" : ",\n") << "  {\"data\": " << jsonText(date) << ", \"hora\": " << jsonText(time)
-                      << ", \"prioridade\": " << a.Prioridade
-                      << ", \"cor\": " << jsonText(agenda::priorityFileKey(index))
-                      << ", \"rotulo\": " << jsonText(labelOf(doc, index))
-                      << ", \"texto\": " << jsonText(a.Texto) << '}';
+            std::cout << (first ? "\n" : ",\n") << "  {" << activityJson(doc, a.DataHora, a.Prioridade, a.Texto) << '}';
         } else {
             std::cout << date << '\t' << time << '\t' << colourName(doc, a.Prioridade) << '\t' << a.Texto << '\n';
         }
@@ -138,11 +161,23 @@ int exportIcs(const Arguments& args) {
     options.now = localNow();
     options.localZone = interchange::machineZoneName();
     const fs::path out = argumentPath(args.positional[1]);
-    if (auto written = interchange::exportICalendarFile(doc, options, out); !written) return fail(written.error().message);
+    int exported = 0;
+    if (auto written = interchange::exportICalendarFile(doc, options, out, &exported); !written)
+        return fail(written.error().message);
+    std::cout << "Eventos gravados: " << exported << ".\n";
     return kOk;
 }
 
-std::optional<int> priorityArgument(const std::string& text) {
+std::optional<int> priorityArgument(const std::string& typed) {
+    // Any letter case, accented letters too ("azul petróleo" is TEAL's name in the windows).
+    std::string text;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        if (c >= 'a' && c <= 'z') text += static_cast<char>(c - 'a' + 'A');
+        else if (typed.compare(i, 2, "\xC3\xB3") == 0) { text += "\xC3\x93"; ++i; }  // ó
+        else text += c;
+    }
+    if (text == "AZUL PETR\xC3\x93LEO" || text == "AZUL PETROLEO") return agenda::kFirstPriority + 8;
     for (int i = 0; i < agenda::kPriorityCount; ++i)
         if (text == agenda::priorityFileKey(i)) return agenda::kFirstPriority + i;
     try {
@@ -184,7 +219,7 @@ int importIcs(const Arguments& args) {
     RoruzaDocument doc;
     if (int status = loadAgendaFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
     const interchange::ImportReport report = interchange::appendToAgenda(doc, std::move(*read));
-    if (report.capacityReached()) std::cerr << "almanaquia: " << agenda::kCapacityMessage << '\n';
+    const bool full = report.capacityReached();
     if (report.added > 0) {
         doc.sort();
         const agenda::SaveOutcome saved = agenda::saveAgenda(doc, scratch.path(), today);
@@ -195,6 +230,11 @@ int importIcs(const Arguments& args) {
         }
     }
     std::cout << interchange::importSummary(report) << '\n';
+    // Activities left out for want of room: the import did not do all it was asked.
+    if (full && report.refused > 0)
+        return fail("a agenda chegou ao limite de 25.000 atividades; " + std::to_string(report.refused) +
+                    (report.refused == 1 ? " atividade ficou de fora." : " atividades ficaram de fora."));
+    if (full) return fail("o calendário tem mais atividades do que uma agenda comporta; as demais ficaram de fora.");
     return kOk;
 }
 
@@ -246,8 +286,8 @@ int due(const Arguments& args) {
     for (const scheduling::ReminderRow& row : check.rows) {
         const std::string when = scheduling::dataHoraText(row);
         if (args.json) {
-            std::cout << (first ? "\n" : ",\n") << "  {\"tipo\": " << jsonText(trimmed(row.Tipo)) << ", \"dataHora\": " << jsonText(when)
-                      << ", \"atividade\": " << jsonText(row.Texto) << ", \"faltam\": " << row.Faltam;
+            std::cout << (first ? "\n" : ",\n") << "  {" << activityJson(doc, row.DataHora, row.Prioridade, row.Texto)
+                      << ", \"faltam\": " << row.Faltam;
             if (row.Idade) std::cout << ", \"idade\": " << *row.Idade;
             std::cout << '}';
         } else {

@@ -1,5 +1,6 @@
 #include "cli/CatalogCommands.h"
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "catalog/core/AceImport.h"
 #include "catalog/core/CatalogStorage.h"
 #include "cli/CliSupport.h"
+#include "common/DateText.h"
 #include "common/FileBytes.h"
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/FileReplace.h"
@@ -34,7 +36,12 @@ const std::map<std::string, const char*> kHelp = {
      "Uso: almanaquia catalog list ARQUIVO.zc [--json]\n"
      "Lista os contatos do catálogo, um por linha: nome, CPF ou CGC/CNPJ, cidade/UF, fone 1 e\n"
      "e-mail do endereço principal, separados por tabulação.\n"
-     "  --json            os 32 campos de cada contato, numa lista JSON\n"
+     "  --json            uma lista JSON, um objeto por contato com os 32 campos na ordem do\n"
+     "                    arquivo: Nome, FisicaJuridica, DeOnde, CPF, Sexo, NomeFantasia,\n"
+     "                    InscricaoEst, CGC, Contato1, Contato2, ResidCom_P, Prefixo_P,\n"
+     "                    Endereco_P, Bairro_P, Cidade_P, UF_P, CEP_P, Fone1_P, Fone2_P, Email_P,\n"
+     "                    os mesmos _S do endereço secundário, Obs e DtCadastro (DD/MM/AAAA),\n"
+     "                    e \"cadastro\", a mesma data em ISO 8601 (2027-01-02)\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
     {"import-ace",
      "Uso: almanaquia catalog import-ace ENTRADA.ace\n"
@@ -42,12 +49,17 @@ const std::map<std::string, const char*> kHelp = {
     {"import-csv",
      "Uso: almanaquia catalog import-csv ENTRADA.csv ARQUIVO.zc\n"
      "Acrescenta ao catálogo (criado quando não existe) os contatos de um arquivo CSV exportado\n"
-     "por Google Contatos, Outlook, Thunderbird ou uma planilha, e grava o catálogo.\n"
+     "por Google Contatos, Outlook, Thunderbird ou uma planilha, e grava o catálogo. Colunas\n"
+     "que nenhum campo recebe ficam em EXTRA ou em Obs, com o título da coluna.\n"
+     "Um arquivo de mais de 64 MB, com uma linha de mais de 1 MB ou mais de 100.000 contatos é\n"
+     "recusado inteiro.\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
     {"import-vcf",
      "Uso: almanaquia catalog import-vcf ENTRADA.vcf ARQUIVO.zc\n"
      "Acrescenta ao catálogo (criado quando não existe) os contatos de um arquivo vCard (2.1, 3.0\n"
      "ou 4.0, como celulares e programas de correio gravam), e grava o catálogo.\n"
+     "Um arquivo de mais de 256 MB, com uma linha de mais de 16 MB ou mais de 100.000 contatos\n"
+     "é recusado inteiro.\n"
      "  --password-stdin  lê a senha de um arquivo protegido da entrada padrão\n"},
     {"export-vcf",
      "Uso: almanaquia catalog export-vcf ARQUIVO.zc SAIDA.vcf\n"
@@ -61,6 +73,16 @@ const char* const kFieldKeys[catalog::kFieldCount] = {
     "Contato1", "Contato2", "ResidCom_P", "Prefixo_P", "Endereco_P", "Bairro_P", "Cidade_P", "UF_P",
     "CEP_P", "Fone1_P", "Fone2_P", "Email_P", "ResidCom_S", "Prefixo_S", "Endereco_S", "Bairro_S",
     "Cidade_S", "UF_S", "CEP_S", "Fone1_S", "Fone2_S", "Email_S", "Obs", "DtCadastro"};
+
+// A date text (DD/MM/AAAA) in ISO 8601; empty when it is no date.
+std::string isoDate(const std::string& text) {
+    const auto d = common::parseDate(text);
+    if (!d) return {};
+    const common::CivilDate c = common::decodeDate(*d);
+    char out[16];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d", c.year, c.month, c.day);
+    return out;
+}
 
 int loadCatalogFile(const fs::path& file, const Arguments& args, const ScratchDir& scratch, CatalogDocument& doc,
                     bool mayBeNew) {
@@ -82,7 +104,7 @@ int list(const Arguments& args) {
             std::cout << (i == 0 ? "\n  {" : ",\n  {");
             for (std::size_t f = 0; f < catalog::kFieldCount; ++f)
                 std::cout << (f == 0 ? "" : ", ") << jsonText(kFieldKeys[f]) << ": " << jsonText(doc.entries[i].fields[f]);
-            std::cout << '}';
+            std::cout << ", \"cadastro\": " << jsonText(isoDate(doc.entries[i][catalog::DtCadastro])) << '}';
         }
         std::cout << (doc.entries.empty() ? "]\n" : "\n]\n");
         return kOk;

@@ -25,6 +25,10 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& words,
     };
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
+        if (w == "--") {  // what follows is never an option: a file may be named "-x.za"
+            out.positional.insert(out.positional.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+            break;
+        }
         if (w == "--help" || w == "-h") {
             out.help = true;
         } else if (listed(valued, w)) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "common/Cp1252.h"
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto read = interchange::readICalendar(bytes, options);
     if (!read) return 0;
     for (const agenda::Activity& a : read->activities) {
-        if (a.Texto.find_first_of("{}[];\r\n") != std::string::npos || !common::fitsCp1252(a.Texto)) std::abort();
+        const std::string text = a.Texto.str();
+        if (text.find_first_of("{}[];\r\n") != std::string::npos || !common::fitsCp1252(text)) std::abort();
         if (a.Prioridade < agenda::kFirstPriority || a.Prioridade > agenda::kLastPriority) std::abort();
     }
     agenda::RoruzaDocument doc;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -46,6 +48,7 @@ struct Outcome {
 class Cli : public ::testing::Test {
 protected:
     fs::path dir;
+    fs::path stdoutFile;  // where the program's standard output goes, when not to a file of ours
 
     void SetUp() override {
         char tmpl[] = "/tmp/almanaquia-cli-test-XXXXXX";
@@ -82,7 +85,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const fs::path outFile = stdoutFile.empty() ? dir / "stdout" : stdoutFile;
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, (cwd.empty() ? dir : cwd).c_str());
         posix_spawnattr_t attr;
@@ -97,7 +101,7 @@ protected:
         }
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
-        r.out = common::readFileBytes(dir / "stdout").value();
+        if (stdoutFile.empty()) r.out = common::readFileBytes(dir / "stdout").value();
         r.err = common::readFileBytes(dir / "stderr").value();
         return r;
     }
@@ -204,9 +208,10 @@ TEST_F(Cli, AgendaListLinesJsonAndPeriod) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "[\n"
-              "  {\"data\": \"15/03/2027\", \"hora\": \"00:00:00\", \"prioridade\": 10, \"cor\": \"ROSA\", \"rotulo\": \"\", "
-              "\"texto\": \"Aniversário da Ana |1980|\"},\n"
-              "  {\"data\": \"20/05/2027\", \"hora\": \"18:45:10\", \"prioridade\": 4, \"cor\": \"BRANCA\", \"rotulo\": \"\", "
+              "  {\"data\": \"15/03/2027\", \"hora\": \"00:00:00\", \"inicio\": \"2027-03-15T00:00:00\", \"prioridade\": 10, "
+              "\"cor\": \"ROSA\", \"rotulo\": \"\", \"texto\": \"Aniversário da Ana |1980|\"},\n"
+              "  {\"data\": \"20/05/2027\", \"hora\": \"18:45:10\", \"inicio\": \"2027-05-20T18:45:10\", \"prioridade\": 4, "
+              "\"cor\": \"BRANCA\", \"rotulo\": \"\", "
               "\"texto\": \"Trocar \\\"óleo\\\" \\\\ filtro\"}\n"
               "]\n");
     r = run({"agenda", "list", "minha.za", "--from", "01/01/2030", "--json"});
@@ -308,7 +313,7 @@ TEST_F(Cli, ExportThenImportKeepsEveryActivity) {
     const fs::path file = sample();
     Outcome r = run({"agenda", "export-ics", "minha.za", "saida.ics"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "Eventos gravados: 3.\n");
     interchange::ImportOptions o;
     o.from = at("01/01/2027");
     o.to = at("31/12/2027");
@@ -318,8 +323,10 @@ TEST_F(Cli, ExportThenImportKeepsEveryActivity) {
 
     r = run({"agenda", "import-ics", "saida.ics", "copia.za"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Atividades importadas: 3.\n");
+    // The legend's label "Urgente" came back with its colour.
+    EXPECT_EQ(r.out, "Atividades importadas: 3.\n1 rótulo da legenda veio do arquivo.\n");
     EXPECT_EQ(loaded(dir / "copia.za"), loaded(file));
+    EXPECT_EQ(run({"agenda", "list", "copia.za"}).out, run({"agenda", "list", "minha.za"}).out);
 }
 
 TEST_F(Cli, ImportOfForeignCalendarIntoAnExistingAgenda) {
@@ -365,10 +372,19 @@ TEST_F(Cli, DueShowsWhatTheReminderWould) {
     std::ofstream(dir / "programa" / "Roruza.ini") << "[AGENDA]\r\nAGENDA_DEFAULT=avisos.za\r\n";
     const Outcome byDefault = run({"agenda", "due", "--json"}, {}, dir / "programa");
     ASSERT_EQ(byDefault.status, 0) << byDefault.err;
-    EXPECT_EQ(byDefault.out, "[\n  {\"tipo\": \"\", \"dataHora\": \"" + common::dateText(t + 2) +
-                                 "\", \"atividade\": \"Depois de amanhã\", \"faltam\": 2},\n  {\"tipo\": \"Urgente\", "
-                                 "\"dataHora\": \"" + tomorrow + "\", \"atividade\": \"Amanhã |1980|\", \"faltam\": 1, "
-                                 "\"idade\": " + age + "}\n]\n");
+    auto iso = [](Moment m) {
+        const common::CivilDate c = common::decodeDate(m);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT", c.year, c.month, c.day);
+        return std::string(text) + common::timeText(m);
+    };
+    // The same fields, in the same order, as agenda list gives.
+    EXPECT_EQ(byDefault.out, "[\n  {\"data\": \"" + common::dateText(t + 2) + "\", \"hora\": \"00:00:00\", \"inicio\": \"" +
+                                 iso(t + 2) + "\", \"prioridade\": 10, \"cor\": \"ROSA\", \"rotulo\": \"\", "
+                                 "\"texto\": \"Depois de amanhã\", \"faltam\": 2},\n  {\"data\": \"" + common::dateText(t + 1) +
+                                 "\", \"hora\": \"10:00:00\", \"inicio\": \"" + iso(t + 1 + 10.0 / 24) +
+                                 "\", \"prioridade\": 8, \"cor\": \"VERMELHA\", \"rotulo\": \"Urgente\", "
+                                 "\"texto\": \"Amanhã |1980|\", \"faltam\": 1, \"idade\": " + age + "}\n]\n");
     std::ofstream(dir / "programa" / "Roruza.ini") << "[AGENDA]\r\nAGENDA_DEFAULT=\r\n";
     const Outcome none = run({"agenda", "due"}, {}, dir / "programa");
     EXPECT_EQ(none.status, 1);
@@ -439,6 +455,93 @@ TEST_F(Cli, VCardsInAndOutOfACatalog) {
     r = run({"catalog", "export-vcf", "nada.zc", "x.vcf"});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(dir / "x.vcf"));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's outcome on each outside case of the command line's contract.
+TEST_F(Cli, UnknownWordsAndNoDisplayEndWithWords) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* inErr;
+    } cases[] = {
+        {{"frobnicate"}, 2, "almanaquia: subcomando desconhecido: frobnicate\n\nUso: almanaquia [SUBCOMANDO ...]"},
+        {{"--xyz"}, 2, "almanaquia: opção desconhecida: --xyz\n\nUso: almanaquia [SUBCOMANDO ...]"},
+        {{"-style"}, 2, "almanaquia: falta o valor de -style"},
+        {{"-platform", "xcb", "extra.za"}, 2, "subcomando desconhecido: extra.za"},
+        // The window program, where no display is set at all.
+        {{}, 1, "almanaquia: não há tela onde abrir as janelas (nem DISPLAY nem WAYLAND_DISPLAY definidos)"},
+        {{"-reverse"}, 1, "não há tela onde abrir as janelas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n') == 1, c.status == 1) << r.err;  // one line
+    }
+}
+
+TEST_F(Cli, OptionsEndAtTwoDashesAndColoursTakeAnyCase) {
+    agendaFile("-x.za", {{at("03/01/2027 09:30:00"), "Hífen", 8}});
+    Outcome r = run({"agenda", "list", "--", "-x.za"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "03/01/2027\t09:30:00\tUrgente\tHífen\n");
+    EXPECT_EQ(run({"agenda", "list", "-x.za"}).status, 2);
+
+    const std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20270105T100000\r\n"
+                            "SUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::ofstream(dir / "um.ics", std::ios::binary) << ics;
+    for (const auto& [typed, code] : {std::pair{"verde", 6}, std::pair{"Vermelha", 8}, std::pair{"azul petróleo", 12},
+                                      std::pair{"TEAL", 12}, std::pair{"7", 7}}) {
+        SCOPED_TRACE(typed);
+        fs::remove(dir / "cor.za");
+        r = run({"agenda", "import-ics", "um.ics", "cor.za", "--prioridade", typed});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(loaded(dir / "cor.za").size(), 1u);
+        EXPECT_EQ(loaded(dir / "cor.za")[0].Prioridade, code);
+    }
+}
+
+TEST_F(Cli, AnImportThatDoesNotFitAndOutputThatCannotBeWrittenFail) {
+    std::vector<agenda::Activity> many(25000, agenda::Activity{at("01/01/2027 08:00:00"), "cheia", 4});
+    agendaFile("cheia.za", many);
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 5; ++i)
+        ics += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) + "\r\nDTSTART:20270105T100000\r\nSUMMARY:n\r\nEND:VEVENT\r\n";
+    std::ofstream(dir / "cinco.ics", std::ios::binary) << ics + "END:VCALENDAR\r\n";
+    Outcome r = run({"agenda", "import-ics", "cinco.ics", "cheia.za"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Atividades importadas: 2.\n3 atividades não couberam"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("3 atividades ficaram de fora."), std::string::npos) << r.err;
+    EXPECT_EQ(loaded(dir / "cheia.za").size(), 25002u);  // what fitted is saved
+
+    stdoutFile = "/dev/full";
+    r = run({"agenda", "list", "cheia.za"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("não foi possível escrever a saída padrão"), std::string::npos) << r.err;
+    r = run({"--help"});
+    EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cli, OlderCatalogRefusedInPortugueseOnly) {
+    std::ofstream(dir / "velho.ace", std::ios::binary) << "isto n\xE3o \xE9 um cat\xE1logo\r\n";
+    Outcome r = run({"catalog", "import-ace", "velho.ace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "almanaquia: " + (dir / "velho.ace").string() + ": Formato do arquivo inválido.\n");
+    std::ofstream(dir / "longo.ace", std::ios::binary) << std::string(600, 'x') << "\r\n";
+    r = run({"catalog", "import-ace", "longo.ace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(a linha 1 tem 600 caracteres; o máximo é 500)"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "velho.zc"));
 }
 
 }  // namespace

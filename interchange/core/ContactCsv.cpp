@@ -16,7 +16,7 @@ using Kind = ContactDraft::Kind;
 enum class Role {
     None, FullName, Prefix, Given, Middle, Family, Suffix, Nickname, Organization, Department,
     JobTitle, Notes, Gender, Cpf, Cnpj, StateRegistration, TradeName,
-    EmailValue, EmailType, PhoneValue, PhoneType, AddressPart, AddressType,
+    EmailValue, EmailType, PhoneValue, PhoneType, AddressPart, AddressType, Extra,
 };
 enum class Part { Street, Street2, Neighborhood, City, Region, PostalCode, Country, Formatted, PoBox };
 
@@ -26,6 +26,8 @@ struct Column {
     int group = 0;              // numbered groups ("Phone 2 - Value") and address groups
     Part part = Part::Street;
     bool preferred = false;     // "E-mail Address", "Primary Email": the main address
+    std::string title;          // as the header writes it, for a column kept as "Title: value"
+    bool guessed = false;       // taken from a word in the title, not from a name known whole
 };
 
 Kind kindFromLabel(std::string_view label) {
@@ -93,6 +95,10 @@ Column classify(const std::string& h) {
         {"notas", Role::Notes}, {"obs", Role::Notes}, {"gender", Role::Gender}, {"sexo", Role::Gender},
         {"cpf", Role::Cpf}, {"cnpj", Role::Cnpj}, {"cgc", Role::Cnpj},
         {"inscricao estadual", Role::StateRegistration}, {"nome fantasia", Role::TradeName},
+        {"business", Role::Organization}, {"business name", Role::Organization},
+        {"company name", Role::Organization}, {"position", Role::JobTitle}, {"role", Role::JobTitle},
+        {"funcao", Role::JobTitle}, {"profissao", Role::JobTitle}, {"comments", Role::Notes},
+        {"comentarios", Role::Notes}, {"description", Role::Notes}, {"descricao", Role::Notes},
     };
     Column c;
     if (const auto it = names.find(h); it != names.end()) {
@@ -218,6 +224,28 @@ Column classify(const std::string& h) {
             return c;
         }
     }
+    // Any other column whose title says e-mail or phone is one ("Contact Email", "Fone do
+    // escritório"), of the kind the title names.
+    const auto has = [&h](std::string_view w) { return h.find(w) != std::string::npos; };
+    // "E-mail Type" (SMTP) and "E-mail Display Name" (the name again) only describe the address.
+    if (has("mail") && (has("type") || has("tipo") || has("display") || has("exibicao") || has("label"))) {
+        c.role = Role::EmailType;
+        c.group = -1;  // of no numbered group
+        return c;
+    }
+    c.guessed = true;
+    if (has("mail")) {
+        c.role = Role::EmailValue;
+        c.kind = kindFromLabel(h);
+        if (c.kind == Kind::Other) c.kind = Kind::Unknown;
+        return c;
+    }
+    if (has("phone") || has("telefone") || has("fone") || has("celular") || has("mobile") || has("fax")) {
+        c.role = Role::PhoneValue;
+        c.kind = kindFromLabel(h);
+        return c;
+    }
+    c.guessed = false;
     return c;
 }
 
@@ -229,7 +257,15 @@ std::vector<Column> classifyRow(const CsvRecord& r, int* known) {
         std::string h = foldedText(f);
         if (cols.empty() && h.starts_with("\xEF\xBB\xBF")) h.erase(0, 3);
         cols.push_back(classify(h));
-        if (cols.back().role != Role::None) ++*known;
+        if (cols.back().role != Role::None) {
+            if (!cols.back().guessed) ++*known;  // a title line above the header is no header
+        } else if (!h.empty()) {
+            // A column nobody knows is still kept: under its own title.
+            cols.back().role = Role::Extra;
+            std::string title = f;
+            if (cols.size() == 1 && title.starts_with("\xEF\xBB\xBF")) title.erase(0, 3);
+            cols.back().title = std::move(title);
+        }
     }
     return cols;
 }
@@ -266,6 +302,13 @@ ContactDraft draftOf(const std::vector<Column>& cols, const CsvRecord& r) {
         if (v.empty()) continue;
         switch (c.role) {
         case Role::None: case Role::EmailType: case Role::PhoneType: case Role::AddressType: break;
+        case Role::Extra: {
+            // The defaults mail programs fill every row with say nothing of the contact.
+            const std::string f = foldedText(v);
+            if (f != "normal" && f != "false" && f != "unspecified" && f != "* mycontacts" && f != "0")
+                d.extras.push_back(c.title + ": " + v);
+            break;
+        }
         case Role::FullName: append(d.fullName, v, " "); break;
         case Role::Prefix: d.prefix = v; break;
         case Role::Given: d.given = v; break;
@@ -339,42 +382,64 @@ bool blankRow(const CsvRecord& r) {
 
 ContactImport importContactsCsv(std::string_view bytes, common::Moment today) {
     ContactImport out;
-    const std::string text = decodeText(bytes);
-    const std::vector<CsvRecord> records = readCsv(text, detectDelimiter(text));
-
-    // The header is the first of the early rows that names at least two known columns, or
-    // one when it has a single column.
-    constexpr std::size_t kHeaderSearch = 10;
-    std::size_t header = records.size();
-    std::vector<Column> cols;
-    for (std::size_t i = 0; i < records.size() && i < kHeaderSearch; ++i) {
-        int known = 0;
-        std::vector<Column> c = classifyRow(records[i], &known);
-        if (known >= 2 || (known == 1 && records[i].fields.size() == 1)) {
-            header = i;
-            cols = std::move(c);
-            break;
-        }
-    }
-    if (header == records.size()) {
-        out.error = "O arquivo não tem uma linha de títulos de colunas de contatos (como \"Nome\", "
-                    "\"E-mail\" ou \"Telefone\"); nada foi importado.";
+    if (bytes.size() > kMaxCsvBytes) {
+        out.error = "O arquivo tem mais de " + std::to_string(kMaxCsvBytes >> 20) +
+                    " MB; uma lista de contatos não chega a tanto, e nada foi importado.";
         return out;
     }
-    for (std::size_t i = header + 1; i < records.size(); ++i) {
-        const CsvRecord& r = records[i];
+    const std::string text = decodeText(bytes);
+
+    // The header is the first of the early rows that names at least two known columns, or
+    // one when it has a single column. Rows come one by one: a file never stands whole in
+    // memory as fields.
+    constexpr std::size_t kHeaderSearch = 10;
+    std::size_t seen = 0;
+    bool haveHeader = false;
+    std::vector<Column> cols;
+    readCsv(text, detectDelimiter(text), [&](CsvRecord&& r) {
+        std::size_t length = 0;
+        for (const std::string& f : r.fields) length += f.size() + 1;
+        if (length > kMaxCsvRecordBytes) {
+            out.error = "Uma linha do arquivo passa de " + std::to_string(kMaxCsvRecordBytes >> 20) +
+                        " MB; uma lista de contatos não tem linhas assim, e nada foi importado.";
+            return false;
+        }
+        if (!haveHeader) {
+            if (seen++ >= kHeaderSearch) return false;
+            int known = 0;
+            std::vector<Column> c = classifyRow(r, &known);
+            if (known >= 2 || (known == 1 && r.fields.size() == 1)) {
+                haveHeader = true;
+                cols = std::move(c);
+            }
+            return true;
+        }
         if (r.broken) {
             out.unreadLines.push_back(r.line);
-            continue;
+            return true;
         }
-        if (blankRow(r)) continue;
+        if (blankRow(r)) return true;
         const ContactDraft d = draftOf(cols, r);
         if (d.empty()) {
             out.unreadLines.push_back(r.line);
-            continue;
+            return true;
         }
-        out.entries.push_back(toCatalogEntry(d, today, &out.replacedCharacters));
+        if (out.entries.size() >= kMaxImportedContacts) {
+            out.error = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
+                        " contatos; uma lista de contatos não chega a tanto, e nada foi importado.";
+            return false;
+        }
+        out.entries.push_back(toCatalogEntry(d, today, &out.replacedCharacters, {}, {}, &out.cutFields));
+        return true;
+    });
+    if (out.error) {
+        out.entries.clear();
+        out.unreadLines.clear();
+        return out;
     }
+    if (!haveHeader)
+        out.error = "O arquivo não tem uma linha de títulos de colunas de contatos (como \"Nome\", "
+                    "\"E-mail\" ou \"Telefone\"); nada foi importado.";
     return out;
 }
 

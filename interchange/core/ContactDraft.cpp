@@ -165,8 +165,7 @@ std::string catalogFieldText(std::string_view utf8, bool* replaced) {
     for (const char c : fit) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '\t') clean += ' ';
-        // The format characters the entry window refuses: their nearest harmless kin.
-        else if (c == ';') clean += ',';
+        // Brackets and braces, which the entry window refuses: their nearest harmless kin.
         else if (c == '{' || c == '[') clean += '(';
         else if (c == '}' || c == ']') clean += ')';
         else if (u >= 0x20 || c == '\r' || c == '\n') clean += c;
@@ -203,8 +202,35 @@ std::string documentNumber(std::string_view text) {
     return out;
 }
 
+std::size_t fieldLimit(cf::Field f) {
+    static const std::size_t limits[cf::kFieldCount] = {
+        50, 1, 30, 11, 1, 50, 20, 14, 30, 30,  // Nome .. Contato2
+        1, 5, 50, 20, 50, 2, 15, 30, 30, 80,   // the primary address
+        1, 5, 50, 20, 50, 2, 15, 30, 30, 0,    // the secondary one (its e-mail has no limit)
+        250, 10};                              // Obs, DtCadastro
+    return limits[f];
+}
+
+namespace {
+
+// The first `limit` characters of a UTF-8 text.
+bool cutToCharacters(std::string& text, std::size_t limit) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == limit) {
+            text.resize(i);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* replaced, CatalogEntry base,
-                            std::bitset<cf::kFieldCount> taken) {
+                            std::bitset<cf::kFieldCount> taken, int* cut) {
     CatalogEntry e = std::move(base);
     EntryFiller fill(e, taken);
 
@@ -229,9 +255,10 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         if (fill.free(cf::DeOnde)) fill.set(cf::DeOnde, org);
         else if (!org.empty() && e[cf::DeOnde] != org) extras.push_back("Empresa: " + org);
     }
-    // The catalog keeps the field for companies too (its entry window defaults it).
+    // Only what the file says: a person of no stated sex stays unknown, a company has none.
     const std::string g = foldedText(d.gender);
-    if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
+    if (company) {}
+    else if (g == "f" || g == "female" || g == "feminino" || g == "mulher") fill.set(cf::Sexo, "0");
     else if (g == "m" || g == "male" || g == "masculino" || g == "homem") fill.set(cf::Sexo, "1");
     std::string cpf;
     for (const char c : d.cpf)
@@ -313,15 +340,26 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         extras.push_back(line);
     }
 
-    // E-mails: the preferred one first.
-    std::vector<std::string> mails;
+    // E-mails: a home or work address's own first, to the slot of that address; then the
+    // preferred one and the rest, to a slot still free.
+    const bool secondaryHome = e[kSecondary.resid] == "0";
+    std::vector<std::pair<std::string, Kind>> mails;
     for (const auto& m : d.emails)
-        if (m.preferred && !trimmed(m.value).empty()) mails.push_back(trimmed(m.value));
+        if (m.preferred && !trimmed(m.value).empty()) mails.emplace_back(trimmed(m.value), m.kind);
     for (const auto& m : d.emails)
-        if (!m.preferred && !trimmed(m.value).empty()) mails.push_back(trimmed(m.value));
+        if (!m.preferred && !trimmed(m.value).empty()) mails.emplace_back(trimmed(m.value), m.kind);
     std::vector<std::string> moreMails;
-    for (std::string& m : mails) {
+    std::vector<std::string> unplaced;
+    for (auto& [m, kind] : mails) {
         if (m == e[cf::Email_P] || m == e[cf::Email_S]) continue;
+        if (kind == Kind::Home || kind == Kind::Work) {
+            const bool home = kind == Kind::Home;
+            if (home == primaryHome && fill.free(cf::Email_P)) { fill.set(cf::Email_P, m); continue; }
+            if (home == secondaryHome && fill.free(cf::Email_S)) { fill.set(cf::Email_S, m); continue; }
+        }
+        unplaced.push_back(std::move(m));
+    }
+    for (std::string& m : unplaced) {
         if (fill.free(cf::Email_P)) fill.set(cf::Email_P, m);
         else if (fill.free(cf::Email_S)) fill.set(cf::Email_S, m);
         else moreMails.push_back(std::move(m));
@@ -331,6 +369,17 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         for (std::size_t i = 0; i < moreMails.size(); ++i) line += (i ? ", " : "") + moreMails[i];
         extras.push_back(line);
     }
+
+    // What has no field of its own: "EXTRA" when it is free and it fits, else the notes.
+    std::string others;
+    for (const std::string& x : d.extras) appendJoined(others, x, ", ");
+    if (!others.empty()) {
+        if (fill.free(cf::DeOnde) && others.size() <= fieldLimit(cf::DeOnde)) fill.set(cf::DeOnde, others);
+        else extras.push_back(others);
+    }
+
+    // A contact that only an address names (a card of just an e-mail) is listed by it.
+    if (fill.free(cf::Nome)) fill.set(cf::Nome, !e[cf::Email_P].empty() ? e[cf::Email_P] : e[cf::Email_S]);
 
     std::string obs = trimmed(d.notes);
     if (!taken[cf::Obs]) {
@@ -344,6 +393,9 @@ CatalogEntry toCatalogEntry(const ContactDraft& d, common::Moment today, bool* r
         std::string& f = e.fields[i];
         f = catalogFieldText(f, replaced);
         if (!taken[i]) f = trimmed(f);
+        // The notes keep all: what found no field of its own is there, and nothing may go.
+        const std::size_t limit = i == cf::Obs ? 0 : fieldLimit(static_cast<cf::Field>(i));
+        if (limit > 0 && cutToCharacters(f, limit) && cut) ++*cut;
     }
     return e;
 }

@@ -44,6 +44,9 @@ struct ContactDraft {
     std::string cpf, cnpj, stateRegistration, tradeName;
     std::string gender;  // "F"/"M" and the common spellings of female and male
     std::vector<std::string> contactPersons;
+    // Values of columns or properties that have no field of their own ("URL: https://..."):
+    // they go to the "EXTRA" field when it is free, else to the notes.
+    std::vector<std::string> extras;
 
     bool hasPersonName() const;
     bool empty() const;  // nothing the catalog could hold
@@ -56,7 +59,8 @@ struct ContactDraft {
 // - a person's primary address is the home address, a company's the work address; each
 //   address takes the phones of its own kind, mobiles and others go first to the primary one;
 //   a street that starts with a street type has it moved into the prefix field;
-// - the first two e-mails (the preferred one first) go to the two addresses' e-mail fields;
+// - e-mails go to the address of their kind (a work e-mail to the commercial address, a home
+//   one to the residential), the others to a free e-mail field, the preferred one first;
 //   what finds no field of its own (more e-mails or phones, job title, department) is added to
 //   the notes, so nothing is dropped;
 // - CPF and CNPJ lose their punctuation (documentNumber); the registration date is `today`.
@@ -64,11 +68,15 @@ struct ContactDraft {
 // the exact field of a value, such as the program's own vCards, fills those first).
 // Every text is made fit for the catalog file: characters Windows-1252 cannot hold become "?"
 // (`replaced` is set), "|" and line breaks are replaced as the catalog writer does, control
-// characters are dropped, and the format characters that the entry window refuses become
-// their nearest kin (";" a comma, brackets and braces parentheses).
+// characters are dropped, and brackets and braces become parentheses; ";" stays, as the file
+// holds it. A text longer than the entry window's field is cut where the window would cut it
+// (`cut` counts the fields cut).
 catalog::CatalogEntry toCatalogEntry(const ContactDraft& draft, common::Moment today, bool* replaced,
                                      catalog::CatalogEntry base = {},
-                                     std::bitset<catalog::kFieldCount> taken = {});
+                                     std::bitset<catalog::kFieldCount> taken = {}, int* cut = nullptr);
+
+// The entry window's length limit of a field, in characters; 0 where it sets none.
+std::size_t fieldLimit(catalog::Field f);
 
 // A name as compared with the names a mapping knows: lower case, the accents of Portuguese
 // letters taken off, "_" and tabs as blanks, runs of blanks as one, none at the ends.

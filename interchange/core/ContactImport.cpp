@@ -13,6 +13,10 @@ std::string importSummary(const ContactImport& r) {
         if (r.unreadLines.size() > kShown) text += ", ...";
         text += ".";
     }
+    if (r.cutFields > 0)
+        text += "\n" + std::string(r.cutFields == 1 ? "1 texto passava" : std::to_string(r.cutFields) + " textos passavam") +
+                " do tamanho do seu campo e " + (r.cutFields == 1 ? "foi cortado" : "foram cortados") +
+                " como a janela de contatos cortaria.";
     if (r.replacedCharacters)
         text += "\nAlguns caracteres não podem ser gravados no catálogo e foram trocados por \"?\".";
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,12 +9,20 @@
 
 namespace interchange {
 
+// Limits that no real contact file reaches; past them a file is refused as a whole.
+constexpr std::size_t kMaxCsvBytes = 64u << 20;          // 64 MB
+constexpr std::size_t kMaxCsvRecordBytes = 1u << 20;     // 1 MB: one row
+constexpr std::size_t kMaxVCardBytes = 256u << 20;       // 256 MB: phones' photos take room
+constexpr std::size_t kMaxVCardLineBytes = 16u << 20;    // 16 MB: one unfolded line (a photo)
+constexpr std::size_t kMaxImportedContacts = 100000;
+
 // What an import of contacts from another program's file gives: entries to append to the
 // open catalog, and what the user must be told.
 struct ContactImport {
     std::vector<catalog::CatalogEntry> entries;
     std::vector<int> unreadLines;      // 1-based lines of the file that gave no entry
     bool replacedCharacters = false;   // some characters had no Windows-1252 code: now "?"
+    int cutFields = 0;                 // texts longer than their field, cut as the window would
     std::optional<std::string> error;  // the file as a whole was not understood (shown as it is)
 };
 

@@ -37,6 +37,14 @@ char detectDelimiter(std::string_view text) {
 
 std::vector<CsvRecord> readCsv(std::string_view text, char delimiter) {
     std::vector<CsvRecord> records;
+    readCsv(text, delimiter, [&records](CsvRecord&& r) {
+        records.push_back(std::move(r));
+        return true;
+    });
+    return records;
+}
+
+void readCsv(std::string_view text, char delimiter, const std::function<bool(CsvRecord&&)>& each) {
     std::size_t i = 0;
     int line = 1;
     if (std::size_t skip = 0; sepLine(text, nullptr, &skip)) {
@@ -81,8 +89,8 @@ std::vector<CsvRecord> readCsv(std::string_view text, char delimiter) {
                 if (!closed) {
                     record.fields.push_back(std::move(field));
                     record.broken = true;
-                    records.push_back(std::move(record));
-                    return records;
+                    each(std::move(record));
+                    return;
                 }
             }
             while (i < text.size() && text[i] != delimiter && !atLineEnd(i)) field += text[i++];
@@ -97,9 +105,8 @@ std::vector<CsvRecord> readCsv(std::string_view text, char delimiter) {
                 done = true;
             }
         }
-        records.push_back(std::move(record));
+        if (!each(std::move(record))) return;
     }
-    return records;
 }
 
 }  // namespace interchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,7 @@ char detectDelimiter(std::string_view text);
 
 // All records. A first line "sep=X" is left out. A broken record ends the list.
 std::vector<CsvRecord> readCsv(std::string_view text, char delimiter);
+// The same records handed over one by one, until `each` answers false.
+void readCsv(std::string_view text, char delimiter, const std::function<bool(CsvRecord&&)>& each);
 
 }  // namespace interchange

@@ -1,5 +1,8 @@
 #include "interchange/core/VCard.h"
 
+#include <iconv.h>
+
+#include <algorithm>
 #include <bitset>
 #include <optional>
 #include <utility>
@@ -142,14 +145,36 @@ std::string decodeQuotedPrintable(std::string_view v) {
     return out;
 }
 
-// The value's bytes as UTF-8: 2.1 cards name their charset; anything that is not UTF-8 is
-// taken as Windows-1252 (which covers Latin-1).
+// Bytes of a named character set as UTF-8, through the C library's converter; nothing when it
+// does not know the set or the bytes are not of it.
+std::optional<std::string> convertedToUtf8(const std::string& raw, const std::string& charset) {
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(raw.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(raw.data());
+    std::size_t inLeft = raw.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The value's bytes as UTF-8: 2.1 cards name their charset (ISO-8859-2, KOI8-R, Shift_JIS...),
+// which is honoured; what is not UTF-8 and names none is taken as Windows-1252 (which covers
+// Latin-1). Letters the catalog cannot hold become "?" later, and are said once.
 std::string valueText(const Property& p) {
     std::string raw = p.value;
     if (upper(p.paramValue("ENCODING")) == "QUOTED-PRINTABLE") raw = decodeQuotedPrintable(raw);
     const std::string charset = upper(p.paramValue("CHARSET"));
-    if ((!charset.empty() && charset != "UTF-8") || !isValidUtf8(raw)) return common::cp1252ToUtf8(raw);
-    return raw;
+    const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (plain || ((charset.empty() || charset == "UTF-8") && isValidUtf8(raw))) return raw;
+    if (!charset.empty() && charset != "UTF-8" && charset != "WINDOWS-1252" && charset != "CP1252" &&
+        charset.size() < 40)
+        if (auto converted = convertedToUtf8(raw, charset)) return *converted;
+    return common::cp1252ToUtf8(raw);
 }
 
 // Splits at unescaped `sep`, then unescapes each part.
@@ -235,6 +260,7 @@ std::optional<cf::Field> fieldNamed(std::string_view name) {
 
 // One card being read: a draft for what other programs wrote, exact fields for what we wrote.
 struct CardReader {
+    bool version21 = false;  // a 2.1 card: a backslash escapes only ";"
     ContactDraft draft;
     CatalogEntry exact;
     std::bitset<cf::kFieldCount> taken;
@@ -248,7 +274,22 @@ struct CardReader {
 
     void take(const Property& p) {
         if (upper(p.paramValue("ENCODING")) == "B" || upper(p.paramValue("ENCODING")) == "BASE64") return;
-        const std::string v = valueText(p);
+        if (p.name == "VERSION") {
+            version21 = p.value.starts_with("2.1");
+            return;
+        }
+        std::string v = valueText(p);
+        // vCard 2.1 knows no escape but "\;" (and "\," nor "\n" are text there): the rest of its
+        // backslashes are letters, doubled here so that the 3.0 reading below keeps them.
+        if (version21) {
+            std::string kept;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (v[i] == '\\' && !(i + 1 < v.size() && v[i + 1] == ';')) kept += "\\\\";
+                else if (v[i] == ',' ) kept += "\\,";  // a comma in 2.1 separates nothing
+                else kept += v[i];
+            }
+            v = std::move(kept);
+        }
         const std::string campo = p.paramValue("X-CAMPO");
         const std::string& n = p.name;
         if (n == "FN") { draft.fullName = unescapedText(v); }
@@ -300,6 +341,8 @@ struct CardReader {
             const std::string who = unescapedText(v);
             if (const auto f = fieldNamed(campo); f && (*f == cf::Contato1 || *f == cf::Contato2)) return put(*f, who);
             if (upper(p.paramValue("VALUE")) == "TEXT") draft.contactPersons.push_back(who);
+        } else if (n == "X-ALMANAQUIA-SEXO") {
+            put(cf::Sexo, unescapedText(v));
         } else if (n == "X-ALMANAQUIA-EXTRA") {
             put(cf::DeOnde, unescapedText(v));
         } else if (n == "X-ALMANAQUIA-NOME-FANTASIA") {
@@ -351,10 +394,14 @@ struct LogicalLine {
     int line = 0;
 };
 
-std::vector<LogicalLine> unfold(std::string_view text) {
-    std::vector<LogicalLine> out;
+// Hands each content line to `each` as soon as it is whole, so that a file never stands in
+// memory twice; false from `each`, or a line longer than `limit`, ends the walk (false).
+template <typename Each>
+bool unfold(std::string_view text, std::size_t limit, Each each) {
     int number = 0;
     bool softBreak = false;
+    bool open = false;  // `current` holds a line not yet handed over
+    LogicalLine current;
     // Where the current content line's name part ends, and whether it says quoted-printable;
     // found once per content line, so long folded lines cost no more than their length.
     std::size_t colon = std::string::npos;
@@ -366,27 +413,32 @@ std::vector<LogicalLine> unfold(std::string_view text) {
         std::string_view physical = text.substr(i, end - i);
         ++number;
         i = end;
+        // CR LF, LF, CR, and the CR CR LF of files that went through a text-mode copy twice.
         if (i < text.size() && text[i] == '\r') {
-            ++i;
+            while (i < text.size() && text[i] == '\r') ++i;
             if (i < text.size() && text[i] == '\n') ++i;
         } else if (i < text.size()) {
             ++i;
         }
 
         std::size_t searchFrom = 0;
-        if (softBreak && !out.empty()) {
-            out.back().text.pop_back();  // the "=" of the soft line break
-            searchFrom = out.back().text.size();
-            out.back().text += physical;
-        } else if (!out.empty() && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {
-            searchFrom = out.back().text.size();
-            out.back().text += physical.substr(1);
+        if (softBreak && open) {
+            current.text.pop_back();  // the "=" of the soft line break
+            searchFrom = current.text.size();
+            current.text += physical;
+        } else if (open && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {
+            searchFrom = current.text.size();
+            current.text += physical.substr(1);
         } else {
-            out.push_back({std::string(physical), number});
+            if (open && !each(current)) return false;
+            current.text.assign(physical);
+            current.line = number;
+            open = true;
             colon = std::string::npos;
             quotedPrintable = false;
         }
-        const std::string& t = out.back().text;
+        if (current.text.size() > limit) return false;
+        const std::string& t = current.text;
         if (colon == std::string::npos) {
             colon = t.find(':', searchFrom);
             if (colon != std::string::npos)
@@ -394,7 +446,7 @@ std::vector<LogicalLine> unfold(std::string_view text) {
         }
         softBreak = quotedPrintable && !t.empty() && t.back() == '=';
     }
-    return out;
+    return !open || each(current);
 }
 
 // ---------------------------------------------------------------------------- writing
@@ -446,6 +498,17 @@ void appendFolded(std::string& out, const std::string& line) {
     out += "\r\n";
 }
 
+// A document number in its usual punctuation, when it has exactly the digits (or, for the
+// newer CNPJ, letters) of the pattern; as it is otherwise.
+std::string punctuated(const std::string& number, std::string_view pattern) {
+    const auto places = static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), '#'));
+    if (number.size() != places) return number;
+    std::string out;
+    std::size_t at = 0;
+    for (const char c : pattern) out += c == '#' ? number[at++] : c;
+    return out;
+}
+
 const char* kindType(const std::string& residCom) {
     if (residCom == "0") return "home";
     if (residCom == "1") return "work";
@@ -469,10 +532,14 @@ void writeCard(std::string& out, const CatalogEntry& e) {
         const std::string given = blank == std::string::npos ? std::string() : name.substr(0, blank);
         line("N:" + escapeText(family) + ";" + escapeText(given) + ";;;");
     }
-    if (e[cf::Sexo] == "0") line("GENDER:F");
-    else if (e[cf::Sexo] == "1") line("GENDER:M");
-    if (!e[cf::CPF].empty()) line("X-CPF:" + escapeText(e[cf::CPF]));
-    if (!e[cf::CGC].empty()) line("X-CNPJ:" + escapeText(e[cf::CGC]));
+    // A company has no sex: what its field holds travels in a property of ours only.
+    const std::string& sexo = e[cf::Sexo];
+    if (!company && sexo == "0") line("GENDER:F");
+    else if (!company && sexo == "1") line("GENDER:M");
+    else if (!sexo.empty()) line("X-ALMANAQUIA-SEXO:" + escapeText(sexo));
+    // Numbers as people write them ("123.456.789-09"); the import takes the punctuation off.
+    if (!e[cf::CPF].empty()) line("X-CPF:" + escapeText(punctuated(e[cf::CPF], "###.###.###-##")));
+    if (!e[cf::CGC].empty()) line("X-CNPJ:" + escapeText(punctuated(e[cf::CGC], "##.###.###/####-##")));
     if (!e[cf::DeOnde].empty()) line("X-ALMANAQUIA-EXTRA:" + escapeText(e[cf::DeOnde]));
     if (!e[cf::NomeFantasia].empty()) line("X-ALMANAQUIA-NOME-FANTASIA:" + escapeText(e[cf::NomeFantasia]));
     if (!e[cf::InscricaoEst].empty()) line("X-ALMANAQUIA-INSCRICAO-ESTADUAL:" + escapeText(e[cf::InscricaoEst]));
@@ -511,7 +578,8 @@ void writeCard(std::string& out, const CatalogEntry& e) {
     }
     line("X-ALMANAQUIA-ENDERECOS:" + escapeText(e[cf::ResidCom_P]) + ";" + escapeText(e[cf::ResidCom_S]));
     if (!e[cf::Obs].empty()) line("NOTE:" + escapeText(e[cf::Obs]));
-    if (!e[cf::DtCadastro].empty()) line("X-ALMANAQUIA-CADASTRO:" + escapeText(e[cf::DtCadastro]));
+    // Written even when empty: an entry without a date comes back without one.
+    line("X-ALMANAQUIA-CADASTRO:" + escapeText(e[cf::DtCadastro]));
     line("END:VCARD");
 }
 
@@ -519,12 +587,18 @@ void writeCard(std::string& out, const CatalogEntry& e) {
 
 ContactImport importVCards(std::string_view bytes, common::Moment today) {
     ContactImport out;
+    if (bytes.size() > kMaxVCardBytes) {
+        out.error = "O arquivo tem mais de " + std::to_string(kMaxVCardBytes >> 20) +
+                    " MB; um arquivo de contatos não chega a tanto, e nada foi importado.";
+        return out;
+    }
     // UTF-16 is decoded first; otherwise the bytes are unfolded as they are and each value is
     // read as UTF-8 or Windows-1252 on its own (valueText), since a simple writer may fold a
     // line in the middle of a UTF-8 letter and only the unfolded value shows it whole.
-    std::string text;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) text = decodeText(bytes);
-    else text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    std::string wide;
+    std::string_view text = bytes;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) text = wide = decodeText(bytes);
+    else if (bytes.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::optional<CardReader> card;
     int cardLine = 0;
     int nested = 0;  // cards inside a card (vCard 2.1 AGENT) are passed over
@@ -535,40 +609,54 @@ ContactImport importVCards(std::string_view bytes, common::Moment today) {
             out.unreadLines.push_back(cardLine);
         } else {
             out.entries.push_back(toCatalogEntry(card->draft, today, &out.replacedCharacters,
-                                                 std::move(card->exact), card->taken));
+                                                 std::move(card->exact), card->taken, &out.cutFields));
         }
         card.reset();
     };
-    for (const LogicalLine& l : unfold(text)) {
+    const bool whole = unfold(text, kMaxVCardLineBytes, [&](const LogicalLine& l) {
         const std::string_view t = l.text;
         std::string_view bare = t;  // BEGIN and END lines may carry blanks after them
         while (!bare.empty() && (bare.back() == ' ' || bare.back() == '\t')) bare.remove_suffix(1);
-        if (bare.empty()) continue;
-        const std::string u = upper(bare);
+        if (bare.empty()) return true;
+        const std::string u = bare.size() < 16 ? upper(bare) : std::string();
         if (u == "BEGIN:VCARD") {
-            if (card) { ++nested; continue; }
+            if (card) { ++nested; return true; }
+            if (out.entries.size() >= kMaxImportedContacts) {
+                out.error = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
+                            " contatos; um arquivo de contatos não chega a tanto, e nada foi importado.";
+                return false;
+            }
             card.emplace();
             cardLine = l.line;
             sawCard = true;
-            continue;
+            return true;
         }
         if (u == "END:VCARD") {
-            if (nested > 0) { --nested; continue; }
+            if (nested > 0) { --nested; return true; }
             if (card) finish();
             else out.unreadLines.push_back(l.line);
-            continue;
+            return true;
         }
         if (!card) {
-            out.unreadLines.push_back(l.line);
-            continue;
+            if (out.unreadLines.size() < kMaxImportedContacts) out.unreadLines.push_back(l.line);
+            return true;
         }
-        if (nested > 0) continue;
+        if (nested > 0) return true;
         const auto p = parseContentLine(t, l.line);
         if (!p) {
             out.unreadLines.push_back(l.line);
-            continue;
+            return true;
         }
         card->take(*p);
+        return true;
+    });
+    if (!whole) {
+        if (!out.error)
+            out.error = "Uma linha do arquivo passa de " + std::to_string(kMaxVCardLineBytes >> 20) +
+                        " MB; um arquivo de contatos não tem linhas assim, e nada foi importado.";
+        out.entries.clear();
+        out.unreadLines.clear();
+        return out;
     }
     finish();  // a card cut short by the end of the file keeps what it had
     if (!sawCard) {

@@ -50,7 +50,7 @@ TEST(ContactCsv, GoogleContacts) {
     EXPECT_TRUE(sameEntry(r.entries[2], entry({
         {Nome, "?ukasz Nowak"}, {FisicaJuridica, "1"}, {ResidCom_P, "0"}, {ResidCom_S, "1"},
         {Fone1_P, "+48 600 100 200"}, {Fone2_P, "+48 600 100 201"}, {Email_P, "lukasz@example.pl"},
-        {Email_S, "l.nowak@example.com"}, {Obs, "Conheci em Kraków ?. Outros e-mails: nowak@firma.pl"}})));
+        {Email_S, "nowak@firma.pl"}, {Obs, "Conheci em Kraków ?. Outros e-mails: l.nowak@example.com"}})));
     EXPECT_TRUE(r.replacedCharacters);
     // The photo-only row starts on line 9: the first contact's quoted notes and address span six.
     EXPECT_EQ(r.unreadLines, (std::vector<int>{9}));
@@ -66,7 +66,7 @@ TEST(ContactCsv, OutlookInWindows1252) {
         {UF_P, "RS"}, {CEP_P, "92000-000"}, {Fone1_P, "(51) 3472-0000"}, {Fone2_P, "(51) 98888-7777"},
         {Email_P, "jose@avila.com.br"}, {ResidCom_S, "1"}, {Prefixo_S, "Av."}, {Endereco_S, "Brasil 500"},
         {Cidade_S, "Porto Alegre"}, {UF_S, "RS"}, {CEP_S, "90010-000"}, {Fone1_S, "(51) 3222-1000"},
-        {Fone2_S, "(51) 3222-1001 (fax)"}, {Obs, "Obra da rua 7. Cargo: Engenheiro"}})));
+        {Fone2_S, "(51) 3222-1001 (fax)"}, {Obs, "Obra da rua 7. Cargo: Engenheiro. Initials: J.C."}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Ótica Visão"}, {FisicaJuridica, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Rua"},
         {Endereco_P, "XV de Novembro 300"}, {Cidade_P, "Curitiba"}, {UF_P, "PR"}, {Fone1_P, "(41) 3333-2222"},
@@ -102,7 +102,7 @@ TEST(ContactCsv, PortugueseListWithSemicolonsAndATitleLineAboveTheHeader) {
         {Prefixo_P, "Praça"}, {Endereco_P, "da Liberdade 1"}, {Bairro_P, "Funcionários"},
         {Cidade_P, "Belo Horizonte"}, {UF_P, "MG"}, {CEP_P, "30140-010"}, {Fone1_P, "(31) 3333-1111"},
         {Fone2_P, "(31) 99999-0000"}, {Email_P, "antonio@exemplo.com.br"}, {ResidCom_S, "1"},
-        {Obs, "cliente, desde 2001"}})));
+        {Obs, "cliente; desde 2001"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Açougue Boi Gordo ME"}, {FisicaJuridica, "0"}, {CGC, "11222333000181"}, {ResidCom_P, "1"},
         {Cidade_P, "Contagem"}, {UF_P, "MG"}, {Fone1_P, "(31) 3444-2222"}, {ResidCom_S, "0"}})));
@@ -153,6 +153,84 @@ TEST(ContactImport, Summary) {
     r.replacedCharacters = true;
     EXPECT_EQ(importSummary(r), "1 contato adicionado.\nLinhas que não puderam ser lidas: 4, 9.\n"
                                 "Alguns caracteres não podem ser gravados no catálogo e foram trocados por \"?\".");
+}
+
+}  // namespace
+}  // namespace interchange
+
+namespace interchange {
+namespace {
+
+using namespace catalog;
+using namespace interchange::test;
+
+// Columns of other programs that no mapping names: e-mail and phone columns by a word of their
+// title, the rest kept under their title, never dropped.
+TEST(ContactCsv, ColumnsNobodyNamedAreKept) {
+    const ContactImport r = importContactsCsv(
+        "Name,Contact Email,Business,Position,URL,Fone do escritório,E-mail Type\r\n"
+        "Rita Souza,rita@example.com,Padaria Sol,Gerente,https://sol.example.com,(11) 3000-0000,SMTP\r\n",
+        kToday);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_TRUE(sameEntry(r.entries[0], entry({
+        {Nome, "Rita Souza"}, {FisicaJuridica, "1"}, {DeOnde, "Padaria Sol"}, {ResidCom_P, "0"}, {ResidCom_S, "1"},
+        {Fone1_P, "(11) 3000-0000"}, {Email_P, "rita@example.com"},
+        {Obs, "Cargo: Gerente. URL: https://sol.example.com"}})));
+
+    // With "EXTRA" free, what has no field goes there when it fits.
+    const ContactImport free = importContactsCsv("Nome,E-mail,Apelido do grupo\r\nLeo,leo@example.com,Coral\r\n", kToday);
+    ASSERT_EQ(free.entries.size(), 1u);
+    EXPECT_EQ(free.entries[0][DeOnde], "Apelido do grupo: Coral");
+}
+
+// A work e-mail belongs to the commercial address, a home one to the residential; neither
+// takes the other's slot while its own is free.
+TEST(ContactCsv, EmailsGoToTheAddressOfTheirKind) {
+    struct Case {
+        const char* name;
+        const char* csv;
+        const char* emailP;
+        const char* emailS;
+        const char* obs;
+    } cases[] = {
+        {"work first, then two home", "Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value\r\n"
+                                      "Ana,Work,ana@firma.com,Home,ana@casa.com ::: ana2@casa.com\r\n",
+         "ana@casa.com", "ana@firma.com", "Outros e-mails: ana2@casa.com"},
+        {"Outlook's named columns", "First Name,E-mail Address,E-mail 2 Address,Business Phone\r\n"
+                                    "Bia,bia@casa.com,bia@firma.com,(11) 1111-2222\r\n",
+         "bia@casa.com", "bia@firma.com", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContactImport r = importContactsCsv(c.csv, kToday);
+        ASSERT_EQ(r.entries.size(), 1u);
+        EXPECT_EQ(r.entries[0][Email_P], c.emailP);
+        EXPECT_EQ(r.entries[0][Email_S], c.emailS);
+        EXPECT_EQ(r.entries[0][Obs], c.obs);
+        EXPECT_EQ(r.entries[0][Sexo], "");  // nothing said, nothing inferred
+    }
+}
+
+TEST(ContactCsv, LongValuesAreCutAsTheWindowWouldAndSaid) {
+    const std::string name(60, 'N');
+    const ContactImport r = importContactsCsv("Nome,Cidade\r\n" + name + ",São Paulo\r\n", kToday);
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(r.entries[0][Nome], std::string(50, 'N'));
+    EXPECT_EQ(r.cutFields, 1);
+    EXPECT_EQ(importSummary(r), "1 contato adicionado.\n1 texto passava do tamanho do seu campo e foi cortado como a "
+                                "janela de contatos cortaria.");
+}
+
+TEST(ContactCsv, LimitsRefuseTheWholeFile) {
+    const std::string row = "Nome\r\n" + std::string(kMaxCsvRecordBytes + 10, 'a') + "\r\n";
+    ContactImport r = importContactsCsv(row, kToday);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(*r.error, "Uma linha do arquivo passa de 1 MB; uma lista de contatos não tem linhas assim, e nada foi importado.");
+    EXPECT_TRUE(r.entries.empty());
+    r = importContactsCsv(std::string(kMaxCsvBytes + 1, '\n'), kToday);
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->find("mais de 64 MB"), std::string::npos);
 }
 
 }  // namespace

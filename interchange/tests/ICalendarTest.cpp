@@ -177,16 +177,16 @@ TEST(ICalendarImport, LongRunningRulesKeepTheirStep) {
         EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), c.first);
         EXPECT_EQ(common::dateTimeText(read->activities.back().DataHora), c.last);
     }
-    // A rule of seconds from 1970 stops at 100,000 occurrences, and the user is told.
+    // A rule of seconds from 1970 stops at what an agenda holds, and the user is told.
     auto read = interchange::readICalendar(
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:19700101T000007\r\n"
         "RRULE:FREQ=SECONDLY;INTERVAL=10\r\nSUMMARY:s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
         year2027());
     ASSERT_TRUE(read.ok());
-    ASSERT_EQ(read->activities.size(), 100000u);
+    ASSERT_EQ(read->activities.size(), 25002u);
     EXPECT_EQ(common::dateTimeText(read->activities.front().DataHora), "01/01/2027 00:00:07");
-    ASSERT_EQ(read->skipped.size(), 1u);
-    EXPECT_EQ(read->skipped[0].reason.rfind("com repetições demais", 0), 0u);
+    EXPECT_TRUE(read->skipped.empty());  // the event gave activities: it was not ignored
+    EXPECT_TRUE(read->capped);
 }
 
 TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
@@ -206,27 +206,19 @@ TEST(ICalendarImport, TextsTheAgendaCannotHoldAreMended) {
     EXPECT_EQ(read->replacedTexts, 1);
 }
 
-// libical writes no year after 3000: such dates neither come in nor go out.
-TEST(ICalendar, DatesAfterTheYear3000StayOut) {
-    const std::string ics =
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-        "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:40540324T090000\r\nSUMMARY:longe\r\nEND:VEVENT\r\n"
-        "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:30001231T090000\r\nSUMMARY:perto\r\nEND:VEVENT\r\n"
-        "END:VCALENDAR\r\n";
-    auto read = interchange::readICalendar(ics, year2027());
-    ASSERT_TRUE(read.ok());
-    ASSERT_EQ(read->activities.size(), 1u);
-    EXPECT_EQ(read->activities[0].Texto, "perto");
-    EXPECT_EQ(skippedFor(*read, "com data depois do ano 3000"), 1);
-
+// Dates up to the year 9999 go out and come in again, none as 00000000.
+TEST(ICalendar, DatesOfFarYearsTravelBothWays) {
     agenda::RoruzaDocument doc;
     doc.add({at("24/03/4054 09:00:00"), "longe", 4});
     doc.add({at("31/12/3000 09:00:00"), "perto", 4});
     int exported = -1;
     const std::string out = interchange::exportICalendar(doc, {}, &exported);
-    EXPECT_EQ(exported, 1);
+    EXPECT_EQ(exported, 2);
     EXPECT_EQ(out.find("00000000"), std::string::npos);
-    EXPECT_NE(out.find("DTSTART:30001231T090000"), std::string::npos);
+    EXPECT_NE(out.find("DTSTART:40540324T090000"), std::string::npos);
+    auto read = interchange::readICalendar(out, year2027());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->activities, doc.activities);
 }
 
 TEST(ICalendarImport, WhatIsNoCalendarIsAnError) {
@@ -380,3 +372,217 @@ TEST(ICalendarMachineZone, NamedByTz) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string calendar(const std::string& body) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+std::string event(const std::string& uid, const std::string& lines) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\n" + lines + "END:VEVENT\r\n";
+}
+
+std::vector<std::string> whensOf(const interchange::ICalendarContents& c) {
+    std::vector<std::string> out;
+    for (const Activity& a : c.activities) out.push_back(common::dateTimeText(a.DataHora));
+    return out;
+}
+
+// Thunderbird keeps only the zone's latest rule in its VTIMEZONE: São Paulo without summer time.
+const char* const kShortSaoPaulo =
+    "BEGIN:VTIMEZONE\r\nTZID:America/Sao_Paulo\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:-0300\r\n"
+    "TZOFFSETTO:-0300\r\nTZNAME:-03\r\nDTSTART:19700101T000000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+}  // namespace
+
+// The tz database's rules, not libical's tables nor a file's shortened VTIMEZONE, for every
+// zone it names; the file's VTIMEZONE only for a name it does not know.
+TEST(ICalendarZones, PastYearsInTheZoneOfTheirOwnTime) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* localZone;
+        const char* want;
+    } cases[] = {
+        // Summer time ended on 16/02/2014: a 10:00 meeting in March is 13:00 UTC.
+        {"UTC into São Paulo, 2014", event("a", "DTSTART:20140310T130000Z\r\nSUMMARY:x\r\n"), "America/Sao_Paulo",
+         "10/03/2014 10:00:00"},
+        {"UTC into the process's own zone", event("a", "DTSTART:20140310T130000Z\r\nSUMMARY:x\r\n"), "",
+         "10/03/2014 10:00:00"},
+        {"Campo Grande, 2014", event("a", "DTSTART:20140310T140000Z\r\nSUMMARY:x\r\n"), "America/Campo_Grande",
+         "10/03/2014 10:00:00"},
+        {"Cuiabá, 2006", event("a", "DTSTART:20060310T140000Z\r\nSUMMARY:x\r\n"), "America/Cuiaba",
+         "10/03/2006 10:00:00"},
+        {"shortened VTIMEZONE, summer of 2014", std::string(kShortSaoPaulo) +
+             event("a", "DTSTART;TZID=America/Sao_Paulo:20141215T100000\r\nSUMMARY:x\r\n"),
+         "Europe/Lisbon", "15/12/2014 12:00:00"},
+        {"Windows name, no VTIMEZONE",
+         event("a", "DTSTART;TZID=\"Pacific Standard Time\":20270115T100000\r\nSUMMARY:x\r\n"), "America/Sao_Paulo",
+         "15/01/2027 15:00:00"},
+        {"prefixed name", event("a", "DTSTART;TZID=/mozilla.org/20050126_1/Europe/Berlin:20270715T100000\r\nSUMMARY:x\r\n"),
+         "America/Sao_Paulo", "15/07/2027 05:00:00"},
+        {"a name only the file defines",
+         "BEGIN:VTIMEZONE\r\nTZID:Fuso da Firma\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0500\r\nTZOFFSETTO:+0500\r\n"
+         "DTSTART:19700101T000000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n" +
+             event("a", "DTSTART;TZID=Fuso da Firma:20270115T100000\r\nSUMMARY:x\r\n"),
+         "America/Sao_Paulo", "15/01/2027 02:00:00"},
+        // A weekly São Paulo series across the end of summer time in 2014, seen from UTC.
+        {"zoned series over a change", event("s", "DTSTART;TZID=America/Sao_Paulo:20140209T100000\r\n"
+                                                  "RRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:x\r\n"),
+         "Etc/UTC", "09/02/2014 12:00:00|16/02/2014 13:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions o = year2027(c.localZone);
+        o.from = at("01/01/2014");
+        auto read = interchange::readICalendar(calendar(c.body), o);
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        std::string got;
+        for (const std::string& w : whensOf(*read)) got += (got.empty() ? "" : "|") + w;
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(read->unknownZones, 0);
+    }
+}
+
+TEST(ICalendarImport, EventsWithNoCalendarAroundThem) {
+    const std::string bare = event("a", "DTSTART:20270105T100000\r\nSUMMARY:um\r\n") +
+                             event("b", "DTSTART:20270106T100000\r\nSUMMARY:dois\r\n") +
+                             event("c", "DTSTART:20270107T100000\r\nSUMMARY:três\r\n");
+    auto read = interchange::readICalendar(bare, year2027());
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(whensOf(*read), (std::vector<std::string>{"05/01/2027 10:00:00", "06/01/2027 10:00:00", "07/01/2027 10:00:00"}));
+
+    // A calendar of tasks only: nothing, and the summary says why.
+    auto tasks = interchange::readICalendar(calendar("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:tarefa\r\nEND:VTODO\r\n"), year2027());
+    ASSERT_TRUE(tasks.ok());
+    interchange::ImportReport report;
+    report.read = std::move(*tasks);
+    EXPECT_EQ(interchange::importSummary(report),
+              "Atividades importadas: 0.\nO arquivo não tem nenhum evento (VEVENT): tarefas, notas e fusos "
+              "horários não viram atividades.");
+}
+
+TEST(ICalendarImport, ImpossibleDatesSkipTheirEventUnderTheirReason) {
+    std::string body;
+    int n = 0;
+    for (const char* start : {"20271301T100000", "20270230T100000", "00000101T100000", "1990000Z",
+                              "20270105T250000", "20270105T106100"})
+        body += event("bad" + std::to_string(n++), std::string("DTSTART:") + start + "\r\nSUMMARY:x\r\n");
+    body += event("ok", "DTSTART:20270105T100000\r\nSUMMARY:certo\r\n");
+    // An impossible UNTIL, EXDATE or RDATE costs only itself.
+    body += event("r", "DTSTART:20270110T080000\r\nRRULE:FREQ=DAILY;COUNT=2\r\nEXDATE:20271340T080000\r\n"
+                       "RDATE:20270231T080000\r\nSUMMARY:série\r\n");
+    auto read = interchange::readICalendar(calendar(body), year2027());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(whensOf(*read), (std::vector<std::string>{"05/01/2027 10:00:00", "10/01/2027 08:00:00", "11/01/2027 08:00:00"}));
+    EXPECT_EQ(skippedFor(*read, "com data ou hora impossível"), 6);
+    for (const Activity& a : read->activities) EXPECT_NE(common::dateText(a.DataHora), "30/12/1899");
+}
+
+// The small losses of other programs' files, one case each.
+TEST(ICalendarImport, WhatOtherProgramsWriteComesInWhole) {
+    static const char kWithNul[] = "DTSTART:20270105T100000\r\nSUMMARY:an\0tes\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> want;
+        const char* reason = nullptr;
+        int skipped = 0;
+    } cases[] = {
+        {"rule separators escaped as text",
+         calendar(event("r", "DTSTART:20270105T100000\r\nRRULE:FREQ=DAILY\\;COUNT=3\r\nSUMMARY:x\r\n")),
+         {"05/01/2027 10:00:00", "06/01/2027 10:00:00", "07/01/2027 10:00:00"}},
+        {"an EXDATE in UTC on a floating series",
+         calendar(event("r", "DTSTART:20270105T100000\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEXDATE:20270106T130000Z\r\nSUMMARY:x\r\n")),
+         {"05/01/2027 10:00:00", "07/01/2027 10:00:00"}},
+        {"several masters of one UID: the highest SEQUENCE",
+         calendar(event("m", "SEQUENCE:2\r\nDTSTART:20270105T100000\r\nSUMMARY:nova\r\n") +
+                  event("m", "SEQUENCE:1\r\nDTSTART:20270104T100000\r\nSUMMARY:velha\r\n") +
+                  event("m", "DTSTART:20270103T100000\r\nSUMMARY:primeira\r\n")),
+         {"05/01/2027 10:00:00"}, "substituídos por uma versão mais nova do mesmo evento", 2},
+        {"a NUL byte in a text",
+         calendar(event("n", std::string(kWithNul, sizeof kWithNul - 1))) +
+             calendar(event("o", "DTSTART:20270106T100000\r\nSUMMARY:depois\r\n")),
+         {"05/01/2027 10:00:00", "06/01/2027 10:00:00"}},
+        {"CR CR LF line ends",
+         "BEGIN:VCALENDAR\r\r\nVERSION:2.0\r\r\nBEGIN:VEVENT\r\r\nUID:c\r\r\nDTSTART:20270105T100000\r\r\n"
+         "SUMMARY:x\r\r\nEND:VEVENT\r\r\nEND:VCALENDAR\r\r\n",
+         {"05/01/2027 10:00:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = interchange::readICalendar(c.bytes, year2027());
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(whensOf(*read), c.want);
+        if (c.reason) {
+            EXPECT_EQ(skippedFor(*read, c.reason), c.skipped);
+        }
+    }
+}
+
+// Labels with commas, semicolons and backslashes leave as one category and come back into an
+// empty legend; a legend the agenda already has is kept.
+TEST(ICalendarRoundTrip, LegendLabelsTravelWithTheEvents) {
+    agenda::RoruzaDocument doc;
+    doc.legend[0].Rotulo = "Família, amigos";
+    doc.legend[4].Rotulo = "a;b\\c";
+    doc.add({at("05/01/2027 10:00:00"), "um, dois; três", 4});
+    doc.add({at("06/01/2027 10:00:00"), "urgente", 8});
+    const std::string ics = interchange::exportICalendar(doc, exportNow("24/12/2026 14:00:00"));
+    EXPECT_NE(ics.find("CATEGORIES:Família\\, amigos\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("CATEGORIES:a\\;b\\\\c\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:um\\, dois\\; três\r\n"), std::string::npos);
+
+    auto read = interchange::readICalendar(ics, year2027());
+    ASSERT_TRUE(read.ok());
+    agenda::RoruzaDocument back;
+    back.legend[4].Rotulo = "Meu rótulo";
+    const auto report = interchange::appendToAgenda(back, std::move(*read));
+    EXPECT_EQ(back.legend[0].Rotulo, "Família, amigos");
+    EXPECT_EQ(back.legend[4].Rotulo, "Meu rótulo");
+    EXPECT_EQ(report.labelsSet, 1);
+}
+
+TEST(ICalendarLimits, PastTheLimitsTheFileIsRefusedWithWords) {
+    const std::string longLine = calendar(event("l", "DTSTART:20270105T100000\r\nSUMMARY:" +
+                                                         std::string(interchange::kMaxLineBytes + 1, 'x') + "\r\n"));
+    auto read = interchange::readICalendar(longLine, year2027());
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().message, "Uma linha do arquivo passa de 4 MB; um calendário não tem linhas assim, e nada foi importado.");
+
+    // Folded into many short lines, the same length is still one line.
+    std::string folded = "SUMMARY:";
+    for (std::size_t i = 0; i < interchange::kMaxLineBytes / 70 + 1; ++i) folded += std::string(70, 'y') + "\r\n ";
+    read = interchange::readICalendar(calendar(event("f", "DTSTART:20270105T100000\r\n" + folded + "\r\n")), year2027());
+    ASSERT_FALSE(read.ok());
+
+    std::string nest;
+    for (int i = 0; i < 100000; ++i) nest += "BEGIN:X-N\r\n";
+    read = interchange::readICalendar(calendar(nest), year2027());
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().message.find("aninhados"), std::string::npos);
+
+    // A text just under the line limit comes in, cut to the field and said.
+    read = interchange::readICalendar(
+        calendar(event("t", "DTSTART:20270105T100000\r\nSUMMARY:" + std::string(1000000, 'z') + "\r\n")), year2027());
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->activities.size(), 1u);
+    EXPECT_EQ(read->activities[0].Texto.size(), 250u);
+    EXPECT_EQ(read->cutTexts, 1);
+}
+
+// A file cut short keeps what it holds: the open event and calendar are closed where it ends.
+TEST(ICalendarImport, AFileCutShortKeepsWhatItHolds) {
+    for (const char* cut : {"BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:X\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\n",
+                            "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:c\r\nDTSTART:20270105T100000\r\nSUMMARY:cortado\r\n"}) {
+        SCOPED_TRACE(cut);
+        auto read = interchange::readICalendar(cut, year2027());
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_LE(read->activities.size(), 1u);
+    }
+    auto read = interchange::readICalendar(
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:c\r\nDTSTART:20270105T100000\r\nSUMMARY:cortado\r\n", year2027());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(whensOf(*read), std::vector<std::string>{"05/01/2027 10:00:00"});
+}

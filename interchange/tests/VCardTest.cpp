@@ -35,7 +35,7 @@ TEST(VCardExport, WorkedExamplePerson) {
         "FN:ANA LIMA\r\n"
         "N:LIMA;ANA;;;\r\n"
         "GENDER:F\r\n"
-        "X-CPF:12345678909\r\n"
+        "X-CPF:123.456.789-09\r\n"
         "ADR;TYPE=home;X-CAMPO=P;X-PREFIXO=Rua:;Centro;Rua das Flores 10;Porto Alegr\r\n"
         " e;RS;90000-000;\r\n"
         "TEL;VALUE=text;TYPE=home,voice;X-CAMPO=Fone1_P:3333-4444\r\n"
@@ -83,8 +83,8 @@ TEST(VCardImport, PhoneExportInVersion3And21) {
         {Nome, "Carlos Eduardo Silva"}, {FisicaJuridica, "1"}, {DeOnde, "Empresa X"}, {ResidCom_P, "0"},
         {Prefixo_P, "Rua"}, {Endereco_P, "Augusta, 1500, apto 41"}, {Cidade_P, "São Paulo"}, {UF_P, "SP"},
         {CEP_P, "01304-001"}, {Fone1_P, "(11) 3456-7890"}, {Fone2_P, "+55 11 98765-4321"},
-        {Email_P, "carlos.silva@empresa.com.br"}, {ResidCom_S, "1"}, {Fone1_S, "(11) 3456-0000 (fax)"},
-        {Email_S, "carlos@gmail.com"},
+        {Email_P, "carlos@gmail.com"}, {ResidCom_S, "1"}, {Fone1_S, "(11) 3456-0000 (fax)"},
+        {Email_S, "carlos.silva@empresa.com.br"},
         {Obs, "Amigo do trabalho Torce pro Corinthians, sempre. Cargo: Representante. Departamento: Vendas"}})));
     EXPECT_TRUE(sameEntry(r.entries[1], entry({
         {Nome, "Farmácia Popular"}, {FisicaJuridica, "0"}, {CGC, "11222333000181"}, {ResidCom_P, "1"},
@@ -104,9 +104,9 @@ TEST(VCardImport, Rfc6350Card) {
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Beatriz Gonçalves"}, {FisicaJuridica, "1"}, {Sexo, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Rua"},
         {Endereco_P, "Felipe Schmidt, 300"}, {Cidade_P, "Florianópolis"}, {UF_P, "SC"}, {CEP_P, "88010-000"},
-        {Fone1_P, "+55-48-3222-1111"}, {Fone2_P, "+55-48-99876-5432"}, {Email_P, "bia@exemplo.org"},
-        {ResidCom_S, "1"}, {Email_S, "beatriz@clinica.med.br"},
-        {Obs, "Atende às terças e quintas, consultório no 3º andar"}})));
+        {Fone1_P, "+55-48-3222-1111"}, {Fone2_P, "+55-48-99876-5432"}, {Email_P, "beatriz@clinica.med.br"},
+        {ResidCom_S, "1"}, {Email_S, "bia@exemplo.org"},
+        {Obs, "Atende às terças e quintas; consultório no 3º andar"}})));
     EXPECT_TRUE(r.unreadLines.empty());
 }
 
@@ -136,6 +136,79 @@ TEST(VCardImport, FilesWithoutCardsAndStrayLines) {
     EXPECT_EQ(r.entries[0][Nome], "Um");
     EXPECT_EQ(r.entries[1][Nome], "Dois");
     EXPECT_EQ(r.unreadLines, (std::vector<int>{1, 9}));
+}
+
+}  // namespace
+}  // namespace interchange
+
+namespace interchange {
+namespace {
+
+using namespace catalog;
+using namespace interchange::test;
+
+std::string card(const std::string& lines, const char* version = "3.0") {
+    return std::string("BEGIN:VCARD\r\nVERSION:") + version + "\r\n" + lines + "END:VCARD\r\n";
+}
+
+TEST(VCardImport, CardsOtherProgramsWriteComeInWhole) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Field field;
+        const char* value;
+    } cases[] = {
+        {"only a nickname", card("NICKNAME:Zeca\r\n"), Nome, "Zeca"},
+        {"only an organisation", card("ORG:Padaria Sol\r\n"), Nome, "Padaria Sol"},
+        {"only an e-mail", card("EMAIL:so@example.com\r\n"), Email_P, "so@example.com"},
+        {"only an e-mail, listed by it", card("EMAIL:so@example.com\r\n"), Nome, "so@example.com"},
+        {"CR CR LF line ends", "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nFN:Duplo\r\r\nEND:VCARD\r\r\n", Nome, "Duplo"},
+        {"2.1 in ISO-8859-2", card("FN;CHARSET=ISO-8859-2:Wojciech \xA3uk\xB1szewski\r\n", "2.1"), Nome,
+         "Wojciech ?uk?szewski"},
+        {"2.1 in Windows-1252", card("FN;CHARSET=WINDOWS-1252:Jo\xE3o\r\n", "2.1"), Nome, "João"},
+        {"2.1 backslashes are letters", card("NOTE:C:\\novo\\tabela, 2\\;3\r\n", "2.1"), Obs, "C:\\novo\\tabela, 2;3"},
+        {"3.0 backslashes escape", card("NOTE:linha\\ncom \\, e \\;\r\n"), Obs, "linha com , e ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContactImport r = importVCards(c.bytes, kToday);
+        ASSERT_FALSE(r.error);
+        EXPECT_TRUE(r.unreadLines.empty());
+        ASSERT_EQ(r.entries.size(), 1u);
+        EXPECT_EQ(r.entries[0][c.field], c.value);
+    }
+    // Letters the catalog cannot hold are said once.
+    EXPECT_TRUE(importVCards(cases[5].bytes, kToday).replacedCharacters);
+}
+
+// Catalog -> vCard -> catalog keeps every field as it was, ";" and an empty date included, and
+// the numbers leave with their punctuation; a company carries no GENDER.
+TEST(VCardExport, RoundTripKeepsWhatOtherProgramsWouldLose) {
+    CatalogEntry person = ana();
+    person[Obs] = "ligar; depois";
+    person[DtCadastro] = "";
+    person[Prefixo_P] = "R:1";  // a parameter value holding ":" (quoted on the way out)
+    CatalogEntry company = acme();
+    const std::string out = exportVCards({person, company});
+    EXPECT_NE(out.find("X-CPF:123.456.789-09\r\n"), std::string::npos);
+    EXPECT_NE(out.find("X-CNPJ:11.222.333/0001-81\r\n"), std::string::npos);
+    EXPECT_NE(out.find("X-PREFIXO=\"R:1\""), std::string::npos);
+    const std::size_t companyCard = out.find("KIND:org");
+    ASSERT_NE(companyCard, std::string::npos);
+    EXPECT_EQ(out.find("GENDER", companyCard), std::string::npos);
+
+    const ContactImport back = importVCards(out, kToday);
+    ASSERT_EQ(back.entries.size(), 2u);
+    EXPECT_TRUE(sameEntry(back.entries[0], person));
+    EXPECT_TRUE(sameEntry(back.entries[1], company));
+    EXPECT_EQ(exportVCards(back.entries), out);
+}
+
+TEST(VCardImport, LimitsRefuseTheWholeFile) {
+    const ContactImport r = importVCards(card("NOTE:" + std::string(kMaxVCardLineBytes + 1, 'x') + "\r\n"), kToday);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(*r.error, "Uma linha do arquivo passa de 16 MB; um arquivo de contatos não tem linhas assim, e nada foi importado.");
+    EXPECT_TRUE(r.entries.empty());
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ private slots:
         h.fake.files.script = {q(file)};
         w.Menu_ExportarVCard->trigger();
         QCOMPARE(h.fake.messages.last(), u("2 contatos exportados."));
-        QVERIFY(readBytes(file).find("X-CPF:52998224725\r\n") != std::string::npos);
+        QVERIFY(readBytes(file).find("X-CPF:529.982.247-25\r\n") != std::string::npos);
 
         Harness other;
         other.writeIni("");
