@@ -163,6 +163,12 @@ void TFormMain::buildActions() {
     Menu_SempreExpandida->setCheckable(true);
     Menu_SempreFechada->setCheckable(true);
     Menu_SempreFechada->setChecked(true);
+    // One of the two is ticked at any time, however it was set: menu, toolbar, keyboard or a
+    // screen reader's toggle.
+    m_treeModeGroup = new QActionGroup(this);
+    m_treeModeGroup->setExclusive(true);
+    m_treeModeGroup->addAction(Menu_SempreExpandida);
+    m_treeModeGroup->addAction(Menu_SempreFechada);
     Menu_ArquivoPadrao = makeAction(this, "Menu_ArquivoPadrao", "Marcar Arquivo Padrão...");
     Menu_SemArquivoPadrao = makeAction(this, "Menu_SemArquivoPadrao", "Sem Arquivo Padrão");
     Menu_LegendadePrioridades = makeAction(this, "Menu_LegendadePrioridades", "Legenda de Prioridades");
@@ -205,8 +211,10 @@ void TFormMain::buildActions() {
     connect(Menu_Deletar, &QAction::triggered, this, &TFormMain::Menu_DeletarClick);
     connect(Menu_IrDataAtual, &QAction::triggered, this, &TFormMain::Menu_IrDataAtualClick);
     connect(Menu_TrocarFonte, &QAction::triggered, this, &TFormMain::Menu_TrocarFonteClick);
-    connect(Menu_SempreExpandida, &QAction::triggered, this, &TFormMain::Menu_SempreExpandidaClick);
-    connect(Menu_SempreFechada, &QAction::triggered, this, &TFormMain::Menu_SempreFechadaClick);
+    connect(Menu_SempreExpandida, &QAction::triggered, this, [this] { treeModeTriggered(true); });
+    connect(Menu_SempreFechada, &QAction::triggered, this, [this] { treeModeTriggered(false); });
+    connect(Menu_SempreExpandida, &QAction::toggled, this, [this](bool on) { treeModeToggled(true, on); });
+    connect(Menu_SempreFechada, &QAction::toggled, this, [this](bool on) { treeModeToggled(false, on); });
     connect(Menu_ArquivoPadrao, &QAction::triggered, this, &TFormMain::Menu_ArquivoPadraoClick);
     connect(Menu_SemArquivoPadrao, &QAction::triggered, this, &TFormMain::Menu_SemArquivoPadraoClick);
     connect(Menu_LegendadePrioridades, &QAction::triggered, this, &TFormMain::Menu_LegendadePrioridadesClick);
@@ -290,6 +298,16 @@ void TFormMain::buildToolBar() {
     ToolBar->addActions({Menu_SempreExpandida, Menu_SempreFechada});
     ToolBar->addSeparator();
     ToolBar->addActions({Menu_Manual, Menu_Fechar});
+    // A tool button set checked without a click (a screen reader's toggle) leaves its action
+    // as it was; the action follows the button here, and the button follows the action back.
+    for (QAction* mode : {Menu_SempreExpandida, Menu_SempreFechada}) {
+        auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(mode));
+        if (!button) continue;
+        connect(button, &QToolButton::toggled, this, [mode, button](bool on) {
+            if (on != mode->isChecked()) mode->setChecked(on);
+            if (button->isChecked() != mode->isChecked()) button->setChecked(mode->isChecked());
+        });
+    }
     // The arrow that a narrow window shows for the buttons that do not fit has no text.
     if (auto* more = ToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(QString::fromUtf8("Mais botões"));
@@ -672,7 +690,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == ImgButMes || watched == ImgButAno) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        // A quick second click arrives as a double-click: it is one more step all the same.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             const auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) {
                 const int y = e->position().toPoint().y();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "agenda/core/RoruzaViews.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
@@ -210,19 +211,53 @@ void TFormMain::PanelDataAtualClick() {
 
 void TFormMain::Menu_IrDataAtualClick() { CalendarSetaData(m_services.clock->today()); }
 
-void TFormMain::Menu_SempreExpandidaClick() {
-    Menu_SempreExpandida->setChecked(true);
-    Menu_SempreFechada->setChecked(false);
-    TreeView->expandAll();
+void TFormMain::Menu_SempreExpandidaClick() { aplicaModoArvore(true); }
+
+void TFormMain::Menu_SempreFechadaClick() { aplicaModoArvore(false); }
+
+void TFormMain::aplicaModoArvore(bool expandida) {
+    m_applyingTreeMode = true;
+    Menu_SempreExpandida->setChecked(expandida);
+    Menu_SempreFechada->setChecked(!expandida);
+    m_applyingTreeMode = false;
+    if (expandida) {
+        TreeView->expandAll();
+    } else {
+        TreeView->collapseAll();
+        if (QTreeWidgetItem* day = TreeView->topLevelItem(0)) day->setExpanded(true);
+    }
     SalvaIni();
 }
 
-void TFormMain::Menu_SempreFechadaClick() {
-    Menu_SempreFechada->setChecked(true);
-    Menu_SempreExpandida->setChecked(false);
-    TreeView->collapseAll();
-    if (QTreeWidgetItem* day = TreeView->topLevelItem(0)) day->setExpanded(true);
-    SalvaIni();
+void TFormMain::treeModeToggled(bool expandida, bool on) {
+    if (m_applyingTreeMode) return;
+    QAction* self = expandida ? Menu_SempreExpandida : Menu_SempreFechada;
+    QAction* other = expandida ? Menu_SempreFechada : Menu_SempreExpandida;
+    if (!on) {
+        // Unticking the ticked one leaves neither: it stays ticked, as a click on it would.
+        if (!other->isChecked()) {
+            m_applyingTreeMode = true;
+            self->setChecked(true);
+            m_applyingTreeMode = false;
+        }
+        return;
+    }
+    aplicaModoArvore(expandida);
+    // A menu or toolbar click toggles and then triggers; the trigger that follows at once
+    // must not apply the mode a second time.
+    m_treeModeJustToggled = true;
+    QTimer::singleShot(0, this, [this] { m_treeModeJustToggled = false; });
+}
+
+void TFormMain::treeModeTriggered(bool expandida) {
+    if (m_treeModeJustToggled) {
+        m_treeModeJustToggled = false;
+        return;
+    }
+    if (expandida)
+        Menu_SempreExpandidaClick();
+    else
+        Menu_SempreFechadaClick();
 }
 
 void TFormMain::Menu_TrocarFonteClick() {

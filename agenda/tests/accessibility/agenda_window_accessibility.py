@@ -141,6 +141,48 @@ class Checks(accessibility_harness.Checks):
                                  f"expected {wanted}")
         self.expect(OTHER_DAY_ACTIVITY not in tree_rows(t, tree),
                     "the day tree reads an activity of another day")
+        self.tree_mode_toggles(window, tree, day, wanted)
+
+    def tree_mode_toggles(self, window, tree, day, expanded_rows):
+        """The toolbar pair through a screen reader's Toggle: one pressed, the tree following."""
+        t = self.t
+        bar = t.find(window, lambda a: t.role(a) == "tool bar")
+        if not self.expect(bar is not None, "no toolbar"):
+            return
+        pair = {t.description(b): b for b in t.children(bar)
+                if t.description(b) in ("Árvore expandida", "Árvore fechada")}
+        if not self.expect(len(pair) == 2, f"the tree-mode buttons are not both published: {list(pair)}"):
+            return
+
+        def toggle(button):
+            action = button.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            if not self.expect("Toggle" in names, f"the tree-mode button offers {names}, no Toggle"):
+                return False
+            action.doAction(names.index("Toggle"))
+            return True
+
+        def pressed():
+            return sorted(d for d, b in pair.items() if t.has_state(b, t.pyatspi.STATE_CHECKED))
+
+        closed_rows = [day] + [hhmmss for hhmmss, _ in dict.fromkeys(
+            (hhmmss, None) for hhmmss, _, _ in TODAY_ACTIVITIES)]
+        # The expanded one is pressed now; toggling the other, then the pressed one off, then
+        # the other back: each time exactly one stays pressed and the tree shows its mode.
+        for which, mode, rows in (("Árvore fechada", "Árvore fechada", closed_rows),
+                                  ("Árvore fechada", "Árvore fechada", closed_rows),
+                                  ("Árvore expandida", "Árvore expandida", expanded_rows)):
+            if not toggle(pair[which]):
+                return
+            try:
+                wait_for(f"only {mode!r} pressed after a Toggle of {which!r}",
+                         lambda: pressed() == [mode] and tree_rows(t, tree) == rows,
+                         timeout=20, pump=self.pump)
+            except Failure:
+                self.failures.append(f"after a Toggle of {which!r} the pressed buttons are "
+                                     f"{pressed()} and the tree reads {tree_rows(t, tree)}; "
+                                     f"expected only {mode!r} and {rows}")
+                return
 
     def activity_dialog(self, window, window_id, total):
         t = self.t

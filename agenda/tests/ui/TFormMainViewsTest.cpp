@@ -105,6 +105,50 @@ private slots:
         QVERIFY(!s.agenda.arvoreAberta);
     }
 
+    // Every way of setting the pair leaves exactly one ticked, its tool button pressed, the
+    // tree shown that way and the file saying so: a click on either tool button, the menu
+    // item, a screen reader's toggle of a tool button (which toggles the button, not the
+    // action), and toggling the ticked one off, which keeps it ticked.
+    void treeModeFollowsEveryWayOfSettingIt_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("tool button click") << QStringList{"click Expandida"} << true;
+        QTest::newRow("click back") << QStringList{"click Expandida", "click Fechada"} << false;
+        QTest::newRow("toggle a tool button") << QStringList{"toggle Expandida"} << true;
+        QTest::newRow("toggle the other back") << QStringList{"toggle Expandida", "toggle Fechada"} << false;
+        QTest::newRow("toggle the ticked one off") << QStringList{"toggle Fechada"} << false;
+        QTest::newRow("toggle off after expanding") << QStringList{"menu Expandida", "toggle Expandida"} << true;
+        QTest::newRow("menu item twice") << QStringList{"menu Expandida", "menu Expandida"} << true;
+    }
+    void treeModeFollowsEveryWayOfSettingIt() {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, expanded);
+        h->load({activity(at(2026, 6, 15, 9), "x")});
+        TFormMain& f = *h->form;
+        const auto button = [&](const QString& which) {
+            return qobject_cast<QToolButton*>(
+                f.ToolBar->widgetForAction(which == "Expandida" ? f.Menu_SempreExpandida : f.Menu_SempreFechada));
+        };
+        for (const QString& step : steps) {
+            const QString which = step.section(' ', 1);
+            QToolButton* b = button(which);
+            QVERIFY(b);
+            if (step.startsWith("click")) QTest::mouseClick(b, Qt::LeftButton);
+            else if (step.startsWith("toggle")) b->toggle();
+            else h->trigger(which == "Expandida" ? "Menu_SempreExpandida" : "Menu_SempreFechada");
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.Menu_SempreExpandida->isChecked(), expanded);
+        QCOMPARE(f.Menu_SempreFechada->isChecked(), !expanded);
+        QCOMPARE(button("Expandida")->isChecked(), expanded);
+        QCOMPARE(button("Fechada")->isChecked(), !expanded);
+        QCOMPARE(h->timeNode(0)->isExpanded(), expanded);
+        QVERIFY(h->dayNode()->isExpanded());
+        agenda::Settings s;
+        QVERIFY(agenda::readAllSettings(h->path("Roruza.ini"), s));
+        QCOMPARE(s.agenda.arvoreAberta, expanded);
+    }
+
     void distanceLabels_data() {
         QTest::addColumn<int>("days");
         QTest::addColumn<QString>("message");
