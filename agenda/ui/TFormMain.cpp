@@ -31,6 +31,7 @@
 #include "agenda/ui/KeyFilter.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TLegendPanel.h"
+#include "agenda/ui/TickedMenuStyle.h"
 #include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
 #include "agenda/ui/SavedStateDot.h"
@@ -275,6 +276,10 @@ void TFormMain::buildMenus() {
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenu");
+    // The activity's colour is ticked over its colour's icon.
+    auto* ticked = new TickedMenuStyle;
+    ticked->setParent(PopupMenu);
+    PopupMenu->setStyle(ticked);
     PopupMenu->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar, Menu_InserirPeriodica,
                            Menu_RemoverLote});
     PopupMenu->addSeparator();

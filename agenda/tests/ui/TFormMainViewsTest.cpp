@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -147,6 +148,45 @@ private slots:
         agenda::Settings s;
         QVERIFY(agenda::readAllSettings(h->path("Roruza.ini"), s));
         QCOMPARE(s.agenda.arvoreAberta, expanded);
+    }
+
+    // The pop-up shows the activity's colour with a tick over its icon and nothing else: no box
+    // around the icon, no other item changed.
+    void thePopupTicksTheCurrentColour_data() {
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("white") << "pop_branca";
+        QTest::newRow("teal") << "pop_teal";
+        QTest::newRow("black") << "pop_preta";
+    }
+    void thePopupTicksTheCurrentColour() {
+        QFETCH(QString, colour);
+        QMenu* menu = h->form->PopupMenu;
+        QAction* item = h->child<QAction>(qPrintable(colour));
+        QAction* other = h->child<QAction>(colour == "pop_branca" ? "pop_azul" : "pop_branca");
+        const auto rowOf = [&](QAction* a) {
+            menu->adjustSize();
+            return menu->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(menu->actionGeometry(a));
+        };
+        other->setChecked(true);
+        const QImage plain = rowOf(item);
+        item->setChecked(true);
+        const QImage ticked = rowOf(item);
+        QCOMPARE(rowOf(other).size(), plain.size());
+
+        QRect changed;
+        int dark = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == ticked.pixel(x, y)) continue;
+                changed |= QRect(x, y, 1, 1);
+                if (qGray(ticked.pixel(x, y)) < 60 && qGray(plain.pixel(x, y)) >= 60) ++dark;
+            }
+        const int icon = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+        QVERIFY2(!changed.isEmpty(), "the ticked item looks like the others");
+        QVERIFY2(changed.width() <= icon && changed.height() <= icon,
+                 qPrintable(QString("the tick spreads over %1x%2 pixels, beyond the %3-pixel icon")
+                                .arg(changed.width()).arg(changed.height()).arg(icon)));
+        if (colour != "pop_preta") QVERIFY2(dark >= icon, qPrintable(QString("only %1 dark pixels").arg(dark)));
     }
 
     void distanceLabels_data() {
