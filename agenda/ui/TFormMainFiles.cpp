@@ -220,7 +220,11 @@ void TFormMain::AbreINI() {
     if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     if (outcome.created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
-    m_treeFont = QFont(toQString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
+    // The file holds the name and size only: the style chosen in this session stays while
+    // they are the ones in force.
+    const QString family = toQString(m_settings.agenda.fonte);
+    if (family != m_treeFont.family() || m_settings.agenda.tamFonte != m_treeFont.pointSize())
+        m_treeFont = QFont(family, m_settings.agenda.tamFonte);
     TreeView->setFont(m_treeFont);
 }
 
