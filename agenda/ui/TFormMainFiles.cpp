@@ -141,9 +141,15 @@ bool TFormMain::IniciaAgenda() {
     // Without a settings file no agenda is opened, not even a NovaAgenda.za lying here.
     m_doc.fileName.clear();
     AbreINI();
-    std::error_code ec;
-    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+    if (m_doc.fileName.empty()) {
         m_doc.fileName = agenda::kNewDocumentName;
+        return false;
+    }
+    // A default file that is not there yet keeps its name: the first save creates it where the
+    // settings say.
+    std::error_code ec;
+    if (!std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+        setCaption();
         return false;
     }
     if (!CarregaAgenda()) return false;
