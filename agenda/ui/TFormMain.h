@@ -247,6 +247,9 @@ private:
     void buildStatusBar();
     void FormShow();
     void runSchedulingWindow(const std::function<void()>& open);
+    // Where a file chooser opens: the folder of the open agenda when it is there, else the
+    // working directory; with `proposed`, that file name in it.
+    QString chooserPlace(const QString& proposed = QString()) const;
     // The tree mode: applied once for each change of the pair, whichever way it came.
     void aplicaModoArvore(bool expandida);
     void treeModeToggled(bool expandida, bool on);

@@ -193,7 +193,7 @@ void TFormMain::Menu_AbrirClick() {
         !SalvaArquivo())
         return;
     Modificado(false);
-    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), toQString(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), chooserPlace(),
                                                     QString::fromUtf8(kAgendaFilter));
     if (path.isEmpty()) return;
     m_doc.clearLegend();
@@ -204,8 +204,20 @@ void TFormMain::Menu_AbrirClick() {
 
 void TFormMain::Menu_SalvarClick() { SalvaArquivo(); }
 
+QString TFormMain::chooserPlace(const QString& proposed) const {
+    std::filesystem::path folder = m_workDir;
+    if (!m_doc.fileName.empty()) {
+        std::error_code ec;
+        const std::filesystem::path parent = agenda::resolvedPath(m_doc, m_workDir).parent_path();
+        if (!parent.empty() && std::filesystem::is_directory(parent, ec)) folder = parent;
+    }
+    if (!proposed.isEmpty()) folder /= proposed.toStdString();
+    return toQString(folder.lexically_normal().string());
+}
+
 void TFormMain::Menu_SalvarComoClick() {
-    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), toQString(m_workDir.string()),
+    const QString current = toQString(std::filesystem::path(m_doc.fileName).filename().string());
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), chooserPlace(current),
                                                     QString::fromUtf8(kAgendaFilter), "za");
     if (path.isEmpty()) return;
     CalendarSetaData(m_services.clock->today());
