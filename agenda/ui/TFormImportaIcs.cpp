@@ -12,11 +12,13 @@
 
 #include "agenda/core/RoruzaDocument.h"
 #include "resources/Icons.h"
+#include "widgets/ScreenFit.h"
 
 
 TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* parent)
     : QDialog(parent), m_messages(messages) {
     setObjectName("TFormImportaIcs");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QString::fromUtf8("Importar (.ics)"));
     DateInicial = makeDateEdit(this, "DateInicial");
     DateFinal = makeDateEdit(this, "DateFinal");

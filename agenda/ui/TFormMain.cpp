@@ -39,6 +39,7 @@
 #include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"
 #include "widgets/TKorCalendar.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
       m_workDir(std::move(workDir)),
       m_libraryDir(m_workDir / "AgBiblioteca") {
     setObjectName("FormMain");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     // The interface is Brazilian Portuguese whatever the machine's locale; the file choosers
     // opened over this window take their dates and names from it.
     setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/Cp1252.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TFormSenha::TFormSenha(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormSenha"));
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(defaultCaption());
 
     EditSenha = new QLineEdit(this);

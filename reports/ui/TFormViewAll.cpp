@@ -11,6 +11,7 @@
 
 #include "resources/Icons.h"
 #include "widgets/TSortGrid.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const std::vector<int> kWidths = {35, 64, 55, 111, 462};
 TFormViewAll::TFormViewAll(agenda::RoruzaDocument& doc, platform::Platform services, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_services(services) {
     setObjectName(QStringLiteral("FormViewAll"));
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QStringLiteral("Visualizar atividades cadastradas"));
     setWindowIcon(resources::appIcon());
 

@@ -23,6 +23,7 @@
 #include "scheduling/ui/RangeWindow.h"
 #include "widgets/TDateRangePicker.h"
 #include "widgets/TKorCalendar.h"
+#include "widgets/ScreenFit.h"
 
 namespace scheduling {
 
@@ -50,6 +51,7 @@ TFormAgendaPeri::TFormAgendaPeri(agenda::RoruzaDocument& doc, platform::Platform
                                  QWidget* parent)
     : QDialog(parent), m_doc(doc), m_services(services) {
     setObjectName("FormAgendaPeri");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(u(kCaption));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
