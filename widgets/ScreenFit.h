@@ -18,7 +18,9 @@ public:
     // What a frame adds before the window manager has told its real size.
     static QMargins guessedFrame() { return QMargins(4, 28, 4, 4); }
 
-    static void fit(QWidget* window) {
+    // `firstShowing`: the window opens at its full size where the screen has room for it, not
+    // at the two thirds of the screen a new window is held to.
+    static void fit(QWidget* window, bool firstShowing = false) {
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (!screen) return;
         const QRect available = screen->availableGeometry();
@@ -28,7 +30,9 @@ public:
         // A minimum meant for larger desktops gives way to the screen.
         if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
             window->setMinimumSize(window->minimumSize().boundedTo(room));
-        const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+        QSize wanted = window->size();
+        if (firstShowing) wanted = wanted.expandedTo(window->sizeHint());
+        const QSize size = wanted.boundedTo(room).expandedTo(window->minimumSize());
         if (size != window->size()) window->resize(size);
         QRect outer(window->pos(), window->size().grownBy(frame));
         if (outer.right() > available.right()) outer.moveRight(available.right());
@@ -40,12 +44,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) fit(m_window);
+        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            fit(m_window, !m_shown);
+            m_shown = true;
+        }
         return false;
     }
 
 private:
     QWidget* m_window;
+    bool m_shown = false;
 };
 
 }  // namespace widgets

@@ -27,6 +27,7 @@
 #include "scheduling/ui/TFormAviso.h"
 #include "scheduling/ui/TFormLimpeza.h"
 #include "scheduling/ui/TFormRemoverLote.h"
+#include "widgets/TKorCalendar.h"
 
 namespace {
 
@@ -63,7 +64,20 @@ class WindowsFitTheScreenTest : public QObject {
                  qPrintable(QString("%1 opens at %2,%3 %4x%5").arg(window.objectName()).arg(shown.x()).arg(shown.y())
                                 .arg(shown.width()).arg(shown.height())));
         for (QWidget* w : window.findChildren<QWidget*>()) {
-            if (!isControl(w) || !w->isVisibleTo(&window) || w->objectName().startsWith("qt_")) continue;
+            if (!w->isVisibleTo(&window) || w->objectName().startsWith("qt_")) continue;
+            // The edit inside a combo box or spin box is sized by it.
+            if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+                continue;
+            // Nothing is squeezed below the size it needs to be read: a window too small for
+            // its rows scrolls them instead.
+            if (isControl(w) || qobject_cast<widgets::TKorCalendar*>(w)) {
+                const QSize need = w->minimumSize().isNull() ? w->minimumSizeHint() : w->minimumSize();
+                QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
+                         qPrintable(QString("%1 of %2 is squeezed to %3x%4, needs %5x%6").arg(w->objectName() + "(" + w->metaObject()->className() + ")",
+                                        window.objectName()).arg(w->width()).arg(w->height())
+                                        .arg(need.width()).arg(need.height())));
+            }
+            if (!isControl(w)) continue;
             // Inside a scrolled area a control is reachable by scrolling.
             bool scrolled = false;
             for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())

@@ -56,11 +56,13 @@ TFormAgendaPeri::TFormAgendaPeri(agenda::RoruzaDocument& doc, platform::Platform
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(6);
-    Periodo = addRangeHeader(*this, *layout, u(kDescription));
+    QVBoxLayout* body = addScrollingBody(*this, *layout);
+    body->setSpacing(6);
+    Periodo = addRangeHeader(*this, *body, u(kDescription));
 
-    layout->addWidget(buildMonths());
-    layout->addWidget(buildMode());
-    layout->addWidget(buildActivity());
+    body->addWidget(buildMonths());
+    body->addWidget(buildMode());
+    body->addWidget(buildActivity());
 
     // The buttons come last, so that Tab walks the window from top to bottom.
     ButOK = new QPushButton(u("&OK"), this);

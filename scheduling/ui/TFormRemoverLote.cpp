@@ -37,7 +37,7 @@ TFormRemoverLote::TFormRemoverLote(agenda::RoruzaDocument& doc, platform::Platfo
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
-    Periodo = addRangeHeader(*this, *layout, u(kDescription));
+    Periodo = addRangeHeader(*this, *addScrollingBody(*this, *layout), u(kDescription));
 
     ButOK = new QPushButton(u("&OK"), this);
     ButOK->setObjectName("ButOK");
