@@ -243,6 +243,29 @@ class Checks(accessibility_harness.Checks):
                     "the saved-state dot does not read \"Arquivo alterado\" after an insert")
 
 
+    def month_arrow_quick_clicks(self, window):
+        """Two quick clicks (a double-click to the X server) on the month arrow's upper half
+        move the selected month two on, as two slow ones do."""
+        t = self.t
+        arrow = t.find(window, lambda a: t.name(a).startswith("Mês: metade de cima avança"))
+        grid = t.find(window, lambda a: t.role(a) == "table" and t.name(a) == "Mês selecionado")
+        if not self.expect(arrow is not None and grid is not None,
+                           "the month arrow or the selected month's grid is not published"):
+            return
+        before = datetime.datetime.strptime(t.description(grid), "%d/%m/%Y").date()
+        box = arrow.queryComponent().getExtents(t.pyatspi.DESKTOP_COORDS)
+        x, y = box.x + box.width // 2, box.y + max(1, box.height // 4)
+        self.xdo(["mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "60", "1"])
+        months = before.year * 12 + before.month + 1
+        wanted = f"{(months % 12) + 1:02d}/{months // 12}"
+        try:
+            wait_for("the month two on", lambda: t.description(grid)[3:] == wanted, timeout=20,
+                     pump=self.pump)
+        except Failure:
+            self.failures.append(f"two quick clicks on the month arrow from {before:%d/%m/%Y} "
+                                 f"select {t.description(grid)}, expected the month {wanted}")
+
+
 def day_tree_of(t, window):
     return t.find(window, lambda a: t.role(a) in ("tree", "tree table"))
 
@@ -282,7 +305,8 @@ def run(program, archive, dump):
                  lambda: checks.status_bar(agenda, total, today),
                  lambda: checks.day_tree(agenda, today),
                  lambda: checks.activity_dialog(
-                     agenda, s.window_id("the agenda window's X window", r" - NovaAgenda\.za$"), total)]
+                     agenda, s.window_id("the agenda window's X window", r" - NovaAgenda\.za$"), total),
+                 lambda: checks.month_arrow_quick_clicks(agenda)]
         if checks.run_steps(steps):
             log("every menu, item, button, field, tree item and status panel is found by its text")
             return 0
