@@ -246,6 +246,8 @@ private slots:
                  "the text column must reach past the window for this test");
         for (const auto& [row, across] : {std::pair{3, 0.0}, {7, 0.5}, {3, 1.0}, {9, 1.0}}) {
             clickCell(g, row, 4, across);
+            // The view brings a clicked cell into sight a moment after the click.
+            QTest::qWait(QApplication::doubleClickInterval() + 250);
             QCOMPARE(g->cursorRow(), row);
             QCOMPARE(g->horizontalScrollBar()->value(), 0);
             QCOMPARE(g->columnViewportPosition(0), 0);
