@@ -271,6 +271,10 @@ void TFormMain::buildMenus() {
     config->addActions({Menu_ArquivoPadrao, Menu_SemArquivoPadrao});
     config->addSeparator();
     config->addAction(Menu_LegendadePrioridades);
+    // Its ticked items carry icons too: the tree mode and the legend show a tick over them.
+    auto* configStyle = new TickedMenuStyle;
+    configStyle->setParent(config);
+    config->setStyle(configStyle);
 
     QMenu* help = menuBar()->addMenu(QString::fromUtf8("&?"));
     help->setObjectName("MenuAjuda");

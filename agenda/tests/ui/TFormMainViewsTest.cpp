@@ -152,17 +152,24 @@ private slots:
 
     // The pop-up shows the activity's colour with a tick over its icon and nothing else: no box
     // around the icon, no other item changed.
+    // The same for the tree mode in the "Configurações" menu.
     void thePopupTicksTheCurrentColour_data() {
+        QTest::addColumn<QString>("menuName");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("white") << "pop_branca";
-        QTest::newRow("teal") << "pop_teal";
-        QTest::newRow("black") << "pop_preta";
+        QTest::addColumn<QString>("otherName");
+        QTest::newRow("white") << "PopupMenu" << "pop_branca" << "pop_azul";
+        QTest::newRow("teal") << "PopupMenu" << "pop_teal" << "pop_branca";
+        QTest::newRow("black") << "PopupMenu" << "pop_preta" << "pop_branca";
+        QTest::newRow("tree mode") << "MenuConfiguracoes" << "Menu_SempreExpandida" << "Menu_SempreFechada";
     }
     void thePopupTicksTheCurrentColour() {
+        QFETCH(QString, menuName);
         QFETCH(QString, colour);
-        QMenu* menu = h->form->PopupMenu;
+        QFETCH(QString, otherName);
+        auto* menu = h->child<QMenu>(qPrintable(menuName));
+        QVERIFY(menu);
         QAction* item = h->child<QAction>(qPrintable(colour));
-        QAction* other = h->child<QAction>(colour == "pop_branca" ? "pop_azul" : "pop_branca");
+        QAction* other = h->child<QAction>(qPrintable(otherName));
         const auto rowOf = [&](QAction* a) {
             menu->adjustSize();
             return menu->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(menu->actionGeometry(a));
