@@ -31,6 +31,10 @@ QPushButton* stepButton(const QString& objectName, const QString& caption, bool 
     b->setToolTip(spoken);
     b->setAutoDefault(false);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As narrow as the arrow and the word need, not a dialog button's usual width: the two
+    // calendars side by side fit a 640-pixel screen.
+    const int iconWidth = b->iconSize().width();
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + iconWidth + 14);
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollBar>
 
 #include "reports/core/GridSort.h"
 
@@ -170,6 +171,34 @@ void TSortGrid::setCursor(int row, int column) {
     if (!i.isValid()) return;
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(i);
+}
+
+void TSortGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) return;
+    const int left = columnViewportPosition(index.column());
+    const bool inView = left < viewport()->width() && left + columnWidth(index.column()) > 0;
+    const int horizontal = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (inView) horizontalScrollBar()->setValue(horizontal);
+}
+
+QItemSelectionModel::SelectionFlags TSortGrid::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
+    if (event && event->type() == QEvent::KeyPress && selectionMode() != NoSelection &&
+        selectionMode() != SingleSelection) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+        if (held == (Qt::ShiftModifier | Qt::ControlModifier)) {
+            switch (key->key()) {
+            case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            case Qt::Key_Up: case Qt::Key_Down:
+                return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
+            default:
+                break;
+            }
+        }
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 bool TSortGrid::eventFilter(QObject* watched, QEvent* event) {

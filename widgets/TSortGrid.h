@@ -60,6 +60,11 @@ public:
     int cursorRow() const;
     void setCursor(int row, int column);
 
+    // Brings a cell into view. A cell already partly in view horizontally keeps the view where
+    // it is: rows are selected whole, and a click on a wide cell must not carry the first
+    // column out of sight.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // A click on a heading that counts: released over the heading it was pressed on, with no
     // Shift, Ctrl or Alt, not the end of a column resize, and with at least two data rows.
@@ -70,6 +75,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Shift with Ctrl+Home/End (and the other jumps) extends the selection as Shift alone does.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     TSortGridModel m_model;

@@ -16,6 +16,7 @@
 #include "agenda/ui/PriorityButtons.h"
 #include "platform/MessageService.h"
 #include "resources/Icons.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ TFormAgendaAtiv::TFormAgendaAtiv(agenda::RoruzaDocument& doc, platform::MessageS
                                  QWidget* parent)
     : QDialog(parent), m_doc(doc), m_messages(messages) {
     setObjectName("FormAgendaAtiv");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QString::fromUtf8(kCaptionInsert));
     setModal(true);
 

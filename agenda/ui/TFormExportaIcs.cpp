@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 
 #include "agenda/ui/DateEditMoment.h"
+#include "widgets/ScreenFit.h"
 
 
 TFormExportaIcs::TFormExportaIcs(platform::MessageService* messages, QWidget* parent)
     : QDialog(parent), m_messages(messages) {
     setObjectName("TFormExportaIcs");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QString::fromUtf8("Exportar (.ics)"));
     RBTodas = new QRadioButton(QString::fromUtf8("Todas as atividades"), this);
     RBTodas->setObjectName("RBTodas");

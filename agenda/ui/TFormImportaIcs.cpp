@@ -12,11 +12,13 @@
 
 #include "agenda/core/RoruzaDocument.h"
 #include "resources/Icons.h"
+#include "widgets/ScreenFit.h"
 
 
 TFormImportaIcs::TFormImportaIcs(platform::MessageService* messages, QWidget* parent)
     : QDialog(parent), m_messages(messages) {
     setObjectName("TFormImportaIcs");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QString::fromUtf8("Importar (.ics)"));
     DateInicial = makeDateEdit(this, "DateInicial");
     DateFinal = makeDateEdit(this, "DateFinal");
@@ -47,8 +49,10 @@ void TFormImportaIcs::prepara(common::Moment today, const QStringList& legendLab
     DateFinal->setDate(from.addYears(1));
     ComboPrioridade->clear();
     for (int i = 0; i < agenda::kPriorityCount; ++i) {
-        const auto key = agenda::priorityFileKey(i);
-        QString text = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+        // The colour as the program names it ("AZUL PETRÓLEO"), without the pop-up's prefix.
+        const auto caption = agenda::priorityCaption(i);
+        QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+        text.remove(QStringLiteral("Prioridade: "));
         const QString label = i < legendLabels.size() ? legendLabels[i].trimmed() : QString();
         if (!label.isEmpty()) text += QStringLiteral(" - ") + label;
         ComboPrioridade->addItem(resources::treeIcon(agenda::kFirstPriority + i), text);

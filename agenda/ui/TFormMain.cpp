@@ -31,6 +31,7 @@
 #include "agenda/ui/KeyFilter.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TLegendPanel.h"
+#include "agenda/ui/TickedMenuStyle.h"
 #include "agenda/ui/UiText.h"
 #include "moon/ui/TMoon.h"
 #include "agenda/ui/SavedStateDot.h"
@@ -38,6 +39,7 @@
 #include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"
 #include "widgets/TKorCalendar.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ TFormMain::TFormMain(agenda::RoruzaDocument& doc, platform::Platform services,
       m_workDir(std::move(workDir)),
       m_libraryDir(m_workDir / "AgBiblioteca") {
     setObjectName("FormMain");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     // The interface is Brazilian Portuguese whatever the machine's locale; the file choosers
     // opened over this window take their dates and names from it.
     setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -162,6 +165,12 @@ void TFormMain::buildActions() {
     Menu_SempreExpandida->setCheckable(true);
     Menu_SempreFechada->setCheckable(true);
     Menu_SempreFechada->setChecked(true);
+    // One of the two is ticked at any time, however it was set: menu, toolbar, keyboard or a
+    // screen reader's toggle.
+    m_treeModeGroup = new QActionGroup(this);
+    m_treeModeGroup->setExclusive(true);
+    m_treeModeGroup->addAction(Menu_SempreExpandida);
+    m_treeModeGroup->addAction(Menu_SempreFechada);
     Menu_ArquivoPadrao = makeAction(this, "Menu_ArquivoPadrao", "Marcar Arquivo Padrão...");
     Menu_SemArquivoPadrao = makeAction(this, "Menu_SemArquivoPadrao", "Sem Arquivo Padrão");
     Menu_LegendadePrioridades = makeAction(this, "Menu_LegendadePrioridades", "Legenda de Prioridades");
@@ -204,8 +213,10 @@ void TFormMain::buildActions() {
     connect(Menu_Deletar, &QAction::triggered, this, &TFormMain::Menu_DeletarClick);
     connect(Menu_IrDataAtual, &QAction::triggered, this, &TFormMain::Menu_IrDataAtualClick);
     connect(Menu_TrocarFonte, &QAction::triggered, this, &TFormMain::Menu_TrocarFonteClick);
-    connect(Menu_SempreExpandida, &QAction::triggered, this, &TFormMain::Menu_SempreExpandidaClick);
-    connect(Menu_SempreFechada, &QAction::triggered, this, &TFormMain::Menu_SempreFechadaClick);
+    connect(Menu_SempreExpandida, &QAction::triggered, this, [this] { treeModeTriggered(true); });
+    connect(Menu_SempreFechada, &QAction::triggered, this, [this] { treeModeTriggered(false); });
+    connect(Menu_SempreExpandida, &QAction::toggled, this, [this](bool on) { treeModeToggled(true, on); });
+    connect(Menu_SempreFechada, &QAction::toggled, this, [this](bool on) { treeModeToggled(false, on); });
     connect(Menu_ArquivoPadrao, &QAction::triggered, this, &TFormMain::Menu_ArquivoPadraoClick);
     connect(Menu_SemArquivoPadrao, &QAction::triggered, this, &TFormMain::Menu_SemArquivoPadraoClick);
     connect(Menu_LegendadePrioridades, &QAction::triggered, this, &TFormMain::Menu_LegendadePrioridadesClick);
@@ -259,6 +270,10 @@ void TFormMain::buildMenus() {
     config->addActions({Menu_ArquivoPadrao, Menu_SemArquivoPadrao});
     config->addSeparator();
     config->addAction(Menu_LegendadePrioridades);
+    // Its ticked items carry icons too: the tree mode and the legend show a tick over them.
+    auto* configStyle = new TickedMenuStyle;
+    configStyle->setParent(config);
+    config->setStyle(configStyle);
 
     QMenu* help = menuBar()->addMenu(QString::fromUtf8("&?"));
     help->setObjectName("MenuAjuda");
@@ -266,6 +281,10 @@ void TFormMain::buildMenus() {
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenu");
+    // The activity's colour is ticked over its colour's icon.
+    auto* ticked = new TickedMenuStyle;
+    ticked->setParent(PopupMenu);
+    PopupMenu->setStyle(ticked);
     PopupMenu->addActions({Menu_Inserir, Menu_Alterar, Menu_Deletar, Menu_InserirPeriodica,
                            Menu_RemoverLote});
     PopupMenu->addSeparator();
@@ -289,6 +308,16 @@ void TFormMain::buildToolBar() {
     ToolBar->addActions({Menu_SempreExpandida, Menu_SempreFechada});
     ToolBar->addSeparator();
     ToolBar->addActions({Menu_Manual, Menu_Fechar});
+    // A tool button set checked without a click (a screen reader's toggle) leaves its action
+    // as it was; the action follows the button here, and the button follows the action back.
+    for (QAction* mode : {Menu_SempreExpandida, Menu_SempreFechada}) {
+        auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(mode));
+        if (!button) continue;
+        connect(button, &QToolButton::toggled, this, [mode, button](bool on) {
+            if (on != mode->isChecked()) mode->setChecked(on);
+            if (button->isChecked() != mode->isChecked()) button->setChecked(mode->isChecked());
+        });
+    }
     // The arrow that a narrow window shows for the buttons that do not fit has no text.
     if (auto* more = ToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(QString::fromUtf8("Mais botões"));
@@ -671,7 +700,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == ImgButMes || watched == ImgButAno) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        // A quick second click arrives as a double-click: it is one more step all the same.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             const auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) {
                 const int y = e->position().toPoint().y();

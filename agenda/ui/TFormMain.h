@@ -247,6 +247,13 @@ private:
     void buildStatusBar();
     void FormShow();
     void runSchedulingWindow(const std::function<void()>& open);
+    // Where a file chooser opens: the folder of the open agenda when it is there, else the
+    // working directory; with `proposed`, that file name in it.
+    QString chooserPlace(const QString& proposed = QString()) const;
+    // The tree mode: applied once for each change of the pair, whichever way it came.
+    void aplicaModoArvore(bool expandida);
+    void treeModeToggled(bool expandida, bool on);
+    void treeModeTriggered(bool expandida);
 
     bool VerificaAtividades();       // reminder scan + notification icon
     void trayState(bool animated);
@@ -286,6 +293,9 @@ private:
     TFormatKeyFilter* m_keyFilter = nullptr;
     std::unique_ptr<platform::PasswordPrompt> m_ownPrompt;
     QActionGroup* m_popGroup = nullptr;
+    QActionGroup* m_treeModeGroup = nullptr;
+    bool m_applyingTreeMode = false;
+    bool m_treeModeJustToggled = false;   // a trigger that toggled has been applied already
     bool m_listCreated = false;
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;

@@ -141,9 +141,15 @@ bool TFormMain::IniciaAgenda() {
     // Without a settings file no agenda is opened, not even a NovaAgenda.za lying here.
     m_doc.fileName.clear();
     AbreINI();
-    std::error_code ec;
-    if (m_doc.fileName.empty() || !std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+    if (m_doc.fileName.empty()) {
         m_doc.fileName = agenda::kNewDocumentName;
+        return false;
+    }
+    // A default file that is not there yet keeps its name: the first save creates it where the
+    // settings say.
+    std::error_code ec;
+    if (!std::filesystem::exists(agenda::resolvedPath(m_doc, m_workDir), ec)) {
+        setCaption();
         return false;
     }
     if (!CarregaAgenda()) return false;
@@ -187,7 +193,7 @@ void TFormMain::Menu_AbrirClick() {
         !SalvaArquivo())
         return;
     Modificado(false);
-    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), toQString(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Abrir"), chooserPlace(),
                                                     QString::fromUtf8(kAgendaFilter));
     if (path.isEmpty()) return;
     m_doc.clearLegend();
@@ -198,8 +204,20 @@ void TFormMain::Menu_AbrirClick() {
 
 void TFormMain::Menu_SalvarClick() { SalvaArquivo(); }
 
+QString TFormMain::chooserPlace(const QString& proposed) const {
+    std::filesystem::path folder = m_workDir;
+    if (!m_doc.fileName.empty()) {
+        std::error_code ec;
+        const std::filesystem::path parent = agenda::resolvedPath(m_doc, m_workDir).parent_path();
+        if (!parent.empty() && std::filesystem::is_directory(parent, ec)) folder = parent;
+    }
+    if (!proposed.isEmpty()) folder /= proposed.toStdString();
+    return toQString(folder.lexically_normal().string());
+}
+
 void TFormMain::Menu_SalvarComoClick() {
-    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), toQString(m_workDir.string()),
+    const QString current = toQString(std::filesystem::path(m_doc.fileName).filename().string());
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Salvar Como"), chooserPlace(current),
                                                     QString::fromUtf8(kAgendaFilter), "za");
     if (path.isEmpty()) return;
     CalendarSetaData(m_services.clock->today());
@@ -220,7 +238,11 @@ void TFormMain::AbreINI() {
     if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
     if (outcome.created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
-    m_treeFont = QFont(toQString(m_settings.agenda.fonte), m_settings.agenda.tamFonte);
+    // The file holds the name and size only: the style chosen in this session stays while
+    // they are the ones in force.
+    const QString family = toQString(m_settings.agenda.fonte);
+    if (family != m_treeFont.family() || m_settings.agenda.tamFonte != m_treeFont.pointSize())
+        m_treeFont = QFont(family, m_settings.agenda.tamFonte);
     TreeView->setFont(m_treeFont);
 }
 

@@ -34,7 +34,9 @@ void TFormMain::Menu_ExportarIcsClick() {
     const bool accepted = execExportaIcsDialog ? execExportaIcsDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (attachTrayMenu) attachTrayMenu();
     if (!accepted) return;
-    const QString path = m_services.files->saveFile(QString::fromUtf8("Exportar (.ics) ..."), toQString(m_workDir.string()),
+    // The agenda's own name, as a calendar.
+    const QString proposed = toQString(std::filesystem::path(m_doc.fileName).stem().string()) + QStringLiteral(".ics");
+    const QString path = m_services.files->saveFile(QString::fromUtf8("Exportar (.ics) ..."), chooserPlace(proposed),
                                                     QString::fromUtf8(kICalendarFilter), QStringLiteral("ics"));
     if (path.isEmpty()) return;
     interchange::ExportOptions options;
@@ -54,7 +56,7 @@ void TFormMain::Menu_ExportarIcsClick() {
 }
 
 void TFormMain::Menu_ImportarIcsClick() {
-    const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ics) ..."), toQString(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ics) ..."), chooserPlace(),
                                                     QString::fromUtf8(kICalendarFilter));
     if (path.isEmpty()) return;
     auto bytes = common::readFileBytes(path.toStdString());

@@ -14,8 +14,7 @@ const char* const kOlderAgendaFilter = "Arquivos Almanaquia 1 (*.ama);;Todos os 
 }  // namespace
 
 void TFormMain::MenuImportarClick() {
-    const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ama) ..."),
-                                                    QString::fromStdString(m_workDir.string()),
+    const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ama) ..."), chooserPlace(),
                                                     QString::fromUtf8(kOlderAgendaFilter));
     if (path.isEmpty()) return;
 

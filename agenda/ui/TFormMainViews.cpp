@@ -1,12 +1,15 @@
 // The agenda window's views: day tree, calendar panel, date bar, legend and tree mode.
 #include <QAction>
+#include <cstdlib>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "agenda/core/RoruzaViews.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
@@ -210,30 +213,94 @@ void TFormMain::PanelDataAtualClick() {
 
 void TFormMain::Menu_IrDataAtualClick() { CalendarSetaData(m_services.clock->today()); }
 
-void TFormMain::Menu_SempreExpandidaClick() {
-    Menu_SempreExpandida->setChecked(true);
-    Menu_SempreFechada->setChecked(false);
-    TreeView->expandAll();
+void TFormMain::Menu_SempreExpandidaClick() { aplicaModoArvore(true); }
+
+void TFormMain::Menu_SempreFechadaClick() { aplicaModoArvore(false); }
+
+void TFormMain::aplicaModoArvore(bool expandida) {
+    m_applyingTreeMode = true;
+    Menu_SempreExpandida->setChecked(expandida);
+    Menu_SempreFechada->setChecked(!expandida);
+    m_applyingTreeMode = false;
+    if (expandida) {
+        TreeView->expandAll();
+    } else {
+        TreeView->collapseAll();
+        if (QTreeWidgetItem* day = TreeView->topLevelItem(0)) day->setExpanded(true);
+    }
     SalvaIni();
 }
 
-void TFormMain::Menu_SempreFechadaClick() {
-    Menu_SempreFechada->setChecked(true);
-    Menu_SempreExpandida->setChecked(false);
-    TreeView->collapseAll();
-    if (QTreeWidgetItem* day = TreeView->topLevelItem(0)) day->setExpanded(true);
-    SalvaIni();
+void TFormMain::treeModeToggled(bool expandida, bool on) {
+    if (m_applyingTreeMode) return;
+    QAction* self = expandida ? Menu_SempreExpandida : Menu_SempreFechada;
+    QAction* other = expandida ? Menu_SempreFechada : Menu_SempreExpandida;
+    if (!on) {
+        // Unticking the ticked one leaves neither: it stays ticked, as a click on it would.
+        if (!other->isChecked()) {
+            m_applyingTreeMode = true;
+            self->setChecked(true);
+            m_applyingTreeMode = false;
+        }
+        return;
+    }
+    aplicaModoArvore(expandida);
+    // A menu or toolbar click toggles and then triggers; the trigger that follows at once
+    // must not apply the mode a second time.
+    m_treeModeJustToggled = true;
+    QTimer::singleShot(0, this, [this] { m_treeModeJustToggled = false; });
 }
+
+void TFormMain::treeModeTriggered(bool expandida) {
+    if (m_treeModeJustToggled) {
+        m_treeModeJustToggled = false;
+        return;
+    }
+    if (expandida)
+        Menu_SempreExpandidaClick();
+    else
+        Menu_SempreFechadaClick();
+}
+
+namespace {
+
+// The font as a font dialog must be given it: the family the name resolved to (the dialog knows
+// only the families installed) and, by name, the style of that family nearest to the font's
+// weight and slant. Given no style name, the dialog takes the family's first style, which on
+// many families ("Oblique", "Bold Italic") is not the upright one the tree shows.
+QFont dialogFont(const QFont& font) {
+    const QFontInfo info(font);
+    QFont shown(info.family(), font.pointSize());
+    shown.setWeight(info.weight() > 0 ? QFont::Weight(info.weight()) : font.weight());
+    shown.setItalic(info.italic());
+    QString best;
+    int bestDistance = 0;
+    const auto stretchOf = [](const QFont& f) { return f.stretch() > 0 ? f.stretch() : int(QFont::Unstretched); };
+    for (const QString& style : QFontDatabase::styles(info.family())) {
+        // Oblique counts as slanted as much as italic does; condensed styles come last.
+        const QFont candidate = QFontDatabase::font(info.family(), style, font.pointSize());
+        const bool slanted = candidate.style() != QFont::StyleNormal;
+        const int distance = (slanted != info.italic() ? 100000 : 0) +
+                             10 * std::abs(stretchOf(candidate) - stretchOf(font)) +
+                             std::abs(candidate.weight() - info.weight());
+        if (best.isEmpty() || distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    if (!best.isEmpty()) shown.setStyleName(best);
+    return shown;
+}
+
+}  // namespace
 
 void TFormMain::Menu_TrocarFonteClick() {
-    // The dialog knows only the families installed: the stored name ("Comic Sans Ms") is given
-    // as the family it resolved to, so the dialog opens on the font the tree shows.
-    const QFont shown(QFontInfo(m_treeFont).family(), m_treeFont.pointSize());
+    const QFont shown = dialogFont(m_treeFont);
     const auto chosen = m_services.fonts->chooseFont(shown, QString::fromUtf8("Trocar Fonte"));
     if (!chosen) return;
     // OK on the font as it was keeps the name as the settings hold it.
     if (chosen->family() != shown.family() || chosen->pointSize() != shown.pointSize() ||
-        chosen->bold() != m_treeFont.bold() || chosen->italic() != m_treeFont.italic())
+        chosen->weight() != shown.weight() || chosen->italic() != shown.italic())
         m_treeFont = *chosen;
     TreeView->setFont(m_treeFont);
     SalvaIni();

@@ -11,11 +11,13 @@
 #include <QVBoxLayout>
 
 #include "common/Cp1252.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
-// Enter in a password field moves to the next control, as the Tab key would, rather than
-// pressing the dialog's default button with a half-typed password.
+// Enter in a password field moves to the next field, as the Tab key would, rather than
+// pressing the dialog's button with a half-typed password; in the last field, the one the
+// buttons follow, Enter confirms with the first of them (OK).
 class EnterMovesFocus : public QObject {
 public:
     using QObject::QObject;
@@ -25,9 +27,23 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(watched, &tab);
-        return true;
+        auto* field = qobject_cast<QWidget*>(watched);
+        if (!field) return false;
+        for (QWidget* w = field->nextInFocusChain(); w && w != field; w = w->nextInFocusChain()) {
+            if (w->window() != field->window() || !w->isEnabled() || !w->isVisibleTo(field->window()) ||
+                !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (qobject_cast<QLineEdit*>(w)) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(watched, &tab);
+                return true;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -75,6 +91,7 @@ TFormSenha::TFormSenha(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormSenha"));
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(defaultCaption());
 
     EditSenha = new QLineEdit(this);

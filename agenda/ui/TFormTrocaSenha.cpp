@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "agenda/ui/TFormSenha.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ TFormTrocaSenha::TFormTrocaSenha(platform::MessageService* messages, QWidget* pa
                           Qt::WindowCloseButtonHint),
       m_messages(messages) {
     setObjectName(QStringLiteral("FormTrocaSenha"));
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QStringLiteral("Proteger/Trocar de Senha ..."));
 
     EditNovaSenha = campoSenha(QStringLiteral("EditNovaSenha"), QStringLiteral("Nova Senha"), this);

@@ -50,11 +50,19 @@ class FakeFiles : public FileChooser {
 public:
     std::deque<QString> script;
     QStringList asked;
-    QString openFile(const QString& caption, const QString&, const QString&) override { return next(caption); }
-    QString saveFile(const QString& caption, const QString&, const QString&, const QString&) override {
+    QStringList places;   // the folder (or proposed file) each chooser was opened on
+    QString openFile(const QString& caption, const QString& place, const QString&) override {
+        places << place;
         return next(caption);
     }
-    QString directory(const QString& caption, const QString&) override { return next(caption); }
+    QString saveFile(const QString& caption, const QString& place, const QString&, const QString&) override {
+        places << place;
+        return next(caption);
+    }
+    QString directory(const QString& caption, const QString& place) override {
+        places << place;
+        return next(caption);
+    }
 
 private:
     QString next(const QString& caption) {

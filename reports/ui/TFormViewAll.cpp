@@ -5,11 +5,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "resources/Icons.h"
 #include "widgets/TSortGrid.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ const std::vector<int> kWidths = {35, 64, 55, 111, 462};
 TFormViewAll::TFormViewAll(agenda::RoruzaDocument& doc, platform::Platform services, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_services(services) {
     setObjectName(QStringLiteral("FormViewAll"));
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QStringLiteral("Visualizar atividades cadastradas"));
     setWindowIcon(resources::appIcon());
 
@@ -99,6 +102,10 @@ void TFormViewAll::MostraAtividades() {
     // A new filling is in list order; the arrow tells which order the next click reverses.
     StrGridActivies->showSortIndicator(m_sortColumn, m_descending);
     const int n = StrGridActivies->dataRowCount();
+    // A new filling starts at the top, whatever the view showed before (a deletion near the
+    // end left it there): the cursor's row comes into view below the first row.
+    StrGridActivies->scrollToTop();
+    StrGridActivies->horizontalScrollBar()->setValue(0);
     if (n > 0) StrGridActivies->setCursor(n >= 2 ? 1 : 0, 1);
     LbTotal->setText(n == 1 ? QStringLiteral("1 atividade") : QStringLiteral("%1 atividades").arg(n));
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "common/DateText.h"
@@ -27,7 +29,34 @@ protected:
     }
 };
 
+// Asks for the whole of its contents, however large: the window is made no larger than the
+// screen elsewhere, and only then does the body scroll.
+class WholeScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        QSize hint = widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(f, f);
+        hint.rwidth() += verticalScrollBar()->sizeHint().width();
+        return hint;
+    }
+};
+
 }  // namespace
+
+QVBoxLayout* addScrollingBody(QDialog& window, QVBoxLayout& outer) {
+    auto* area = new WholeScrollArea(&window);
+    area->setObjectName("Corpo");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* body = new QWidget(area);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(body);
+    outer.addWidget(area, 1);
+    return layout;
+}
 
 void keepWrappedHeight(QLabel* label) {
     label->setWordWrap(true);

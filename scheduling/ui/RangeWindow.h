@@ -22,6 +22,11 @@ void keepWrappedHeight(QLabel* label);
 // today panel, added to `layout`. Returns the picker.
 widgets::TDateRangePicker* addRangeHeader(QDialog& window, QVBoxLayout& layout, const QString& description);
 
+// The window's body over its buttons: on a screen too small for it, the body scrolls and the
+// buttons stay in sight. Returns the layout the body's rows go into; `outer` gets the body and
+// then takes the button row.
+QVBoxLayout* addScrollingBody(QDialog& window, QVBoxLayout& outer);
+
 // Sets the caption and both dates from date text; a text that is no date leaves its calendar
 // as it was.
 void setDefaultRange(QDialog& window, widgets::TDateRangePicker& picker, const QString& caption,

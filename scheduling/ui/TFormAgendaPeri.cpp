@@ -23,6 +23,7 @@
 #include "scheduling/ui/RangeWindow.h"
 #include "widgets/TDateRangePicker.h"
 #include "widgets/TKorCalendar.h"
+#include "widgets/ScreenFit.h"
 
 namespace scheduling {
 
@@ -50,15 +51,18 @@ TFormAgendaPeri::TFormAgendaPeri(agenda::RoruzaDocument& doc, platform::Platform
                                  QWidget* parent)
     : QDialog(parent), m_doc(doc), m_services(services) {
     setObjectName("FormAgendaPeri");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(u(kCaption));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(6);
-    Periodo = addRangeHeader(*this, *layout, u(kDescription));
+    QVBoxLayout* body = addScrollingBody(*this, *layout);
+    body->setSpacing(6);
+    Periodo = addRangeHeader(*this, *body, u(kDescription));
 
-    layout->addWidget(buildMonths());
-    layout->addWidget(buildMode());
-    layout->addWidget(buildActivity());
+    body->addWidget(buildMonths());
+    body->addWidget(buildMode());
+    body->addWidget(buildActivity());
 
     // The buttons come last, so that Tab walks the window from top to bottom.
     ButOK = new QPushButton(u("&OK"), this);

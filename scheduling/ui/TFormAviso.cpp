@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include "widgets/ScreenFit.h"
 
 namespace scheduling {
 
@@ -34,6 +35,7 @@ constexpr int kTickMs = 1000;
 TFormAviso::TFormAviso(platform::Clock& clock, QWidget* parent)
     : QDialog(parent), m_clock(clock), m_model(new ReminderListModel(this)) {
     setObjectName(QStringLiteral("FormAviso"));
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(QStringLiteral("AVISO"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

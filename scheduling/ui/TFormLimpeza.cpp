@@ -21,6 +21,7 @@
 
 #include "agenda/core/RoruzaSettings.h"
 #include "platform/MessageService.h"
+#include "widgets/ScreenFit.h"
 
 namespace scheduling {
 
@@ -53,6 +54,7 @@ TFormLimpeza::TFormLimpeza(std::filesystem::path iniFile, platform::MessageServi
                            QWidget* parent)
     : QDialog(parent), m_iniFile(std::move(iniFile)), m_messages(messages) {
     setObjectName("FormLimpeza");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(u(kCaption));
     setModal(true);
 

@@ -12,6 +12,7 @@
 #include "scheduling/ui/RangeWindow.h"
 #include "widgets/TDateRangePicker.h"
 #include "widgets/TKorCalendar.h"
+#include "widgets/ScreenFit.h"
 
 namespace scheduling {
 
@@ -31,11 +32,12 @@ TFormRemoverLote::TFormRemoverLote(agenda::RoruzaDocument& doc, platform::Platfo
                                    QWidget* parent)
     : QDialog(parent), m_doc(doc), m_services(services) {
     setObjectName("FormRemoverLote");
+    new widgets::ScreenFit(this);   // opens whole on a small screen
     setWindowTitle(u(kCaption));
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
-    Periodo = addRangeHeader(*this, *layout, u(kDescription));
+    Periodo = addRangeHeader(*this, *addScrollingBody(*this, *layout), u(kDescription));
 
     ButOK = new QPushButton(u("&OK"), this);
     ButOK->setObjectName("ButOK");

@@ -141,6 +141,48 @@ class Checks(accessibility_harness.Checks):
                                  f"expected {wanted}")
         self.expect(OTHER_DAY_ACTIVITY not in tree_rows(t, tree),
                     "the day tree reads an activity of another day")
+        self.tree_mode_toggles(window, tree, day, wanted)
+
+    def tree_mode_toggles(self, window, tree, day, expanded_rows):
+        """The toolbar pair through a screen reader's Toggle: one pressed, the tree following."""
+        t = self.t
+        bar = t.find(window, lambda a: t.role(a) == "tool bar")
+        if not self.expect(bar is not None, "no toolbar"):
+            return
+        pair = {t.description(b): b for b in t.children(bar)
+                if t.description(b) in ("Árvore expandida", "Árvore fechada")}
+        if not self.expect(len(pair) == 2, f"the tree-mode buttons are not both published: {list(pair)}"):
+            return
+
+        def toggle(button):
+            action = button.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            if not self.expect("Toggle" in names, f"the tree-mode button offers {names}, no Toggle"):
+                return False
+            action.doAction(names.index("Toggle"))
+            return True
+
+        def pressed():
+            return sorted(d for d, b in pair.items() if t.has_state(b, t.pyatspi.STATE_CHECKED))
+
+        closed_rows = [day] + [hhmmss for hhmmss, _ in dict.fromkeys(
+            (hhmmss, None) for hhmmss, _, _ in TODAY_ACTIVITIES)]
+        # The expanded one is pressed now; toggling the other, then the pressed one off, then
+        # the other back: each time exactly one stays pressed and the tree shows its mode.
+        for which, mode, rows in (("Árvore fechada", "Árvore fechada", closed_rows),
+                                  ("Árvore fechada", "Árvore fechada", closed_rows),
+                                  ("Árvore expandida", "Árvore expandida", expanded_rows)):
+            if not toggle(pair[which]):
+                return
+            try:
+                wait_for(f"only {mode!r} pressed after a Toggle of {which!r}",
+                         lambda: pressed() == [mode] and tree_rows(t, tree) == rows,
+                         timeout=20, pump=self.pump)
+            except Failure:
+                self.failures.append(f"after a Toggle of {which!r} the pressed buttons are "
+                                     f"{pressed()} and the tree reads {tree_rows(t, tree)}; "
+                                     f"expected only {mode!r} and {rows}")
+                return
 
     def activity_dialog(self, window, window_id, total):
         t = self.t
@@ -201,6 +243,29 @@ class Checks(accessibility_harness.Checks):
                     "the saved-state dot does not read \"Arquivo alterado\" after an insert")
 
 
+    def month_arrow_quick_clicks(self, window):
+        """Two quick clicks (a double-click to the X server) on the month arrow's upper half
+        move the selected month two on, as two slow ones do."""
+        t = self.t
+        arrow = t.find(window, lambda a: t.name(a).startswith("Mês: metade de cima avança"))
+        grid = t.find(window, lambda a: t.role(a) == "table" and t.name(a) == "Mês selecionado")
+        if not self.expect(arrow is not None and grid is not None,
+                           "the month arrow or the selected month's grid is not published"):
+            return
+        before = datetime.datetime.strptime(t.description(grid), "%d/%m/%Y").date()
+        box = arrow.queryComponent().getExtents(t.pyatspi.DESKTOP_COORDS)
+        x, y = box.x + box.width // 2, box.y + max(1, box.height // 4)
+        self.xdo(["mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "60", "1"])
+        months = before.year * 12 + before.month + 1
+        wanted = f"{(months % 12) + 1:02d}/{months // 12}"
+        try:
+            wait_for("the month two on", lambda: t.description(grid)[3:] == wanted, timeout=20,
+                     pump=self.pump)
+        except Failure:
+            self.failures.append(f"two quick clicks on the month arrow from {before:%d/%m/%Y} "
+                                 f"select {t.description(grid)}, expected the month {wanted}")
+
+
 def day_tree_of(t, window):
     return t.find(window, lambda a: t.role(a) in ("tree", "tree table"))
 
@@ -240,7 +305,8 @@ def run(program, archive, dump):
                  lambda: checks.status_bar(agenda, total, today),
                  lambda: checks.day_tree(agenda, today),
                  lambda: checks.activity_dialog(
-                     agenda, s.window_id("the agenda window's X window", r" - NovaAgenda\.za$"), total)]
+                     agenda, s.window_id("the agenda window's X window", r" - NovaAgenda\.za$"), total),
+                 lambda: checks.month_arrow_quick_clicks(agenda)]
         if checks.run_steps(steps):
             log("every menu, item, button, field, tree item and status panel is found by its text")
             return 0

@@ -217,6 +217,36 @@ private slots:
         QCOMPARE(dateOf(f.CalendarAtual), QString("24/12/2026"));
     }
 
+    // A quick second click on an arrow reaches the window as a double-click; it still counts as
+    // one more step, on either arrow and either half.
+    void quickClicksOnAnArrowEachStepOnce_data() {
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<bool>("upperHalf");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("month up, double-click") << "mes" << true << 2 << "24/02/2027";
+        QTest::newRow("month down, three quick clicks") << "mes" << false << 3 << "24/09/2026";
+        QTest::newRow("year up, double-click") << "ano" << true << 2 << "24/12/2028";
+        QTest::newRow("year down, four quick clicks") << "ano" << false << 4 << "24/12/2022";
+    }
+    void quickClicksOnAnArrowEachStepOnce() {
+        QFETCH(QString, arrow);
+        QFETCH(bool, upperHalf);
+        QFETCH(int, clicks);
+        QFETCH(QString, selected);
+        TFormMain& f = *h->form;
+        QLabel* target = arrow == "mes" ? f.ImgButMes : f.ImgButAno;
+        const QPoint at(target->width() / 2, upperHalf ? 2 : target->height() - 3);
+        // What the window system sends for fast clicks: press, release, then double-click in
+        // place of the next press, pairwise.
+        for (int i = 0; i < clicks; ++i) {
+            if (i % 2 == 0) QTest::mousePress(target, Qt::LeftButton, {}, at);
+            else QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(dateOf(f.CalendarAtual), selected);
+    }
+
     void layoutAtRealSizes_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("panel");

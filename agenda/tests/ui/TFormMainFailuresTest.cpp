@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "TFormMainTestFixture.h"
+#include "agenda/core/RoruzaSettings.h"
 #include "archive/core/Archive.h"
 
 using namespace fixture;
@@ -231,6 +232,32 @@ private slots:
         QCOMPARE(h.doc.fileName, std::string("NovaAgenda.za"));
         QCOMPARE(h.form->LbTotal->text(), QString("Total de atividades agendadas: 0"));
         QVERIFY(h.fake.messages.shown.empty());
+    }
+
+    // A default agenda that does not exist yet: the start-up keeps its name, so the first
+    // "Salvar" creates it where the settings say, and the next start opens it.
+    void aMissingDefaultFileKeepsItsName_data() {
+        QTest::addColumn<QString>("configured");
+        QTest::newRow("relative") << "minha agenda.za";
+        QTest::newRow("in a folder") << "pasta/trabalho.za";
+    }
+    void aMissingDefaultFileKeepsItsName() {
+        QFETCH(QString, configured);
+        Harness h;
+        h.writeIni("AGENDA_DEFAULT=" + configured.toStdString() + "\r\n");
+        std::filesystem::create_directories(h.path("pasta"));
+        h.make();
+        QVERIFY(!h.form->IniciaAgenda());
+        h.show();
+        QCOMPARE(h.doc.fileName, configured.toStdString());
+        QVERIFY(h.form->windowTitle().endsWith(" - " + configured));
+        QVERIFY(h.fake.messages.shown.empty());
+        h.trigger("Menu_Salvar");
+        QVERIFY(std::filesystem::exists(h.work() / configured.toStdString()));
+        QVERIFY(!std::filesystem::exists(h.path("NovaAgenda.za")));
+        agenda::Settings s;
+        QVERIFY(agenda::readAllSettings(h.path("Roruza.ini"), s));
+        QCOMPARE(s.agenda.agendaDefault, configured.toStdString());
     }
 
     // The note on unreadable lines of a protected file comes only once its password was given.

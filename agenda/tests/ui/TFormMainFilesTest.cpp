@@ -1,4 +1,5 @@
 // The agenda window's file commands, the file watch and the passwords.
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,6 +7,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <QFontDialog>
+#include <QFontInfo>
 
 #include "TFormMainTestFixture.h"
 #include "agenda/core/RoruzaSettings.h"
@@ -572,6 +576,53 @@ private slots:
         h.fake.fonts.answer.reset();  // cancelled: nothing changes
         h.trigger("Menu_TrocarFonte");
         QCOMPARE(h.form->TreeView->font().pointSize(), 14);
+    }
+
+    // OK at once on the real font dialog keeps the tree's style, on families whose first style
+    // is slanted or bold; and the style chosen stays after "Configurações Gerais ..." closes.
+    void fontDialogKeepsTheTreesStyle_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("DejaVu Sans") << "DejaVu Sans" << false;
+        QTest::newRow("DejaVu Serif") << "DejaVu Serif" << false;
+        QTest::newRow("DejaVu Sans Mono bold") << "DejaVu Sans Mono" << true;
+        QTest::newRow("Comic Sans Ms") << "Comic Sans Ms" << false;
+    }
+    void fontDialogKeepsTheTreesStyle() {
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        struct RealDialog : platform::FontChooser {
+            std::optional<QFont> next;   // a font picked in the dialog, else OK as it opened
+            std::optional<QFont> chooseFont(const QFont& font, const QString&) override {
+                QFontDialog dialog;
+                dialog.setCurrentFont(next.value_or(font));
+                next.reset();
+                return dialog.currentFont();
+            }
+        } fonts;
+        Harness h;
+        h.writeIni("FONTE=" + family.toStdString() + "\r\nTAM_FONTE=12\r\n");
+        platform::Platform services = h.fake.services();
+        services.fonts = &fonts;
+        h.form = std::make_unique<TFormMain>(h.doc, services, h.work());
+        h.form->onConfiguracoesGerais = [] {};
+        h.show();
+        if (bold) {
+            QFont picked(family, 12);
+            picked.setBold(true);
+            fonts.next = picked;
+            h.trigger("Menu_TrocarFonte");
+            QVERIFY(QFontInfo(h.form->TreeView->font()).bold());
+        }
+        h.trigger("Menu_TrocarFonte");
+        const QFontInfo shown(h.form->TreeView->font());
+        QVERIFY2(!shown.italic(), qPrintable(shown.styleName()));
+        QCOMPARE(shown.bold(), bold);
+        QCOMPARE(shown.pointSize(), 12);
+
+        h.trigger("Menu_ConfiguracoesGerais");
+        QCOMPARE(QFontInfo(h.form->TreeView->font()).bold(), bold);
+        QVERIFY(!QFontInfo(h.form->TreeView->font()).italic());
     }
 
     // The dialog opens on the font the tree shows; OK on it as it is changes nothing stored.

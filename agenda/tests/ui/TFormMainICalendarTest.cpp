@@ -84,7 +84,40 @@ private slots:
         d.ButOK->click();
         QCOMPARE(messages.last(), QString::fromUtf8("A data inicial é posterior à data final."));
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QCOMPARE(d.ComboPrioridade->count(), 10);
+        // The colours as the program names them everywhere else.
+        QStringList colours;
+        for (int i = 0; i < d.ComboPrioridade->count(); ++i) colours << d.ComboPrioridade->itemText(i);
+        QCOMPARE(colours, (QStringList{"BRANCA", "AZUL", "VERDE", "AMARELA", "VERMELHA", "LARANJA", "ROSA", "MARROM",
+                                       QString::fromUtf8("AZUL PETRÓLEO"), "PRETA"}));
+    }
+
+    // Every chooser of the agenda window opens in the folder of the open agenda (not the working
+    // directory nor the home folder); "Salvar Como" proposes its name, the export its name as
+    // a calendar. A new agenda's choosers open in the working directory.
+    void choosersOpenWhereTheAgendaLives() {
+        Harness h;
+        h.show();
+        const std::filesystem::path folder = h.path("pasta") / "de trabalho";
+        std::filesystem::create_directories(folder);
+        const std::string folderText = folder.string();
+        h.writeAgenda(folder / "minha.agenda.za", {activity(at(2026, 6, 15, 9), "x")});
+        const auto places = [&] {
+            h.fake.files.places.clear();
+            h.fake.files.script.clear();
+            h.form->execExportaIcsDialog = [](TFormExportaIcs&) { return true; };
+            for (const char* command : {"Menu_Abrir", "Menu_SalvarComo", "Menu_Importar", "Menu_ExportarIcs",
+                                        "Menu_ImportarIcs"})
+                h.trigger(command);
+            return h.fake.files.places;
+        };
+        const QString work = QString::fromStdString(h.work().lexically_normal().string());
+        QCOMPARE(places(), (QStringList{work, work + "/NovaAgenda.za", work, work + "/NovaAgenda.ics", work}));
+
+        h.fake.files.script = {QString::fromStdString((folder / "minha.agenda.za").string())};
+        h.trigger("Menu_Abrir");
+        QCOMPARE(h.doc.count(), std::size_t(1));
+        const QString there = QString::fromStdString(folderText);
+        QCOMPARE(places(), (QStringList{there, there + "/minha.agenda.za", there, there + "/minha.agenda.ics", there}));
     }
 
     void fullAgendaShowsTheCapacityMessage() {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -103,6 +104,96 @@ private slots:
         QVERIFY(h->dayNode()->isExpanded());
         QVERIFY(agenda::readAllSettings(h->path("Roruza.ini"), s));
         QVERIFY(!s.agenda.arvoreAberta);
+    }
+
+    // Every way of setting the pair leaves exactly one ticked, its tool button pressed, the
+    // tree shown that way and the file saying so: a click on either tool button, the menu
+    // item, a screen reader's toggle of a tool button (which toggles the button, not the
+    // action), and toggling the ticked one off, which keeps it ticked.
+    void treeModeFollowsEveryWayOfSettingIt_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("tool button click") << QStringList{"click Expandida"} << true;
+        QTest::newRow("click back") << QStringList{"click Expandida", "click Fechada"} << false;
+        QTest::newRow("toggle a tool button") << QStringList{"toggle Expandida"} << true;
+        QTest::newRow("toggle the other back") << QStringList{"toggle Expandida", "toggle Fechada"} << false;
+        QTest::newRow("toggle the ticked one off") << QStringList{"toggle Fechada"} << false;
+        QTest::newRow("toggle off after expanding") << QStringList{"menu Expandida", "toggle Expandida"} << true;
+        QTest::newRow("menu item twice") << QStringList{"menu Expandida", "menu Expandida"} << true;
+    }
+    void treeModeFollowsEveryWayOfSettingIt() {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, expanded);
+        h->load({activity(at(2026, 6, 15, 9), "x")});
+        TFormMain& f = *h->form;
+        const auto button = [&](const QString& which) {
+            return qobject_cast<QToolButton*>(
+                f.ToolBar->widgetForAction(which == "Expandida" ? f.Menu_SempreExpandida : f.Menu_SempreFechada));
+        };
+        for (const QString& step : steps) {
+            const QString which = step.section(' ', 1);
+            QToolButton* b = button(which);
+            QVERIFY(b);
+            if (step.startsWith("click")) QTest::mouseClick(b, Qt::LeftButton);
+            else if (step.startsWith("toggle")) b->toggle();
+            else h->trigger(which == "Expandida" ? "Menu_SempreExpandida" : "Menu_SempreFechada");
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.Menu_SempreExpandida->isChecked(), expanded);
+        QCOMPARE(f.Menu_SempreFechada->isChecked(), !expanded);
+        QCOMPARE(button("Expandida")->isChecked(), expanded);
+        QCOMPARE(button("Fechada")->isChecked(), !expanded);
+        QCOMPARE(h->timeNode(0)->isExpanded(), expanded);
+        QVERIFY(h->dayNode()->isExpanded());
+        agenda::Settings s;
+        QVERIFY(agenda::readAllSettings(h->path("Roruza.ini"), s));
+        QCOMPARE(s.agenda.arvoreAberta, expanded);
+    }
+
+    // The pop-up shows the activity's colour with a tick over its icon and nothing else: no box
+    // around the icon, no other item changed.
+    // The same for the tree mode in the "Configurações" menu.
+    void thePopupTicksTheCurrentColour_data() {
+        QTest::addColumn<QString>("menuName");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("otherName");
+        QTest::newRow("white") << "PopupMenu" << "pop_branca" << "pop_azul";
+        QTest::newRow("teal") << "PopupMenu" << "pop_teal" << "pop_branca";
+        QTest::newRow("black") << "PopupMenu" << "pop_preta" << "pop_branca";
+        QTest::newRow("tree mode") << "MenuConfiguracoes" << "Menu_SempreExpandida" << "Menu_SempreFechada";
+    }
+    void thePopupTicksTheCurrentColour() {
+        QFETCH(QString, menuName);
+        QFETCH(QString, colour);
+        QFETCH(QString, otherName);
+        auto* menu = h->child<QMenu>(qPrintable(menuName));
+        QVERIFY(menu);
+        QAction* item = h->child<QAction>(qPrintable(colour));
+        QAction* other = h->child<QAction>(qPrintable(otherName));
+        const auto rowOf = [&](QAction* a) {
+            menu->adjustSize();
+            return menu->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(menu->actionGeometry(a));
+        };
+        other->setChecked(true);
+        const QImage plain = rowOf(item);
+        item->setChecked(true);
+        const QImage ticked = rowOf(item);
+        QCOMPARE(rowOf(other).size(), plain.size());
+
+        QRect changed;
+        int dark = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == ticked.pixel(x, y)) continue;
+                changed |= QRect(x, y, 1, 1);
+                if (qGray(ticked.pixel(x, y)) < 60 && qGray(plain.pixel(x, y)) >= 60) ++dark;
+            }
+        const int icon = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+        QVERIFY2(!changed.isEmpty(), "the ticked item looks like the others");
+        QVERIFY2(changed.width() <= icon && changed.height() <= icon,
+                 qPrintable(QString("the tick spreads over %1x%2 pixels, beyond the %3-pixel icon")
+                                .arg(changed.width()).arg(changed.height()).arg(icon)));
+        if (colour != "pop_preta") QVERIFY2(dark >= icon, qPrintable(QString("only %1 dark pixels").arg(dark)));
     }
 
     void distanceLabels_data() {

@@ -87,17 +87,19 @@ void TFormSenhaTest::showsEveryCharacterAsHash() {
 }
 
 void TFormSenhaTest::enterMovesToTheButton() {
-    TFormSenha form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.EditSenha->setFocus();
-    typeText(form.EditSenha, "ab");
-    QTest::keyClick(form.EditSenha, Qt::Key_Return);
-    QCOMPARE(form.focusWidget(), form.ButOK);
-    QVERIFY(form.isVisible());   // Enter did not accept the dialog
-    QCOMPARE(form.EditSenha->text(), QString("AB"));
-    QTest::keyClick(form.EditSenha, Qt::Key_Enter);   // the keypad key alike
-    QVERIFY(form.isVisible());
+    // The one field is the last one: Enter there is OK, with what was typed.
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        TFormSenha form;
+        QString typed;
+        QTimer::singleShot(0, &form, [&] {
+            typeText(form.EditSenha, "ab");
+            QTest::keyClick(form.EditSenha, enter);
+        });
+        QTimer::singleShot(2000, &form, [&] { if (form.isVisible()) form.reject(); });
+        typed = form.execute();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(typed, QString("AB"));
+    }
 }
 
 void TFormSenhaTest::executeEmptiesTheFieldAndReturnsTheText() {

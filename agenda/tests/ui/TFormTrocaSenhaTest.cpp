@@ -179,13 +179,21 @@ void TFormTrocaSenhaTest::enterMovesThroughTheFields() {
     typeText(form.EditNovaSenha, "a");
     QTest::keyClick(form.EditNovaSenha, Qt::Key_Return);
     QCOMPARE(form.focusWidget(), form.EditConfNovaSenha);
+    QVERIFY(m_messages.shown.empty());   // nothing was submitted from the first field
+    // The last field: Enter is OK, which here tells that the two differ and goes back.
     typeText(form.EditConfNovaSenha, "b");
     QTest::keyClick(form.EditConfNovaSenha, Qt::Key_Enter);
-    QCOMPARE(form.focusWidget(), form.ButOK);
+    QCOMPARE(int(m_messages.shown.size()), 1);
     QVERIFY(form.isVisible());
-    QVERIFY(m_messages.shown.empty());   // nothing was submitted
+    QCOMPARE(form.focusWidget(), form.EditNovaSenha);
     QCOMPARE(form.EditNovaSenha->text(), QString("A"));
     QCOMPARE(form.EditConfNovaSenha->text(), QString("B"));
+    // Equal: Enter in the last field confirms.
+    form.EditConfNovaSenha->clear();
+    typeText(form.EditConfNovaSenha, "a");
+    QTest::keyClick(form.EditConfNovaSenha, Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.QDialog::result(), int(QDialog::Accepted));
 }
 
 void TFormTrocaSenhaTest::captionLabelsAndWindowKind() {

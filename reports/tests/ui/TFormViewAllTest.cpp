@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "platform/testing/FakePlatform.h"
@@ -200,6 +201,78 @@ private slots:
         QCOMPARE(column(*v, 0), (QStringList{"0", "1"}));
         QCOMPARE(column(*v, 4), (QStringList{"abc", "ABD"}));
         QCOMPARE(v->LbTotal->text(), QStringLiteral("2 atividades"));
+    }
+
+    // A long agenda in a small window, driven with the mouse and the keyboard as the user does.
+    std::unique_ptr<TFormViewAll> longView(int rows) {
+        doc = agenda::RoruzaDocument{};
+        for (int i = 0; i < rows; ++i)
+            doc.add({at(2026, 1, 1, 8) + i, "uma atividade de texto bem comprido, número " + std::to_string(i), 4});
+        auto v = makeView();
+        v->resize(640, 480);
+        v->show();
+        if (!QTest::qWaitForWindowExposed(v.get())) return nullptr;
+        return v;
+    }
+
+    // A click on the part of a cell in view: near its left edge, in the middle or near the right.
+    static void clickCell(widgets::TSortGrid* g, int row, int column, double across = 0.0) {
+        const QRect cell = g->visualRect(g->model()->index(row, column));
+        const QRect shown = cell.intersected(g->viewport()->rect()).adjusted(5, 0, -5, 0);
+        const int x = shown.left() + static_cast<int>(across * shown.width());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(x, shown.center().y()));
+    }
+
+    void deletingNearTheEndKeepsTheFirstRowInView() {
+        auto v = longView(120);
+        QVERIFY(v);
+        auto* g = v->StrGridActivies;
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(g, Qt::Key_Up);
+        QCOMPARE(g->cursorRow(), 118);
+        QVERIFY(g->rowAt(0) > 0);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(doc.count(), std::size_t{119});
+        QCOMPARE(g->rowAt(0), 0);                 // the first row at the top
+        QCOMPARE(g->cursorRow(), 1);
+        QVERIFY(g->viewport()->rect().contains(g->visualRect(g->model()->index(1, 1))));
+    }
+
+    void clickingAWideCellKeepsTheFirstColumnInView() {
+        auto v = longView(30);
+        QVERIFY(v);
+        auto* g = v->StrGridActivies;
+        QVERIFY2(g->columnViewportPosition(4) + g->columnWidth(4) > g->viewport()->width(),
+                 "the text column must reach past the window for this test");
+        for (const auto& [row, across] : {std::pair{3, 0.0}, {7, 0.5}, {3, 1.0}, {9, 1.0}}) {
+            clickCell(g, row, 4, across);
+            // The view brings a clicked cell into sight a moment after the click.
+            QTest::qWait(QApplication::doubleClickInterval() + 250);
+            QCOMPARE(g->cursorRow(), row);
+            QCOMPARE(g->horizontalScrollBar()->value(), 0);
+            QCOMPARE(g->columnViewportPosition(0), 0);
+        }
+    }
+
+    void ctrlShiftHomeAndEndExtendTheSelection() {
+        auto v = longView(60);
+        QVERIFY(v);
+        auto* g = v->StrGridActivies;
+        clickCell(g, 5, 2);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(g->selectedRange(), (std::pair<int, int>{5, 59}));
+        QCOMPARE(g->cursorRow(), 59);
+        QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(g->selectedRange(), (std::pair<int, int>{0, 5}));
+        // A plain Ctrl+End still moves alone; from a clicked row the range deletes whole.
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->selectedRange(), (std::pair<int, int>{59, 59}));
+        fakes.messages.script = {platform::Answer::Yes};
+        QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+        clickCell(g, 10, 1);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(doc.count(), std::size_t{10});
     }
 
     void deletingEveryRowLeavesTheHeadingOnly() {
