@@ -332,7 +332,12 @@ void Pack(const std::filesystem::path& archive, const std::vector<std::filesyste
     for (const auto& file : files) {
         addFile(za.get(), file, removeNamesakes(za.get(), existing, file.filename().string()));
     }
-    if (zip_close(za.get()) != 0) raise("Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()));
+    if (zip_close(za.get()) != 0) {
+        zip_error_t* zipError = zip_get_error(za.get());
+        const int err = zip_error_system_type(zipError) == ZIP_ET_SYS ? zip_error_code_system(zipError) : 0;
+        throw ArchiveError(ArchiveError::Kind::Raised,
+                           "Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()), err);
+    }
     za.release();  // zip_close freed it
 }
 

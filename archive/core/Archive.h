@@ -17,12 +17,17 @@ namespace archive {
 class ArchiveError : public std::runtime_error {
 public:
     enum class Kind { Raised, Reported };
-    ArchiveError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
+    ArchiveError(Kind kind, const std::string& message, int systemError = 0)
+        : std::runtime_error(message), m_kind(kind), m_systemError(systemError) {}
     Kind kind() const { return m_kind; }
     bool reported() const { return m_kind == Kind::Reported; }
+    // The errno behind a failed write, when the system gave one (0 otherwise), so a caller can
+    // name the cause in its own words (a full disk, a permission).
+    int systemError() const { return m_systemError; }
 
 private:
     Kind m_kind;
+    int m_systemError;
 };
 
 // One entry as its local header (or, where the local header defers them, the central
@@ -93,11 +98,12 @@ std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archiv
                                              const ZipEntry& entry, const ExtractLimits& limits = {});
 
 // Removes what an interrupted Pack of `archive` left beside it: regular files of the user
-// named "NAME.XXXXXX" (six random letters and digits, as the temporary files are named) that
-// are empty or begin like an archive and that no running change holds locked. A file the user
-// named so himself ("NAME.backup", "NAME.antigo") has no random name and stays. Best effort:
-// what cannot be removed is left alone.
+// named as Pack names its temporaries ("NAME.gravando-" and ten random letters and digits) that
+// are empty or begin like an archive and that no running change holds locked. Every other name
+// ("NAME.backup", "NAME.Ab3xYz") stays. Best effort: what cannot be removed is left alone.
 void removeStaleTemporaries(const std::filesystem::path& archive);
+// True when `name` (a bare file name) is one that Pack can give a temporary of `archive`.
+bool isTemporaryOf(const std::filesystem::path& archive, const std::string& name);
 
 // The entry list read by our own walk over the local headers. Throws ArchiveError (Reported)
 // with the walker's texts.

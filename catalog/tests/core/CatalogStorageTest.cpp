@@ -66,7 +66,7 @@ TEST_F(CatalogStorage, SaveWritesTheMemberAndLoadReadsItBack) {
     const SaveOutcome saved = saveCatalog(doc, work(), kToday);
     ASSERT_TRUE(saved.ok()) << saved.message;
     EXPECT_FALSE(doc.modified);
-    EXPECT_EQ(doc.fileStamp, agenda::fileModificationTime(dir / "amigos.zc"));
+    EXPECT_EQ(doc.fileStamp, storage::fileModificationTime(dir / "amigos.zc"));
     EXPECT_TRUE(noBufferLeft());
     const auto entries = archive::List(dir / "amigos.zc");
     ASSERT_EQ(entries.size(), 1u);

@@ -1,0 +1,184 @@
+#include "storage/core/BufferArchive.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "common/FileBytes.h"
+#include "storage/core/FileLock.h"
+#include "storage/core/StorageTexts.h"
+#include "storage/core/SystemErrorText.h"
+
+namespace storage {
+
+namespace fs = std::filesystem;
+
+PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
+    return CompactaTXT(textFile, archivePath, archive::Pack);
+}
+
+PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath, const PackFunction& pack) {
+    PackOutcome outcome;
+    std::error_code ec;
+    if (!fs::exists(textFile, ec)) return outcome;
+    try {
+        pack(archivePath, {textFile});
+    } catch (const archive::ArchiveError& e) {
+        outcome.kind = e.reported() ? PackOutcome::Kind::Reported : PackOutcome::Kind::Raised;
+        // A cause the system named (a full disk) is told in the user's words.
+        outcome.message = e.systemError() != 0 ? fileErrorText(archivePath, e.systemError()) : e.what();
+    } catch (const std::exception& e) {
+        outcome.kind = PackOutcome::Kind::Raised;
+        outcome.message = e.what();
+    }
+    fs::remove(textFile, ec);
+    return outcome;
+}
+
+std::string changedOnDiskMessage(const fs::path& file) {
+    return "O arquivo " + file.string() + " foi alterado por outro programa depois de aberto. Nada foi gravado.";
+}
+
+std::optional<fs::file_time_type> fileModificationTime(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto t = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return t;
+}
+
+bool fileChangedSince(const fs::path& file, const std::optional<fs::file_time_type>& stamp,
+                      fs::file_time_type* newStamp) {
+    std::error_code ec;
+    if (file.empty() || !fs::exists(fs::status(file, ec))) return false;
+    const auto now = fs::last_write_time(file, ec);
+    if (ec) return false;
+    if (newStamp) *newStamp = now;
+    return !stamp || *stamp != now;
+}
+
+std::optional<std::string> removeLeftoverBuffer(const fs::path& buffer) {
+    std::error_code ec;
+    fs::remove(buffer, ec);
+    if (ec) return fileErrorText(buffer, ec.value());
+    return std::nullopt;
+}
+
+std::optional<std::string> clearLeftovers(const fs::path& file, const fs::path& workDir,
+                                          std::initializer_list<const char*> bufferNames) {
+    for (const char* name : bufferNames)
+        if (auto err = removeLeftoverBuffer(workDir / name)) return err;
+    if (!file.empty()) archive::removeStaleTemporaries(resolveLinks(file));
+    return std::nullopt;
+}
+
+BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path& workDir,
+                                    const std::vector<archive::ZipEntry>& entries, const std::string& memberName) {
+    BufferExtraction out;
+    out.buffer = workDir / memberName;
+    const auto name = archive::entryToRead(entries, memberName);
+    if (!name) return out;
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const archive::ZipEntry& e) { return e.name == *name; });
+    if (entry == entries.end()) return out;
+    out.buffer = workDir / archive::bareName(*name);
+    if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
+    try {
+        out.bytes = archive::ExtractEntryBytes(archiveFile, workDir, *entry);
+    } catch (const std::exception& e) {
+        out.extractFailed = true;
+        out.extractDetail = e.what();
+    }
+    return out;
+}
+
+std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction& extracted) {
+    std::error_code ec;
+    if (extracted.bytes) {
+        fs::remove(extracted.buffer, ec);
+        return common::Result<std::string>(std::move(*extracted.bytes));
+    }
+    if (!fs::is_regular_file(extracted.buffer, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(extracted.buffer);
+    fs::remove(extracted.buffer, ec);
+    return bytes;
+}
+
+BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::string& memberName,
+                      std::initializer_list<const char*> leftoverNames) {
+    BufferLoad out;
+    const fs::path target = resolveLinks(file);
+    out.identity = identify(target);
+    if (auto err = clearLeftovers(fs::path(), workDir, leftoverNames)) {
+        out.bufferError = std::move(err);
+        return out;
+    }
+    std::error_code ec;
+    out.fileExists = !file.empty() && fs::exists(fs::symlink_status(target, ec));
+    if (!out.fileExists) return out;
+    archive::removeStaleTemporaries(target);
+
+    std::vector<archive::ZipEntry> entries;
+    try {
+        entries = archive::List(target);
+    } catch (const std::exception& e) {
+        out.archiveError = e.what();
+        return out;
+    }
+    BufferExtraction extracted = extractBufferEntry(target, workDir, entries, memberName);
+    if (extracted.bufferError) {
+        out.bufferError = std::move(extracted.bufferError);
+        return out;
+    }
+    out.extractFailed = extracted.extractFailed;
+    out.extractDetail = std::move(extracted.extractDetail);
+    if (auto bytes = takeExtractedBuffer(extracted)) {
+        out.bufferFound = true;
+        if (!*bytes) out.bufferError = bytes->error().message;
+        else out.bytes = std::move(**bytes);
+    }
+    out.stamp = fileModificationTime(target);
+    return out;
+}
+
+SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string_view bytes,
+                       const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved) {
+    SaveOutcome outcome;
+    // Resolved once: the lock, the checks and the write all concern the same file.
+    const fs::path target = resolveLinks(file);
+    auto lock = FileLock::acquire(target);
+    if (!lock) {
+        outcome.kind = SaveOutcome::Kind::Busy;
+        outcome.message = lock.error().message;
+        return outcome;
+    }
+    if (auto refusal = writeRefusal(target)) {
+        outcome.kind = SaveOutcome::Kind::Refused;
+        outcome.message = std::move(*refusal);
+        return outcome;
+    }
+    if (loaded && loaded->path == target && !loaded->sameAs(identify(target))) {
+        outcome.kind = SaveOutcome::Kind::Changed;
+        outcome.message = changedOnDiskMessage(file);
+        return outcome;
+    }
+    // Nothing reaches the file unless the whole buffer is on disk first. The buffer carries
+    // the password in the clear: a file for the user alone, never written through a link that
+    // someone left under its name.
+    if (const common::Status written = common::writeFreshFile(buffer, bytes); !written) {
+        outcome.kind = SaveOutcome::Kind::BufferError;
+        outcome.message = written.error().message;
+        return outcome;
+    }
+    PackOutcome packed = CompactaTXT(buffer, target, pack ? pack : PackFunction(archive::Pack));
+    if (!packed.ok()) {
+        outcome.kind = packed.kind == PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported
+                                                                  : SaveOutcome::Kind::PackRaised;
+        outcome.message = std::move(packed.message);
+        return outcome;
+    }
+    saved.identity = identify(target);
+    saved.stamp = fileModificationTime(target);
+    return outcome;
+}
+
+}  // namespace storage
