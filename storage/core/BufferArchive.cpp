@@ -147,8 +147,9 @@ SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string
     const fs::path target = resolveLinks(file);
     auto lock = FileLock::acquire(target);
     if (!lock) {
-        outcome.kind = SaveOutcome::Kind::Busy;
+        // Another writer, or a file (or folder) that cannot even be opened to be locked.
         outcome.message = lock.error().message;
+        outcome.kind = outcome.message == busyMessage(target) ? SaveOutcome::Kind::Busy : SaveOutcome::Kind::Refused;
         return outcome;
     }
     if (auto refusal = writeRefusal(target)) {

@@ -19,8 +19,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex g_heldMutex;
+// The files this process holds. A child made by fork holds none of them (its descriptors share
+// the parent's locks, but the parent's saves are not the child's), so the set is its own.
 std::set<std::string>& heldPaths() {
     static std::set<std::string> held;
+    static pid_t owner = ::getpid();
+    if (owner != ::getpid()) {
+        held.clear();
+        owner = ::getpid();
+    }
     return held;
 }
 

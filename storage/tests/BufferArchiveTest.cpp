@@ -58,7 +58,7 @@ protected:
 TEST_F(SaveBuffer, aLinkedFileIsSavedThroughAndTheLinkStays) {
     SavedFile saved;
     ASSERT_TRUE(save(real / "casa.za", work, "primeiro", {}, saved).ok());
-    fs::create_symlink("../sync/casa.za", dir / "casa.za");  // relative, as people make them
+    fs::create_symlink("sync/casa.za", dir / "casa.za");  // relative, as people make them
     ASSERT_EQ(load(dir / "casa.za", work), "primeiro");
     const BufferLoad read = loadBuffer(dir / "casa.za", work, "B.txt", {"B.txt"});
 
