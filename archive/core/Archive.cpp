@@ -405,6 +405,11 @@ std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archiv
     return bytes;
 }
 
+std::optional<std::string> ReadEntryBytes(const std::filesystem::path& archive, const ZipEntry& entry,
+                                          const ExtractLimits& limits) {
+    return readPlainEntry(archive, entry, limits);
+}
+
 std::vector<ZipEntry> List(const std::filesystem::path& archive) {
     // Read where the walk looks rather than mapped: a file that another program cuts short
     // while it is walked would end the process with SIGBUS, and reads then simply come up short.

@@ -97,6 +97,13 @@ void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::p
 std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
                                              const ZipEntry& entry, const ExtractLimits& limits = {});
 
+// The bytes of `entry`, one that List gave for this archive, read into memory and checked (its
+// length and CRC) without any file being written: for an entry stored or deflated, as every
+// archive this program writes holds them. Nothing for an entry of another method, which only
+// ExtractEntryBytes can take out. Throws ArchiveError.
+std::optional<std::string> ReadEntryBytes(const std::filesystem::path& archive, const ZipEntry& entry,
+                                          const ExtractLimits& limits = {});
+
 // Removes what an interrupted Pack of `archive` left beside it: regular files of the user
 // named as Pack names its temporaries ("NAME.gravando-" and ten random letters and digits) that
 // are empty or begin like an archive and that no running change holds locked. Every other name

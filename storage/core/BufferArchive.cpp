@@ -83,7 +83,12 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
     out.buffer = workDir / archive::bareName(*name);
     if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
     try {
-        out.bytes = archive::ExtractEntryBytes(archiveFile, workDir, *entry);
+        // The buffer holds the password in the clear: read into memory where the entry allows
+        // it, so that no copy of it is ever on the disk; written out only for an entry of a
+        // method that only the engine can take out.
+        out.bytes = archive::ReadEntryBytes(archiveFile, *entry);
+        if (out.bytes) out.inMemory = true;
+        else out.bytes = archive::ExtractEntryBytes(archiveFile, workDir, *entry);
     } catch (const std::exception& e) {
         out.extractFailed = true;
         out.extractDetail = e.what();
@@ -94,7 +99,7 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
 std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction& extracted) {
     std::error_code ec;
     if (extracted.bytes) {
-        fs::remove(extracted.buffer, ec);
+        if (!extracted.inMemory) fs::remove(extracted.buffer, ec);
         return common::Result<std::string>(std::move(*extracted.bytes));
     }
     if (!fs::is_regular_file(extracted.buffer, ec)) return std::nullopt;

@@ -91,7 +91,8 @@ struct BufferExtraction {
     std::optional<std::string> bufferError;  // a leftover could not be removed: the load stops
     bool extractFailed = false;              // the extraction raised; the load goes on
     std::string extractDetail;
-    std::optional<std::string> bytes;        // what the extraction wrote into the buffer
+    std::optional<std::string> bytes;        // the buffer's bytes
+    bool inMemory = false;                   // read without a file being written
 };
 BufferExtraction extractBufferEntry(const std::filesystem::path& archiveFile, const std::filesystem::path& workDir,
                                     const std::vector<archive::ZipEntry>& entries, const std::string& memberName);
