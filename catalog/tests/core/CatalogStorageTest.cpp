@@ -192,6 +192,22 @@ TEST_F(CatalogStorage, LeftoverBufferIsRemovedBeforeExtracting) {
     }
 }
 
+// The catalog's load clears what a killed save left beside the file, as the agenda's does:
+// every name our save makes (random letters of one kind too), and nothing else.
+TEST_F(CatalogStorage, TheLoadRemovesWhatAKilledSaveLeft) {
+    makeArchive("atual.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|DO ARQUIVO|"}));
+    const std::string zipStart = std::string("PK\3\4", 4) + "interrompido";
+    writeFile(dir / "atual.zc.gravando-BATWITHELJ", zipStart);
+    writeFile(dir / "atual.zc.gravando-x1Y2z3W4v5", zipStart);
+    writeFile(dir / "atual.zc.BATWIT", zipStart);  // the user's, whatever it looks like
+    CatalogDocument doc;
+    doc.fileName = "atual.zc";
+    ASSERT_TRUE(loadCatalog(doc, work()).bufferFound);
+    EXPECT_FALSE(fs::exists(dir / "atual.zc.gravando-BATWITHELJ"));
+    EXPECT_FALSE(fs::exists(dir / "atual.zc.gravando-x1Y2z3W4v5"));
+    EXPECT_TRUE(fs::exists(dir / "atual.zc.BATWIT"));
+}
+
 TEST_F(CatalogStorage, LoadAppendsAfterTheEntriesHeld) {
     makeArchive("tres.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|F|", "|G|", "|H|"}));
     CatalogDocument doc;
