@@ -100,11 +100,21 @@ private:
         case ZIP_SOURCE_BEGIN_WRITE:
             return beginWrite();
         case ZIP_SOURCE_WRITE: {
-            const ssize_t n = ::pwrite(m_out.get(), data, static_cast<std::size_t>(length), static_cast<off_t>(m_writeAt));
-            if (n < 0) return fail(ZIP_ER_WRITE, errno);
-            m_writeAt += static_cast<std::uint64_t>(n);
+            // All of it or an error: libzip takes a short write for an interrupted one, and a
+            // full disk would then be reported as "Interrupted system call".
+            const auto* bytes = static_cast<const char*>(data);
+            std::size_t done = 0;
+            while (done < length) {
+                const ssize_t n = ::pwrite(m_out.get(), bytes + done, static_cast<std::size_t>(length) - done,
+                                           static_cast<off_t>(m_writeAt + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return fail(ZIP_ER_WRITE, errno);
+                if (n == 0) return fail(ZIP_ER_WRITE, ENOSPC);
+                done += static_cast<std::size_t>(n);
+            }
+            m_writeAt += done;
             m_written = std::max(m_written, m_writeAt);
-            return n;
+            return static_cast<zip_int64_t>(done);
         }
         case ZIP_SOURCE_SEEK_WRITE: {
             const zip_int64_t at = zip_source_seek_compute_offset(m_writeAt, m_written, data, length, &m_error);

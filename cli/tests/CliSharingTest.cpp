@@ -258,6 +258,29 @@ TEST_F(CliSharing, aReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(scratchFoldersLeft(), 0);
 }
 
+// A full disk is told as such, in Portuguese, and the file is left as it was. The disk is a
+// small tmpfs mounted in a namespace of the test's own (root there, nobody's disk outside).
+TEST_F(CliSharing, aFullDiskIsToldInTheUsersWordsAndTheFileIsKept) {
+    if (::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user and mount namespaces here";
+    const fs::path disk = dir / "disco";
+    fs::create_directories(disk);
+    const fs::path ics = calendar("muitos.ics", "Evento com um texto comprido para ocupar espaco", 2500);
+    const std::string script =
+        "mount -t tmpfs -o size=160k tmpfs '" + disk.string() + "' && cd '" + dir.string() + "' && TMPDIR='" +
+        tmp.string() + "' '" ALMANAQUIA_BINARY "' agenda import-ics '" + ics.string() + "' '" + (disk / "casa.za").string() +
+        "' >/dev/null 2>&1 && cp '" + (disk / "casa.za").string() + "' antes.za && { head -c 1000000 /dev/zero > '" +
+        (disk / "enche").string() + "' 2>/dev/null; true; }; TMPDIR='" + tmp.string() + "' '" ALMANAQUIA_BINARY "' agenda import-ics '" +
+        ics.string() + "' '" + (disk / "casa.za").string() + "' 2> erro.txt; echo \\$? > status.txt; cmp -s antes.za '" +
+        (disk / "casa.za").string() + "' && echo igual > igual.txt; ls -a '" + disk.string() + "' > restos.txt";
+    ASSERT_EQ(::system(("unshare -rm sh -c \"" + script + "\"").c_str()), 0);
+    EXPECT_EQ(common::readFileBytes(dir / "status.txt").value(), "1\n") << common::readFileBytes(dir / "erro.txt").value();
+    const std::string err = common::readFileBytes(dir / "erro.txt").value();
+    EXPECT_NE(err.find("Não há espaço livre no disco."), std::string::npos) << err;
+    EXPECT_EQ(err.find("Interrupted system call"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(dir / "igual.txt")) << "the agenda on the full disk changed";
+    EXPECT_EQ(common::readFileBytes(dir / "restos.txt").value(), ".\n..\ncasa.za\nenche\n");
+}
+
 // Commands ended from outside at any moment leave no scratch folder (and so no buffer in the
 // clear): a caught signal removes it at once, a SIGKILL's is removed by the next command.
 TEST_F(CliSharing, killedCommandsLeaveNoScratchFolders) {

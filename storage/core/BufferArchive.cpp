@@ -1,6 +1,11 @@
 #include "storage/core/BufferArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "common/FileBytes.h"
@@ -11,6 +16,26 @@
 namespace storage {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The buffer, created afresh for the user alone and never through a link left under its name;
+// the error in the user's words.
+common::Status writeBufferFile(const fs::path& file, std::string_view bytes) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return common::Error{fileErrorText(file, errno)};
+    common::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) return common::Error{fileErrorText(file, errno)};
+    int err = ::fchmod(fd.get(), 0600) != 0 ? errno : 0;  // whatever the umask
+    if (err == 0) err = common::writeAll(fd.get(), bytes.data(), bytes.size());
+    if (::close(fd.release()) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(file.c_str());  // half a buffer is no use to anyone
+        return common::Error{fileErrorText(file, err)};
+    }
+    return {};
+}
+
+}  // namespace
 
 PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
     return CompactaTXT(textFile, archivePath, archive::Pack);
@@ -170,7 +195,7 @@ SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string
     // Nothing reaches the file unless the whole buffer is on disk first. The buffer carries
     // the password in the clear: a file for the user alone, never written through a link that
     // someone left under its name.
-    if (const common::Status written = common::writeFreshFile(buffer, bytes); !written) {
+    if (const common::Status written = writeBufferFile(buffer, bytes); !written) {
         outcome.kind = SaveOutcome::Kind::BufferError;
         outcome.message = written.error().message;
         return outcome;

@@ -200,7 +200,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     r = saveAgenda(doc, dir / "sem-pasta", kToday,
                    [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
     EXPECT_EQ(r.kind, SaveOutcome::Kind::BufferError);
-    EXPECT_EQ(r.message, (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": No such file or directory");
+    EXPECT_EQ(r.message,
+              (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": Arquivo não encontrado. (No such file or directory)");
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
 }
