@@ -10,9 +10,9 @@ ImportOutcome importAce(const std::filesystem::path& input, const std::filesyste
 }
 
 ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir,
-                        const agenda::PackFunction& pack) {
+                        const storage::PackFunction& pack) {
     // The buffer carries the member's spelling, as a save makes it.
-    return agenda::convertScrambledFile(input, kShortHeader, workDir / kBufferMemberName, "zc", pack);
+    return storage::convertScrambledFile(input, kShortHeader, workDir / kBufferMemberName, "zc", pack);
 }
 
 }  // namespace catalog
