@@ -327,6 +327,14 @@ TEST_F(CatalogStorage, WatchSeesOtherWritersOnly) {
     fs::file_time_type stamp;
     EXPECT_TRUE(fileChangedSinceStamp(doc, work(), &stamp));
     EXPECT_EQ(stamp, fs::last_write_time(dir / "rede.zc"));
+    // A FIFO put in the file's place is a change too: the reload refuses it with the load's
+    // message, where the watch would otherwise pass over it for ever.
+    fs::remove(dir / "rede.zc");
+    ASSERT_EQ(::mkfifo((dir / "rede.zc").c_str(), 0600), 0);
+    EXPECT_TRUE(fileChangedSinceStamp(doc, work()));
+    CatalogDocument reload;
+    reload.fileName = "rede.zc";
+    EXPECT_TRUE(loadCatalog(reload, work()).archiveError);
 }
 
 TEST_F(CatalogStorage, ResetToNewLeavesNothingOfTheFile) {
