@@ -24,7 +24,7 @@ void takeContents(RoruzaDocument& doc, BufferContents&& contents) {
 }  // namespace
 
 SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today) {
-    return saveAgenda(doc, workDir, today, archive::Pack);
+    return saveAgenda(doc, workDir, today, PackFunction());
 }
 
 SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today, const PackFunction& pack) {

@@ -26,12 +26,12 @@ using storage::PackFunction;
 using storage::PackOutcome;
 using storage::SaveOutcome;
 
-// Writes the buffer into `workDir`, packs it into doc.fileName (relative names are taken from
-// workDir; a link is saved through to the file it names), records the file as it now is and
-// clears the modified flag on success. Refused when the user may not write the file, and when
-// the file is no longer the one the last load or save found (another program wrote it): then
-// nothing is written and the caller keeps both sides. The buffer holds the password in the
-// clear, so it is readable by the user alone while it exists.
+// Packs the buffer into doc.fileName (relative names are taken from workDir; a link is saved
+// through to the file it names) straight from memory, records the file as it now is and clears
+// the modified flag on success. Refused when the user may not write the file, and when the file
+// is no longer the one the last load or save found (another program wrote it): then nothing is
+// written and the caller keeps both sides. With a `pack` of its own (tests) the buffer goes
+// through a file in workDir, readable by the user alone while it exists: it holds the password.
 SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
 SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today,
                        const PackFunction& pack);

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace archive {
@@ -66,6 +67,10 @@ constexpr std::uint64_t kMaxTotalBytes = 512ull * 1024 * 1024;
 // loss) the archive on disk is the old one or the new one; what an interrupted earlier change
 // left beside it is removed first. Throws ArchiveError.
 void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
+
+// As Pack, for one entry `entryName` (a bare name) whose bytes are in memory: nothing of them is
+// written anywhere but into the archive.
+void PackBytes(const std::filesystem::path& archive, const std::string& entryName, std::string_view bytes);
 
 // Extracts the named entries (matched by bare name), or all when `names` is empty, into
 // `targetDir` under their bare names; never overwrites an existing file (that entry is skipped),

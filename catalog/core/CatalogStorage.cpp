@@ -57,7 +57,7 @@ void resetToNew(CatalogDocument& doc) {
 }
 
 SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today) {
-    return saveCatalog(doc, workDir, today, archive::Pack);
+    return saveCatalog(doc, workDir, today, PackFunction());
 }
 
 SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,

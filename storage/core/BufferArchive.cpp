@@ -37,6 +37,31 @@ common::Status writeBufferFile(const fs::path& file, std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+PackOutcome packFailure(const fs::path& archivePath, const std::exception& e) {
+    PackOutcome outcome;
+    outcome.kind = PackOutcome::Kind::Raised;
+    outcome.message = e.what();
+    if (const auto* archiveError = dynamic_cast<const archive::ArchiveError*>(&e)) {
+        if (archiveError->reported()) outcome.kind = PackOutcome::Kind::Reported;
+        // A cause the system named (a full disk) is told in the user's words.
+        if (archiveError->systemError() != 0) outcome.message = fileErrorText(archivePath, archiveError->systemError());
+    }
+    return outcome;
+}
+
+PackOutcome packBytes(const fs::path& archivePath, const std::string& entryName, std::string_view bytes) {
+    try {
+        archive::PackBytes(archivePath, entryName, bytes);
+    } catch (const std::exception& e) {
+        return packFailure(archivePath, e);
+    }
+    return {};
+}
+
+}  // namespace
+
 PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
     return CompactaTXT(textFile, archivePath, archive::Pack);
 }
@@ -47,13 +72,8 @@ PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath, c
     if (!fs::exists(textFile, ec)) return outcome;
     try {
         pack(archivePath, {textFile});
-    } catch (const archive::ArchiveError& e) {
-        outcome.kind = e.reported() ? PackOutcome::Kind::Reported : PackOutcome::Kind::Raised;
-        // A cause the system named (a full disk) is told in the user's words.
-        outcome.message = e.systemError() != 0 ? fileErrorText(archivePath, e.systemError()) : e.what();
     } catch (const std::exception& e) {
-        outcome.kind = PackOutcome::Kind::Raised;
-        outcome.message = e.what();
+        outcome = packFailure(archivePath, e);
     }
     fs::remove(textFile, ec);
     return outcome;
@@ -192,15 +212,21 @@ SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string
         outcome.message = changedOnDiskMessage(file);
         return outcome;
     }
-    // Nothing reaches the file unless the whole buffer is on disk first. The buffer carries
-    // the password in the clear: a file for the user alone, never written through a link that
-    // someone left under its name.
-    if (const common::Status written = writeBufferFile(buffer, bytes); !written) {
-        outcome.kind = SaveOutcome::Kind::BufferError;
-        outcome.message = written.error().message;
-        return outcome;
+    PackOutcome packed;
+    if (!pack) {
+        // The buffer carries the password in the clear: it goes from memory into the archive
+        // and is never a file of its own.
+        packed = packBytes(target, buffer.filename().string(), bytes);
+    } else {
+        // Nothing reaches the file unless the whole buffer is on disk first: a file for the
+        // user alone, never written through a link that someone left under its name.
+        if (const common::Status written = writeBufferFile(buffer, bytes); !written) {
+            outcome.kind = SaveOutcome::Kind::BufferError;
+            outcome.message = written.error().message;
+            return outcome;
+        }
+        packed = CompactaTXT(buffer, target, pack);
     }
-    PackOutcome packed = CompactaTXT(buffer, target, pack ? pack : PackFunction(archive::Pack));
     if (!packed.ok()) {
         outcome.kind = packed.kind == PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported
                                                                   : SaveOutcome::Kind::PackRaised;

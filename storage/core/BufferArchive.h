@@ -120,8 +120,9 @@ BufferLoad loadBuffer(const std::filesystem::path& file, const std::filesystem::
 // The whole write of a document file. `file` may be a link: the file it names is written and
 // the link stays. Under the file's lock: a file (or folder) the user may not write is refused;
 // when `loaded` is the identity recorded for that same file and the file is no longer what it
-// was, nothing is written (Changed); else `bytes` go into `buffer` (for the user alone) and
-// are packed into the file. On success `saved` is what the file is now.
+// was, nothing is written (Changed); else `bytes` are packed into the file as the entry named
+// as `buffer`: straight from memory, or, when a `pack` is given (tests give their own), through
+// the file `buffer` (for the user alone, removed after). On success `saved` is what the file is.
 struct SavedFile {
     FileIdentity identity;
     std::optional<std::filesystem::file_time_type> stamp;

@@ -71,6 +71,18 @@ TEST_F(SaveBuffer, aLinkedFileIsSavedThroughAndTheLinkStays) {
     EXPECT_TRUE(fs::is_empty(work));
 }
 
+// The buffer holds the password in the clear: neither the save nor the load of a file this
+// program wrote puts it on the disk, so a work folder that cannot take a file does not matter.
+TEST_F(SaveBuffer, theBufferInTheClearNeverTouchesTheDisk) {
+    const fs::path nowhere = dir / "nao-existe";
+    SavedFile saved;
+    const SaveOutcome outcome = save(real / "casa.za", nowhere, "senha em claro", {}, saved);
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(load(real / "casa.za", nowhere), "senha em claro");
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
 TEST_F(SaveBuffer, aFileAnotherProgramWroteSinceTheLoadIsNotReplaced) {
     SavedFile saved;
     const fs::path file = real / "casa.za";

@@ -383,11 +383,13 @@ TEST_F(RoruzaStorage, TheSaveNeverWritesThroughALinkNamedLikeTheBuffer) {
         fs::create_symlink(dir / target, buffer());
         RoruzaDocument doc = sampleDocument("casa.za");
         ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok()) << target;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(buffer()))) << target;
+        // The buffer went from memory into the archive: nothing was written under its name.
+        EXPECT_TRUE(fs::is_symlink(buffer())) << target;
         RoruzaDocument back;
         back.fileName = "casa.za";
         loadAgenda(back, work());
         EXPECT_TRUE(passwordMatches(back, "CHAVE")) << target;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(buffer()))) << "the load clears what stands there: " << target;
     }
     EXPECT_EQ(readFile(dir / "alheio.txt"), "de outro");
     EXPECT_FALSE(fs::exists(dir / "ainda-nao-existe.txt"));
