@@ -55,12 +55,12 @@ bool passwordMatches(const CatalogDocument& doc, const std::string& typed);
 // What a refused password leaves: no entries, no password, the new catalog's name and no date.
 void resetToNew(CatalogDocument& doc);
 
-// Writes the buffer into workDir (created afresh, for the user alone: it holds the password in
-// the clear), packs it into doc.fileName through storage::saveBuffer (a link is saved through
-// to its file; a file the user may not write, or one another program wrote since the load, is
-// refused before anything is written) and records the file stamp. Only then is the modified
-// flag cleared: on any failure the document stays modified, keeps its stamp, and the catalog
-// file on disk is left byte for byte as it was.
+// Packs the buffer into doc.fileName through storage::saveBuffer: straight from memory (with a
+// `pack` of its own, through a file in workDir for the user alone, as it holds the password in
+// the clear); a link is saved through to its file; a file the user may not write, or one another
+// program wrote since the load, is refused before anything is written. Records the file stamp;
+// only then is the modified flag cleared: on any failure the document stays modified, keeps its
+// stamp, and the catalog file on disk is left byte for byte as it was.
 SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
 SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
                         const PackFunction& pack);

@@ -84,7 +84,9 @@ void FileLock::release() {
 }
 
 common::Result<FileLock> FileLock::acquire(const fs::path& file, std::chrono::milliseconds wait) {
-    const std::string key = fs::absolute(file).lexically_normal().string();
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    const std::string key = (ec ? file : absolute).lexically_normal().string();
     {
         const std::lock_guard guard(g_heldMutex);
         if (heldPaths().count(key)) {
