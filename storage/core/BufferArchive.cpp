@@ -207,7 +207,8 @@ SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string
         outcome.message = std::move(*refusal);
         return outcome;
     }
-    if (loaded && loaded->path == target && !loaded->sameAs(identify(target))) {
+    // A file removed since the load leaves nobody's work to keep: the save puts ours there.
+    if (const FileIdentity now = identify(target); loaded && loaded->path == target && now.exists && !loaded->sameAs(now)) {
         outcome.kind = SaveOutcome::Kind::Changed;
         outcome.message = changedOnDiskMessage(file);
         return outcome;

@@ -95,8 +95,12 @@ TEST_F(SaveBuffer, aFileAnotherProgramWroteSinceTheLoadIsNotReplaced) {
     EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Changed);
     EXPECT_NE(outcome.message.find("foi alterado por outro programa"), std::string::npos);
     EXPECT_EQ(load(file, work), "do outro programa");
+    // A file removed since the load holds nobody's work: the save writes ours.
+    fs::remove(file);
+    EXPECT_TRUE(save(file, work, "nosso, sem outro", loaded, saved).ok());
+    EXPECT_EQ(load(file, work), "nosso, sem outro");
     // After our own save the next one goes through: the identity follows our writes.
-    ASSERT_TRUE(save(file, work, "um", other.identity, saved).ok());
+    ASSERT_TRUE(save(file, work, "um", saved.identity, saved).ok());
     EXPECT_TRUE(save(file, work, "dois", saved.identity, saved).ok());
     EXPECT_EQ(load(file, work), "dois");
 }
