@@ -1,13 +1,17 @@
 #include "storage/core/BufferArchive.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "storage/core/ConflictCopy.h"
 #include "storage/core/SystemErrorText.h"
@@ -124,17 +128,41 @@ TEST_F(SaveBuffer, aSaveUnderAnotherNameIsNotCheckedAgainstTheFileLoaded) {
     EXPECT_TRUE(save(real / "outra.za", work, "z", loaded, saved).ok());
 }
 
+// The user's own file, mode 444. Root writes any file, so as root the save runs in a child
+// that has dropped to nobody (the file and its folders made that user's, as they would be).
 TEST_F(SaveBuffer, aFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes any file; the command-line tests run this as nobody";
     SavedFile saved;
     const fs::path file = real / "casa.za";
     ASSERT_TRUE(save(file, work, "guardado", {}, saved).ok());
+    const FileIdentity loaded = saved.identity;
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::geteuid() == 0) {
+        if (!nobody) GTEST_SKIP() << "running as root and there is no user nobody to run the save as";
+        for (const fs::path& p : {dir.path, work, real, file})
+            ASSERT_EQ(::chown(p.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const SaveOutcome outcome = save(file, work, "novo", saved.identity, saved);
-    EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Refused);
-    EXPECT_NE(outcome.message.find("Permissão negada."), std::string::npos) << outcome.message;
-    EXPECT_NE(outcome.message.find(file.string()), std::string::npos);
-    EXPECT_TRUE(fs::is_empty(work)) << "no buffer was written";
+
+    const pid_t child = nobody ? ::fork() : 0;
+    if (child == 0) {
+        if (nobody && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+            ::_exit(10);
+        SavedFile again;
+        const SaveOutcome outcome = save(file, work, "novo", loaded, again);
+        std::ofstream(dir / "mensagem.txt") << outcome.message;
+        const int status = outcome.kind != SaveOutcome::Kind::Refused ? 11 : !fs::is_empty(work) ? 12 : 0;
+        if (nobody) ::_exit(status);
+        ASSERT_EQ(status, 0);
+    } else {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "11: not refused, 12: a buffer was written";
+    }
+    std::ifstream in(dir / "mensagem.txt");
+    const std::string message((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(message.find("Permissão negada."), std::string::npos) << message;
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
     EXPECT_EQ(load(file, work), "guardado");
 }
 
