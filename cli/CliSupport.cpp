@@ -200,11 +200,35 @@ int removeStaleScratchDirs(const fs::path& tempDir) {
     return removed;
 }
 
+namespace {
+
+// Holds off the endings that catchFatalSignals catches while the folder is being made or
+// removed, so that none finds it half known; a signal that came meanwhile is delivered after.
+class FatalSignalsHeld {
+public:
+    FatalSignalsHeld() {
+        sigset_t fatal;
+        sigemptyset(&fatal);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&fatal, s);
+        ::sigprocmask(SIG_BLOCK, &fatal, &m_before);
+    }
+    ~FatalSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+private:
+    sigset_t m_before{};
+};
+
+}  // namespace
+
 ScratchDir::ScratchDir() {
     std::error_code ec;
     const fs::path temp = fs::temp_directory_path(ec);
     if (ec) return;
     removeStaleScratchDirs(temp);
+    catchFatalSignals();
+    const FatalSignalsHeld held;
     // mkdtemp makes the folder for the user alone (0700).
     std::string tmpl = (temp / (std::string(kScratchPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(tmpl.data()) || tmpl.size() >= sizeof g_scratchPath) return;
@@ -219,11 +243,11 @@ ScratchDir::ScratchDir() {
     std::copy(tmpl.begin(), tmpl.end(), g_scratchPath);
     g_scratchPath[tmpl.size()] = '\0';
     g_scratchFd = fd;
-    catchFatalSignals();
 }
 
 ScratchDir::~ScratchDir() {
     if (m_path.empty()) return;
+    const FatalSignalsHeld held;
     g_scratchFd = -1;
     std::error_code ec;
     fs::remove_all(m_path, ec);
