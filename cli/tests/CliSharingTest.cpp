@@ -25,6 +25,8 @@
 #include "catalog/core/CatalogStorage.h"
 #include "common/DateText.h"
 #include "common/FileBytes.h"
+#include "common/ScrambledLines.h"
+#include "agenda/core/RoruzaBuffer.h"
 
 extern char** environ;
 
@@ -223,6 +225,21 @@ TEST_F(CliSharing, anImportThroughALinkWritesTheLinkedFileAndTheLinkStays) {
     ASSERT_EQ(run({"catalog", "import-vcf", vcards("a.vcf", "Alfa", 3).string(), "contatos.zc"}).status, 0);
     EXPECT_TRUE(fs::is_symlink(dir / "contatos.zc"));
     EXPECT_EQ(catalogCount(dir / "sincronizada/contatos.zc"), 3u);
+}
+
+// The conversion of an older agenda writes its result as a save does: through a link to the
+// file it names.
+TEST_F(CliSharing, aConversionBesideALinkWritesTheLinkedFile) {
+    const std::string rule61(61, '-');
+    std::ofstream(dir / "velha.ama", std::ios::binary) << common::scrambleLines({
+        agenda::kBufferHeader, rule61, "SENHA=;", rule61, "BRANCA= [0]", "AZUL= [0]", "VERDE= [0]", "AMARELA= [0]",
+        "VERMELHA= [0]", std::string(49, '-') + "[02/05/1999]", "[15/06/2026 14:00:00]{Antiga}8;"});
+    fs::create_directories(dir / "sincronizada");
+    fs::create_symlink("sincronizada/velha.za", dir / "velha.za");
+    const Ended e = run({"agenda", "import-ama", "velha.ama"});
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "velha.za"));
+    EXPECT_EQ(agendaCount(dir / "sincronizada" / "velha.za"), 1u);
 }
 
 // A file the user may not write (mode 444, his own) is refused with words, and stays as it was.

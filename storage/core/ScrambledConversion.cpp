@@ -1,9 +1,12 @@
 #include "storage/core/ScrambledConversion.h"
 
+#include <optional>
 #include <system_error>
 
 #include "common/FileBytes.h"
 #include "common/ScrambledLines.h"
+#include "storage/core/FileIdentity.h"
+#include "storage/core/FileLock.h"
 
 namespace storage {
 
@@ -35,6 +38,17 @@ ImportOutcome convertScrambledFile(const fs::path& input, std::string_view heade
         text += line;
         text += "\r\n";
     }
+    outcome.output = common::convertedFilePath(input, outputExtension);
+    // Written as a save writes: to the file a link names, under its lock, and never over a
+    // file the user may not write.
+    const fs::path target = resolveLinks(outcome.output);
+    auto lock = FileLock::acquire(target);
+    std::optional<std::string> refusal = lock ? writeRefusal(target) : lock.error().message;
+    if (refusal) {
+        outcome.kind = ImportOutcome::Kind::BufferError;
+        outcome.message = std::move(*refusal);
+        return outcome;
+    }
     if (const common::Status written = common::writeFreshFile(buffer, text); !written) {
         std::error_code ec;
         fs::remove(buffer, ec);
@@ -42,9 +56,7 @@ ImportOutcome convertScrambledFile(const fs::path& input, std::string_view heade
         outcome.message = written.error().message;
         return outcome;
     }
-
-    outcome.output = common::convertedFilePath(input, outputExtension);
-    const PackOutcome packed = CompactaTXT(buffer, outcome.output, pack);
+    const PackOutcome packed = CompactaTXT(buffer, target, pack);
     if (!packed.ok()) {
         outcome.kind = packed.kind == PackOutcome::Kind::Reported ? ImportOutcome::Kind::PackReported
                                                                   : ImportOutcome::Kind::PackRaised;

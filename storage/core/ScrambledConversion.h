@@ -27,8 +27,9 @@ struct ImportOutcome {
 // Converts a scrambled file of the first generation: every line unscrambled, the first one
 // compared whole with `header`, the lines written to `buffer` as they are (CR LF ends) and the
 // buffer packed with CompactaTXT into the file beside `input` whose extension is
-// `outputExtension`. Nothing is written unless the whole input is valid, and no buffer is left
-// behind on any outcome. The agenda and the catalog share it; each has its header and buffer.
+// `outputExtension` (through a link to the file it names, under that file's lock; a file the user
+// may not write is refused as a BufferError). Nothing is written unless the whole input is
+// valid, and no buffer is left behind on any outcome. The agenda and the catalog share it; each has its header and buffer.
 ImportOutcome convertScrambledFile(const std::filesystem::path& input, std::string_view header,
                                    const std::filesystem::path& buffer, std::string_view outputExtension,
                                    const PackFunction& pack);
