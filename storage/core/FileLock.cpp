@@ -98,7 +98,13 @@ common::Result<FileLock> FileLock::acquire(const fs::path& file, std::chrono::mi
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     for (;;) {
-        common::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // Opened for writing where it may be: a network file system takes an exclusive lock only
+        // on such a descriptor. A file the user may only read is locked through a read one (the
+        // save refuses it anyway).
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        common::UniqueFd fd(::open(file.c_str(), O_RDWR | kFlags));
+        if (!fd.valid() && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EISDIR))
+            fd = common::UniqueFd(::open(file.c_str(), O_RDONLY | kFlags));
         const bool missing = !fd.valid() && errno == ENOENT;
         if (!fd.valid() && !missing) return common::Error{fileErrorText(file, errno)};
         if (missing) {
@@ -112,6 +118,9 @@ common::Result<FileLock> FileLock::acquire(const fs::path& file, std::chrono::mi
         }
         if (const int err = lockUntil(fd.get(), deadline)) {
             if (err == EWOULDBLOCK) return common::Error{busyMessage(file)};
+            // A file system without locks: the writers cannot wait for each other there, but a
+            // save still never replaces a file another wrote since its load.
+            if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF) return FileLock{};
             return common::Error{fileErrorText(file, err)};
         }
         // Another writer may have put a new file under the name (or made the missing one)

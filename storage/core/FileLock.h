@@ -20,7 +20,9 @@ constexpr std::chrono::milliseconds kLockWait{10000};
 // The lock is taken on the file itself (flock), and taken again when the file was replaced
 // under the name while we waited (a save renames a new file over the old one); a file not made
 // yet is locked through its folder until it exists. Within one process the lock nests: a save
-// inside a command that holds the lock of its file does not wait on itself.
+// inside a command that holds the lock of its file does not wait on itself. On a file system
+// that has no locks the lock holds nothing (held() is false) and the save's freshness check is
+// what remains.
 class FileLock {
 public:
     FileLock() = default;
