@@ -138,7 +138,8 @@ bool TFormMain::SalvaArquivo() {
         Modificado(false);
         m_doc.clearLegend();
         if (CarregaAgenda()) aposAbrir();
-        tellConflictCopy(m_services.messages, copy);
+        m_services.messages->information(
+            toQString(storage::changedOnSaveMessage(agenda::resolvedPath(m_doc, m_workDir), *copy)));
         return false;
     }
     }

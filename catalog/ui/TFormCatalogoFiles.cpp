@@ -188,7 +188,7 @@ bool TFormCatalogo::SalvaArquivo() {
         Modificado(false);
         m_doc.entries.clear();
         CarregaCatalogo();
-        tellConflictCopy(m_services.messages, copy);
+        m_services.messages->information(toQString(storage::changedOnSaveMessage(resolvedPath(m_doc, m_workDir), *copy)));
         return false;
     }
     }

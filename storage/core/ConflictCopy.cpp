@@ -58,6 +58,12 @@ std::string conflictCopyMessage(const fs::path& copy) {
            "não gravadas foram salvas em:\n" + copy.string();
 }
 
+std::string changedOnSaveMessage(const fs::path& file, const fs::path& copy) {
+    return "O arquivo foi alterado em disco por outro programa depois de aberto. Nada foi gravado por cima: "
+           "o arquivo ficou como o outro programa o gravou e foi carregado de novo:\n" + file.string() +
+           "\nAs alterações não gravadas foram salvas em:\n" + copy.string();
+}
+
 std::string conflictCopyFailedMessage(const std::string& why) {
     return "O arquivo foi alterado em disco por outro programa, mas as alterações não gravadas não "
            "puderam ser salvas numa cópia (" + why + "). O arquivo não foi carregado de novo: use "

@@ -42,6 +42,9 @@ ConflictCopyOutcome saveCopyInFirstFolder(const std::filesystem::path& file,
 
 // What the window tells the user after the reload.
 std::string conflictCopyMessage(const std::filesystem::path& copy);
+// What a save that found the file changed since its load tells: where the other program's
+// file is (kept, and loaded again) and where the unsaved state went.
+std::string changedOnSaveMessage(const std::filesystem::path& file, const std::filesystem::path& copy);
 std::string conflictCopyFailedMessage(const std::string& why);
 
 }  // namespace storage

@@ -24,8 +24,11 @@ private slots:
         h.trigger("Menu_Salvar");
         const auto copy = h.path("casa (alterações não gravadas 15-06-2026 10-00-00).za");
         QCOMPARE(h.fake.messages.texts(),
-                 QStringList({QString::fromUtf8("O arquivo foi alterado em disco por outro programa e foi carregado de novo. "
-                                                "As alterações não gravadas foram salvas em:\n") +
+                 QStringList({QString::fromUtf8("O arquivo foi alterado em disco por outro programa depois de aberto. Nada "
+                                                "foi gravado por cima: o arquivo ficou como o outro programa o gravou e "
+                                                "foi carregado de novo:\n") +
+                              QString::fromStdString(h.path("casa.za").string()) +
+                              QString::fromUtf8("\nAs alterações não gravadas foram salvas em:\n") +
                               QString::fromStdString(copy.string())}));
         agenda::RoruzaDocument onDisk;
         onDisk.fileName = h.path("casa.za").string();

@@ -27,8 +27,11 @@ private slots:
         QVERIFY(!w.SalvaArquivo());
         const auto copy = h.path("rede (alterações não gravadas 15-06-2026 10-00-00).zc");
         QCOMPARE(h.fake.messages.last(),
-                 QString::fromUtf8("O arquivo foi alterado em disco por outro programa e foi carregado de novo. As "
-                                   "alterações não gravadas foram salvas em:\n") +
+                 QString::fromUtf8("O arquivo foi alterado em disco por outro programa depois de aberto. Nada foi "
+                                   "gravado por cima: o arquivo ficou como o outro programa o gravou e foi carregado "
+                                   "de novo:\n") +
+                     QString::fromStdString(h.path("rede.zc").string()) +
+                     QString::fromUtf8("\nAs alterações não gravadas foram salvas em:\n") +
                      QString::fromStdString(copy.string()));
         catalog::CatalogDocument onDisk;
         onDisk.fileName = h.path("rede.zc").string();
