@@ -203,6 +203,9 @@ void CompositionRoot::tellAboutRecoveryCopy() {
     };
     if (const auto copy = recovery::takeNote(m_programDir)) tell("da agenda", *copy);
     if (const auto copy = recovery::takeNote(m_programDir, recovery::kCatalogNoteFileName)) tell("do catálogo", *copy);
+    for (const std::string& what : recovery::takeLossNotes(m_programDir))
+        m_desktop.services().messages->show(platform::MessageKind::Warning, QString::fromStdString(recovery::lossMessage(what)),
+                                            platform::MessageButtons::Ok);
 }
 
 void CompositionRoot::exitProgram(ExitMode mode) {
@@ -256,6 +259,8 @@ void CompositionRoot::keepRecoveryCopy() {
     if (const auto copy = recovery::saveRecoveryCopy(m_document, m_programDir, now, m_recoveryCopy)) {
         m_recoveryCopy = copy;
         recovery::leaveNote(m_programDir, *copy);
+    } else {
+        recovery::leaveLossNote(m_programDir, "da agenda");
     }
 }
 
@@ -263,6 +268,8 @@ void CompositionRoot::keepCatalogRecoveryCopy() {
     const common::Moment now = m_desktop.services().clock->now();
     if (const auto copy = recovery::saveCatalogRecoveryCopy(m_catalogDocument, m_programDir, now))
         recovery::leaveNote(m_programDir, *copy, recovery::kCatalogNoteFileName);
+    else
+        recovery::leaveLossNote(m_programDir, "do catálogo");
 }
 
 void CompositionRoot::wireAgenda() {

@@ -161,6 +161,8 @@ int exportIcs(const Arguments& args) {
     options.now = localNow();
     options.localZone = interchange::machineZoneName();
     const fs::path out = argumentPath(args.positional[1]);
+    const auto lock = lockForChange(out);  // another writer of the same file ends first
+    if (!lock) return kFailed;
     int exported = 0;
     if (auto written = interchange::exportICalendarFile(doc, options, out, &exported); !written)
         return fail(written.error().message);
@@ -216,6 +218,8 @@ int importIcs(const Arguments& args) {
 
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    const auto lock = lockForChange(argumentPath(args.positional[1]));  // until the save is done
+    if (!lock) return kFailed;
     RoruzaDocument doc;
     if (int status = loadAgendaFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
     const interchange::ImportReport report = interchange::appendToAgenda(doc, std::move(*read));

@@ -141,6 +141,8 @@ int importContacts(const Arguments& args, const char* sub,
 
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    const auto lock = lockForChange(argumentPath(args.positional[1]));  // until the save is done
+    if (!lock) return kFailed;
     CatalogDocument doc;
     if (int status = loadCatalogFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
     for (const CatalogEntry& e : contacts.entries) doc.add(e);
@@ -164,6 +166,8 @@ int exportVcf(const Arguments& args) {
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     CatalogDocument doc;
     if (int status = loadCatalogFile(argumentPath(args.positional[0]), args, scratch, doc, false)) return status;
+    const auto lock = lockForChange(argumentPath(args.positional[1]));  // another writer of the same file ends first
+    if (!lock) return kFailed;
     if (auto written = interchange::replaceFile(argumentPath(args.positional[1]), interchange::exportVCards(doc.entries),
                                                 doc.password.empty() ? 0644 : 0600);
         !written)

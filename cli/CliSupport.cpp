@@ -1,6 +1,10 @@
 #include "cli/CliSupport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,8 +14,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <string_view>
 
 #include "common/DateText.h"
+#include "storage/core/FileIdentity.h"
 
 namespace cli {
 
@@ -81,19 +87,6 @@ common::Moment localNow() {
     return common::combine(date, time);
 }
 
-ScratchDir::ScratchDir() {
-    std::error_code ec;
-    std::string tmpl = (fs::temp_directory_path(ec) / "almanaquia-cli-XXXXXX").string();
-    if (ec) return;
-    if (::mkdtemp(tmpl.data())) m_path = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-    if (m_path.empty()) return;
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
-
 namespace {
 
 std::string withoutLineEnd(std::string s) {
@@ -105,11 +98,176 @@ std::string withoutLineEnd(std::string s) {
 int g_ttyFd = -1;
 termios g_ttySaved{};
 
-extern "C" void restoreTerminal(int signal) {
+// The scratch folder in use, for the signal handler: open, and its path.
+volatile sig_atomic_t g_scratchFd = -1;
+char g_scratchPath[4096];
+
+constexpr std::string_view kScratchPrefix = "almanaquia-cli-";
+constexpr std::size_t kRandomPart = 6;  // mkdtemp's XXXXXX
+
+// The folder's files removed and the folder with them, with calls a signal handler may make
+// (the folder holds only files, the buffers of loads and saves).
+void removeScratchNow() {
+    const int fd = g_scratchFd;
+    if (fd < 0) return;
+    struct Dirent64 {
+        ino64_t ino;
+        off64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(8) char entries[4096];
+    for (int round = 0; round < 64; ++round) {
+        ::lseek(fd, 0, SEEK_SET);
+        const long n = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
+        if (n <= 0) break;
+        bool removed = false;
+        for (long at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const Dirent64*>(entries + at);
+            at += e->reclen;
+            if (e->name[0] == '.' && (e->name[1] == '\0' || (e->name[1] == '.' && e->name[2] == '\0'))) continue;
+            if (::unlinkat(fd, e->name, 0) == 0) removed = true;
+        }
+        if (!removed) break;
+    }
+    ::rmdir(g_scratchPath);
+}
+
+extern "C" void onFatalSignal(int signal) {
     if (g_ttyFd >= 0) ::tcsetattr(g_ttyFd, TCSAFLUSH, &g_ttySaved);
+    removeScratchNow();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
+
+// Every ending that can be caught goes through onFatalSignal; a signal the caller chose to
+// ignore (a closed pipe, often) stays ignored, and the write then fails with EPIPE instead.
+void catchFatalSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        struct sigaction old {};
+        if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction act {};
+        act.sa_handler = onFatalSignal;
+        sigemptyset(&act.sa_mask);
+        ::sigaction(s, &act, nullptr);
+    }
+}
+
+// "almanaquia-cli-PID-XXXXXX": the process that made it; 0 for a name of ours made before the
+// folders carried it ("almanaquia-cli-XXXXXX"); nothing for any other name.
+std::optional<long> scratchOwnerPid(std::string_view name) {
+    if (name.substr(0, kScratchPrefix.size()) != kScratchPrefix) return std::nullopt;
+    name.remove_prefix(kScratchPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos) return name.size() == kRandomPart ? std::optional<long>(0) : std::nullopt;
+    if (dash == 0 || dash > 10 || name.size() - dash - 1 != kRandomPart) return std::nullopt;
+    long pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 ? std::optional<long>(pid) : std::nullopt;
+}
+
+}  // namespace
+
+int removeStaleScratchDirs(const fs::path& tempDir) {
+    DIR* dir = ::opendir(tempDir.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const auto pid = scratchOwnerPid(e->d_name);
+        if (!pid) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A running command holds its folder locked; one that is only now making its folder has
+        // not locked it yet, but is alive. A folder of the older naming is left an hour.
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool ownerAlive = *pid > 0 && (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM);
+        const bool oldEnough = *pid > 0 || std::time(nullptr) - st.st_mtime > 3600;
+        if (free && !ownerAlive && oldEnough) {
+            std::error_code ec;
+            if (fs::remove_all(tempDir / e->d_name, ec) > 0 && !ec) ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+namespace {
+
+// Holds off the endings that catchFatalSignals catches while the folder is being made or
+// removed, so that none finds it half known; a signal that came meanwhile is delivered after.
+class FatalSignalsHeld {
+public:
+    FatalSignalsHeld() {
+        sigset_t fatal;
+        sigemptyset(&fatal);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&fatal, s);
+        ::sigprocmask(SIG_BLOCK, &fatal, &m_before);
+    }
+    ~FatalSignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+private:
+    sigset_t m_before{};
+};
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return;
+    removeStaleScratchDirs(temp);
+    catchFatalSignals();
+    const FatalSignalsHeld held;
+    // mkdtemp makes the folder for the user alone (0700).
+    std::string tmpl = (temp / (std::string(kScratchPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data()) || tmpl.size() >= sizeof g_scratchPath) return;
+    const int fd = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        if (fd >= 0) ::close(fd);
+        ::rmdir(tmpl.c_str());
+        return;
+    }
+    m_path = tmpl;
+    m_fd = fd;
+    std::copy(tmpl.begin(), tmpl.end(), g_scratchPath);
+    g_scratchPath[tmpl.size()] = '\0';
+    g_scratchFd = fd;
+}
+
+ScratchDir::~ScratchDir() {
+    if (m_path.empty()) return;
+    const FatalSignalsHeld held;
+    g_scratchFd = -1;
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+    ::close(m_fd);
+}
+
+std::optional<storage::FileLock> lockForChange(const fs::path& file) {
+    auto lock = storage::FileLock::acquire(storage::resolveLinks(file));
+    if (!lock) {
+        fail(lock.error().message);
+        return std::nullopt;
+    }
+    return std::move(*lock);
+}
+
+namespace {
 
 std::optional<std::string> readFromTerminal(const std::string& fileName) {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
@@ -117,7 +275,7 @@ std::optional<std::string> readFromTerminal(const std::string& fileName) {
     const bool isTerminal = ::tcgetattr(fd, &g_ttySaved) == 0;
     if (isTerminal) {
         g_ttyFd = fd;
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, restoreTerminal);
+        catchFatalSignals();
         termios quiet = g_ttySaved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -133,7 +291,6 @@ std::optional<std::string> readFromTerminal(const std::string& fileName) {
     if (isTerminal) {
         ::tcsetattr(fd, TCSAFLUSH, &g_ttySaved);
         g_ttyFd = -1;
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, SIG_DFL);
     }
     ::close(fd);
     return withoutLineEnd(line);

@@ -9,6 +9,7 @@
 
 #include "agenda/core/AmaImport.h"
 #include "agenda/core/RoruzaStorage.h"
+#include "storage/core/FileLock.h"
 #include "common/Moment.h"
 
 namespace cli {
@@ -48,9 +49,13 @@ std::optional<common::Moment> parseDateOption(const Arguments& args, const char*
 // The local wall clock and today's date.
 common::Moment localNow();
 
-// A private directory for the transient buffers of loads and saves, removed at the end; the
-// program's working directory and its buffers are never touched, so a window running beside
-// the command line is safe.
+// A private directory for the transient buffers of loads and saves, readable by the user
+// alone and removed at the end; the program's working directory and its buffers are never
+// touched, so a window running beside the command line is safe. A buffer holds the password
+// in the clear, so the folder goes at every ending that can be caught (SIGTERM, SIGINT,
+// SIGHUP, SIGQUIT, a closed pipe); those left by a kill that cannot be (SIGKILL, a power loss)
+// are removed by the next command: the user's own, named as ours, and no longer held by their
+// process (each holds a lock on its folder while it runs). One at a time per process.
 class ScratchDir {
 public:
     ScratchDir();
@@ -62,7 +67,18 @@ public:
 
 private:
     std::filesystem::path m_path;
+    int m_fd = -1;  // the folder, open and locked while we use it
 };
+
+// Removes the scratch folders that earlier commands of this user left in `tempDir` (see
+// ScratchDir); returns how many.
+int removeStaleScratchDirs(const std::filesystem::path& tempDir);
+
+// The lock of a file that a command changes, held from before its load to after its save, so
+// that a second command (or a window's save) on the same file waits for the first instead of
+// one of the two changes being lost. Links are followed to the file they name. Nothing when
+// the lock was had; else the message, already printed, and the command ends with kFailed.
+std::optional<storage::FileLock> lockForChange(const std::filesystem::path& file);
 
 // The password of a protected file: one line of standard input with --password-stdin, else
 // typed on the terminal without echo. Nothing when neither is possible (the error says why).

@@ -30,8 +30,8 @@ Result<std::vector<std::string>> unscrambleLines(std::string_view bytes) {
         const std::size_t end = bytes.find("\r\n");
         const std::string_view stored = bytes.substr(0, end);
         if (stored.size() > kMaxScrambledLine)
-            return Error{"line " + std::to_string(lines.size() + 1) + " holds " +
-                         std::to_string(stored.size()) + " characters (at most " +
+            return Error{"(a linha " + std::to_string(lines.size() + 1) + " tem " +
+                         std::to_string(stored.size()) + " caracteres; o máximo é " +
                          std::to_string(kMaxScrambledLine) + ")"};
         lines.push_back(unscrambleLine(stored));
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);

@@ -11,50 +11,6 @@ namespace agenda {
 
 namespace fs = std::filesystem;
 
-ImportOutcome convertScrambledFile(const fs::path& input, std::string_view header, const fs::path& buffer,
-                                   std::string_view outputExtension, const PackFunction& pack) {
-    ImportOutcome outcome;
-    const auto bytes = common::readFileBytes(input);
-    if (!bytes) {
-        outcome.kind = ImportOutcome::Kind::ReadError;
-        outcome.message = bytes.error().message;
-        return outcome;
-    }
-    const auto lines = common::unscrambleLines(*bytes);
-    if (!lines) {
-        outcome.kind = ImportOutcome::Kind::InvalidFormat;
-        outcome.message = lines.error().message;
-        return outcome;
-    }
-    if (lines->empty() || lines->front() != header) {
-        outcome.kind = ImportOutcome::Kind::InvalidFormat;
-        outcome.message = "the first line is not the header";
-        return outcome;
-    }
-
-    std::string text;
-    for (const std::string& line : *lines) {
-        text += line;
-        text += "\r\n";
-    }
-    if (const common::Status written = common::writeFreshFile(buffer, text); !written) {
-        std::error_code ec;
-        fs::remove(buffer, ec);
-        outcome.kind = ImportOutcome::Kind::BufferError;
-        outcome.message = written.error().message;
-        return outcome;
-    }
-
-    outcome.output = common::convertedFilePath(input, outputExtension);
-    const PackOutcome packed = CompactaTXT(buffer, outcome.output, pack);
-    if (!packed.ok()) {
-        outcome.kind = packed.kind == PackOutcome::Kind::Reported ? ImportOutcome::Kind::PackReported
-                                                                  : ImportOutcome::Kind::PackRaised;
-        outcome.message = packed.message;
-    }
-    return outcome;
-}
-
 ImportOutcome importAma(const fs::path& input, const fs::path& workDir) {
     return importAma(input, workDir, archive::Pack);
 }

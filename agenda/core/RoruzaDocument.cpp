@@ -51,6 +51,7 @@ void RoruzaDocument::clearContents() {
     activities.clear();
     password.clear();
     fileStamp.reset();
+    loadedFile.reset();
     lastUpdateText = kLastUpdatePrefix;
 }
 

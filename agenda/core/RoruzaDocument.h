@@ -11,6 +11,7 @@
 
 #include "common/InlineText.h"
 #include "common/Moment.h"
+#include "storage/core/FileIdentity.h"
 
 namespace agenda {
 
@@ -61,6 +62,9 @@ public:
     bool refreshPending = false;
     std::string lastUpdateText = kLastUpdatePrefix;
     std::optional<std::filesystem::file_time_type> fileStamp;
+    // The file as the last load or save found it, so a save never replaces what another
+    // program wrote since.
+    std::optional<storage::FileIdentity> loadedFile;
 
     std::size_t count() const { return activities.size(); }
     // The capacity rule of the activity dialog and the periodic scheduler.

@@ -1,62 +1,37 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "agenda/core/RoruzaDocument.h"
-#include "archive/core/Archive.h"
 #include "common/Result.h"
+#include "storage/core/BufferArchive.h"
+#include "storage/core/StorageTexts.h"
 
 namespace agenda {
 
-// The texts the window shows for the outcomes below.
-extern const char* const kPackFailedMessage;     // "Não foi possível gravar os dados."
+// The texts the window shows for the outcomes below; those the catalog shows alike come from
+// storage/core/StorageTexts.h.
+using storage::kPackFailedMessage;     // "Não foi possível gravar os dados."
+using storage::kInvalidFormatMessage;  // "Formato do arquivo inválido."
 extern const char* const kExtractFailedMessage;  // "Não foi possível abrir agenda."
-extern const char* const kInvalidFormatMessage;  // "Formato do arquivo inválido."
-// "A senha digitada para o arquivo [" + file name + "] não confere !"
-std::string wrongPasswordMessage(const std::string& fileName);
-// A note on the lines a load could not read whole (LoadOutcome::skippedLines), so the user
-// knows before saving over them; empty when there are none.
-std::string skippedLinesMessage(const std::vector<int>& lines);
+using storage::skippedLinesMessage;
+using storage::wrongPasswordMessage;
 
-// The archive operation that packs: archive::Pack unless a test puts another in its place.
-using PackFunction = std::function<void(const std::filesystem::path& archive,
-                                        const std::vector<std::filesystem::path>& files)>;
+using storage::CompactaTXT;
+using storage::fileModificationTime;
+using storage::PackFunction;
+using storage::PackOutcome;
+using storage::SaveOutcome;
 
-// How a pack into an archive ended.
-struct PackOutcome {
-    enum class Kind {
-        Done,          // packed (or there was no text file to pack)
-        Raised,        // the archive engine failed: the window shows "Não foi possível gravar os dados."
-        Reported,      // the archive component's own message, shown as it is
-    };
-    Kind kind = Kind::Done;
-    std::string message;   // engine detail for Raised, the text to show for Reported
-    bool ok() const { return kind == Kind::Done; }
-};
-
-// Packs a text file into an archive (created when missing; the entry of the same bare name is
-// replaced, the others kept) and deletes the text file in every case. The archive component
-// leaves the archive as it was when the pack fails.
-PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
-PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive,
-                        const PackFunction& pack);
-
-// How a save ended. On any failure the document stays modified, keeps its old file stamp, and
-// the agenda file on disk is left as it was.
-struct SaveOutcome {
-    enum class Kind { Saved, BufferError, PackRaised, PackReported };
-    Kind kind = Kind::Saved;
-    std::string message;  // the system's file error for BufferError, see PackOutcome otherwise
-    bool ok() const { return kind == Kind::Saved; }
-};
-
-// Writes the buffer into `workDir`, packs it into doc.fileName (relative names are taken from
-// workDir), records the file stamp and clears the modified flag on success. The buffer holds
-// the password in the clear, so it is readable by the user alone while it exists.
+// Packs the buffer into doc.fileName (relative names are taken from workDir; a link is saved
+// through to the file it names) straight from memory, records the file as it now is and clears
+// the modified flag on success. Refused when the user may not write the file, and when the file
+// is no longer the one the last load or save found (another program wrote it): then nothing is
+// written and the caller keeps both sides. With a `pack` of its own (tests) the buffer goes
+// through a file in workDir, readable by the user alone while it exists: it holds the password.
 SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
 SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today,
                        const PackFunction& pack);
@@ -83,14 +58,12 @@ struct LoadOutcome {
 };
 
 // Load steps up to the password: empties the document (list, password, stamp; the legend is
-// the caller's to clear), removes a buffer left over from an interrupted run and the temporary
-// files an interrupted save left beside the agenda file, extracts the buffer from the archive
-// into workDir, reads and deletes it and sorts the list. Anything but a regular file under the
-// agenda's name is refused (archiveError "Error opening file: " and the path) without waiting
-// on it. The file stamp
-// is recorded here too, so a reload by the watch never repeats for the same change.
-// Only the buffer's entry is extracted: other entries of an archive from elsewhere have no use
-// here and would only leave files of the archive's choosing in the working directory.
+// the caller's to clear), clears what interrupted runs left (storage::clearLeftovers), extracts
+// the buffer from the archive into workDir, reads and deletes it and sorts the list. Anything
+// but a regular file under the agenda's name is refused (archiveError "Error opening file: "
+// and the path) without waiting on it. The file stamp and the file as it stood are recorded
+// here too, so a reload by the watch never repeats for the same change and a save can tell
+// whether another program wrote the file since. Only the buffer's entry is extracted.
 LoadOutcome loadAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir);
 
 // Exact, case-sensitive comparison of what was typed with the stored password.
@@ -98,29 +71,6 @@ bool passwordMatches(const RoruzaDocument& doc, const std::string& typed);
 
 // The agenda file's path with relative names taken from workDir.
 std::filesystem::path resolvedPath(const RoruzaDocument& doc, const std::filesystem::path& workDir);
-
-// The buffer a load extracts into the work folder, for the agenda and the catalog alike.
-// An earlier run that stopped between extracting and deleting leaves its buffer behind; the
-// extraction never overwrites, so that old buffer would be read in place of the file's: it is
-// removed first (nothing, or the message of what could not be removed).
-std::optional<std::string> removeLeftoverBuffer(const std::filesystem::path& buffer);
-// The extraction step of a load: the buffer entry a save writes (archive::entryToRead), put
-// into workDir after whatever stood under its name there was removed.
-struct BufferExtraction {
-    std::filesystem::path buffer;            // where the buffer is, or would have been
-    std::optional<std::string> bufferError;  // a leftover could not be removed: the load stops
-    bool extractFailed = false;              // the extraction raised; the load goes on
-    std::string extractDetail;
-    std::optional<std::string> bytes;        // what the extraction wrote into the buffer
-};
-BufferExtraction extractBufferEntry(const std::filesystem::path& archiveFile, const std::filesystem::path& workDir,
-                                    const std::vector<archive::ZipEntry>& entries, const std::string& memberName);
-// After the extraction: nothing when no buffer came out, else its bytes (or the message of
-// what could not be read). The buffer carries the password in the clear and is removed at once.
-std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction& extracted);
-
-// The modification time of the agenda file, or nothing when it does not exist.
-std::optional<std::filesystem::file_time_type> fileModificationTime(const std::filesystem::path& file);
 
 // For the file watch: true when something exists under the file's name (a regular file, or
 // anything that the load will refuse) and its modification time differs from the document's

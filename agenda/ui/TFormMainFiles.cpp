@@ -126,8 +126,22 @@ bool TFormMain::SalvaArquivo() {
         hide();
         break;
     case agenda::SaveOutcome::Kind::PackReported:
+    case agenda::SaveOutcome::Kind::Refused:
+    case agenda::SaveOutcome::Kind::Busy:
         m_services.messages->warning(toQString(outcome.message));
         break;
+    case agenda::SaveOutcome::Kind::Changed: {
+        // Another program wrote the file since it was opened: its file stays as it is, the
+        // unsaved state goes to the conflict copy and the file is loaded again, as the watch does.
+        std::optional<std::filesystem::path> copy;
+        if (!guardaAlteracoesNaoGravadas(copy)) break;
+        Modificado(false);
+        m_doc.clearLegend();
+        if (CarregaAgenda()) aposAbrir();
+        m_services.messages->information(
+            toQString(storage::changedOnSaveMessage(agenda::resolvedPath(m_doc, m_workDir), *copy)));
+        return false;
+    }
     }
     // The file on disk does not hold what is in memory.
     Modificado(true);

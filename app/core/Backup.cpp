@@ -1,24 +1,45 @@
 #include "app/core/Backup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <system_error>
-#include <unistd.h>
+
+#include "common/FileBytes.h"
+#include "storage/core/SystemErrorText.h"
 
 namespace app {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason(const std::error_code& ec) {
-    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) return "permissão negada";
-    if (ec == std::errc::no_such_file_or_directory) return "o arquivo ou o diretório não existe";
-    if (ec == std::errc::not_a_directory) return "o destino não é um diretório";
-    if (ec == std::errc::no_space_on_device) return "não há espaço no disco";
-    if (ec == std::errc::read_only_file_system) return "o disco é somente para leitura";
-    if (ec == std::errc::is_a_directory) return "já existe um diretório com esse nome";
-    if (ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy) return "o arquivo está em uso";
-    return ec.message();
+// A name beside `to` that no one can foresee, so nothing can be planted under it in advance.
+std::string temporaryName(const fs::path& to) {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    std::string name = "." + to.filename().string() + ".parcial-";
+    for (int i = 0; i < 10; ++i) name += kChars[pick(random)];
+    return name;
+}
+
+common::Error failure(const fs::path& file, int err) { return common::Error{storage::fileErrorText(file, err)}; }
+
+// The whole of `from` into the new file `out`, flushed to the disk. 0 or the errno.
+int copyInto(int in, std::uint64_t size, int out) {
+    std::string chunk(256 * 1024, '\0');
+    for (std::uint64_t at = 0; at < size;) {
+        const ssize_t n = common::readAt(in, chunk.data(), chunk.size(), at);
+        if (n < 0) return errno;
+        if (n == 0) break;  // cut short while we read: what there was
+        if (const int err = common::writeAll(out, chunk.data(), static_cast<std::size_t>(n))) return err;
+        at += static_cast<std::uint64_t>(n);
+    }
+    return ::fsync(out) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -38,21 +59,35 @@ fs::path backupDestination(const fs::path& directory, const fs::path& file, cons
 
 common::Result<void> copyReplacing(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    if (!fs::is_directory(to.parent_path(), ec))
-        return common::Error{"o diretório de destino " + to.parent_path().string() + " não existe"};
-    const fs::path temporary = to.parent_path() / ("." + to.filename().string() + "." +
-                                                    std::to_string(::getpid()) + ".parcial");
-    if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec)) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return common::Error{reason(ec)};
+    const fs::path folder = to.parent_path();
+    if (!fs::is_directory(folder, ec))
+        return common::Error{"o diretório de destino " + folder.string() + " não existe"};
+    auto source = common::openRegularFile(from);
+    if (!source) return source.error();
+    struct stat st {};
+    const mode_t mode = ::fstat(source->fd.get(), &st) == 0 ? (st.st_mode & 0777) : 0600;
+    common::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return failure(folder, errno);
+    // Created afresh, never through a link planted under the name.
+    std::string temporary;
+    common::UniqueFd out;
+    for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
+        temporary = temporaryName(to);
+        out = common::UniqueFd(::openat(dir.get(), temporary.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.valid() && errno != EEXIST) return failure(to, errno);
     }
-    fs::rename(temporary, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return common::Error{reason(ec)};
+    if (!out.valid()) return failure(to, EEXIST);
+    int err = ::fchmod(out.get(), mode) == 0 ? 0 : errno;
+    if (err == 0) err = copyInto(source->fd.get(), source->size, out.get());
+    if (::close(out.release()) != 0 && err == 0) err = errno;
+    if (err == 0 && ::renameat(dir.get(), temporary.c_str(), dir.get(), to.filename().c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlinkat(dir.get(), temporary.c_str(), 0);
+        return failure(to, err);
     }
+    // The rename itself reaches the disk before the backup is reported done.
+    ::fsync(dir.get());
     return {};
 }
 

@@ -71,17 +71,9 @@ std::optional<zip_uint64_t> removeNamesakes(zip_t* za, zip_int64_t existing, con
     return kept;
 }
 
-// Adds the file under its bare name, or puts it in place of the entry at `replacing` (by index:
-// libzip's lookup by name finds only one of several entries of the same name).
-void addFile(zip_t* za, const std::filesystem::path& file, std::optional<zip_uint64_t> replacing) {
-    const std::string name = file.filename().string();
-#ifdef ZIP_LENGTH_TO_END
-    constexpr zip_int64_t kWholeFile = ZIP_LENGTH_TO_END;
-#else
-    constexpr zip_int64_t kWholeFile = -1;
-#endif
-    zip_source_t* source = zip_source_file(za, file.c_str(), 0, kWholeFile);
-    if (!source) raise("Cannot read " + file.string() + ": " + zip_strerror(za));
+// Adds `source` under `name`, or puts it in place of the entry at `replacing` (by index:
+// libzip's lookup by name finds only one of several entries of the same name). Takes the source.
+void addSource(zip_t* za, const std::string& name, zip_source_t* source, std::optional<zip_uint64_t> replacing) {
     zip_int64_t index = -1;
     if (replacing) {
         if (zip_file_replace(za, *replacing, source, 0) == 0) index = static_cast<zip_int64_t>(*replacing);
@@ -94,6 +86,40 @@ void addFile(zip_t* za, const std::filesystem::path& file, std::optional<zip_uin
     }
     if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0)
         raise("Cannot set the compression of " + name + ": " + zip_strerror(za));
+}
+
+void addFile(zip_t* za, const std::filesystem::path& file, std::optional<zip_uint64_t> replacing) {
+#ifdef ZIP_LENGTH_TO_END
+    constexpr zip_int64_t kWholeFile = ZIP_LENGTH_TO_END;
+#else
+    constexpr zip_int64_t kWholeFile = -1;
+#endif
+    zip_source_t* source = zip_source_file(za, file.c_str(), 0, kWholeFile);
+    if (!source) raise("Cannot read " + file.string() + ": " + zip_strerror(za));
+    addSource(za, file.filename().string(), source, replacing);
+}
+
+// The archive opened for a change: what an interrupted change left beside it removed first, and
+// an empty file (which holds nothing to keep) written as a new archive, as zip does, instead of
+// being refused as "not a zip archive".
+ZipHandle openForChange(const std::filesystem::path& archive) {
+    removeStaleTemporaries(archive);
+    std::error_code error;
+    const bool empty = std::filesystem::is_regular_file(archive, error) && std::filesystem::file_size(archive, error) == 0;
+    std::string openError;
+    ZipHandle za(openArchive(archive, ZIP_CREATE | (empty ? ZIP_TRUNCATE : 0), openError));
+    if (!za) raise("Cannot open archive " + openError);
+    return za;
+}
+
+void commitChange(ZipHandle& za, const std::filesystem::path& archive) {
+    if (zip_close(za.get()) != 0) {
+        zip_error_t* zipError = zip_get_error(za.get());
+        const int err = zip_error_system_type(zipError) == ZIP_ET_SYS ? zip_error_code_system(zipError) : 0;
+        throw ArchiveError(ArchiveError::Kind::Raised,
+                           "Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()), err);
+    }
+    za.release();  // zip_close freed it
 }
 
 // ---- Extract -------------------------------------------------------------------------------
@@ -320,20 +346,23 @@ void Pack(const std::filesystem::path& archive, const std::vector<std::filesyste
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(file, ignored)) raise("Cannot pack " + file.string() + ": not a readable file");
     }
-    removeStaleTemporaries(archive);
-    // An empty file holds nothing to keep, so it is written as a new archive (as zip does)
-    // instead of being refused as "not a zip archive".
-    std::error_code error;
-    const bool empty = std::filesystem::is_regular_file(archive, error) && std::filesystem::file_size(archive, error) == 0;
-    std::string openError;
-    ZipHandle za(openArchive(archive, ZIP_CREATE | (empty ? ZIP_TRUNCATE : 0), openError));
-    if (!za) raise("Cannot open archive " + openError);
+    ZipHandle za = openForChange(archive);
     const zip_int64_t existing = zip_get_num_entries(za.get(), 0);
     for (const auto& file : files) {
         addFile(za.get(), file, removeNamesakes(za.get(), existing, file.filename().string()));
     }
-    if (zip_close(za.get()) != 0) raise("Cannot write archive " + archive.string() + ": " + zip_strerror(za.get()));
-    za.release();  // zip_close freed it
+    commitChange(za, archive);
+}
+
+void PackBytes(const std::filesystem::path& archive, const std::string& entryName, std::string_view bytes) {
+    if (archive.empty()) report("Error - no zip file specified");
+    ZipHandle za = openForChange(archive);
+    const zip_int64_t existing = zip_get_num_entries(za.get(), 0);
+    // The bytes stay the caller's until zip_close has written them.
+    zip_source_t* source = zip_source_buffer(za.get(), bytes.data(), bytes.size(), 0);
+    if (!source) raise("Cannot add " + entryName + " to the archive: " + zip_strerror(za.get()));
+    addSource(za.get(), entryName, source, removeNamesakes(za.get(), existing, entryName));
+    commitChange(za, archive);
 }
 
 void Extract(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
@@ -398,6 +427,11 @@ std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archiv
         raise("Cannot write " + bare + ": " + std::strerror(err));
     }
     return bytes;
+}
+
+std::optional<std::string> ReadEntryBytes(const std::filesystem::path& archive, const ZipEntry& entry,
+                                          const ExtractLimits& limits) {
+    return readPlainEntry(archive, entry, limits);
 }
 
 std::vector<ZipEntry> List(const std::filesystem::path& archive) {

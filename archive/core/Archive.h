@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace archive {
@@ -17,12 +18,17 @@ namespace archive {
 class ArchiveError : public std::runtime_error {
 public:
     enum class Kind { Raised, Reported };
-    ArchiveError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
+    ArchiveError(Kind kind, const std::string& message, int systemError = 0)
+        : std::runtime_error(message), m_kind(kind), m_systemError(systemError) {}
     Kind kind() const { return m_kind; }
     bool reported() const { return m_kind == Kind::Reported; }
+    // The errno behind a failed write, when the system gave one (0 otherwise), so a caller can
+    // name the cause in its own words (a full disk, a permission).
+    int systemError() const { return m_systemError; }
 
 private:
     Kind m_kind;
+    int m_systemError;
 };
 
 // One entry as its local header (or, where the local header defers them, the central
@@ -62,6 +68,10 @@ constexpr std::uint64_t kMaxTotalBytes = 512ull * 1024 * 1024;
 // left beside it is removed first. Throws ArchiveError.
 void Pack(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
 
+// As Pack, for one entry `entryName` (a bare name) whose bytes are in memory: nothing of them is
+// written anywhere but into the archive.
+void PackBytes(const std::filesystem::path& archive, const std::string& entryName, std::string_view bytes);
+
 // Extracts the named entries (matched by bare name), or all when `names` is empty, into
 // `targetDir` under their bare names; never overwrites an existing file (that entry is skipped),
 // never writes outside `targetDir` (folder entries, and names whose bare part is "." or "..",
@@ -92,12 +102,20 @@ void ExtractEntry(const std::filesystem::path& archive, const std::filesystem::p
 std::optional<std::string> ExtractEntryBytes(const std::filesystem::path& archive, const std::filesystem::path& targetDir,
                                              const ZipEntry& entry, const ExtractLimits& limits = {});
 
+// The bytes of `entry`, one that List gave for this archive, read into memory and checked (its
+// length and CRC) without any file being written: for an entry stored or deflated, as every
+// archive this program writes holds them. Nothing for an entry of another method, which only
+// ExtractEntryBytes can take out. Throws ArchiveError.
+std::optional<std::string> ReadEntryBytes(const std::filesystem::path& archive, const ZipEntry& entry,
+                                          const ExtractLimits& limits = {});
+
 // Removes what an interrupted Pack of `archive` left beside it: regular files of the user
-// named "NAME.XXXXXX" (six random letters and digits, as the temporary files are named) that
-// are empty or begin like an archive and that no running change holds locked. A file the user
-// named so himself ("NAME.backup", "NAME.antigo") has no random name and stays. Best effort:
-// what cannot be removed is left alone.
+// named as Pack names its temporaries ("NAME.gravando-" and ten random letters and digits) that
+// are empty or begin like an archive and that no running change holds locked. Every other name
+// ("NAME.backup", "NAME.Ab3xYz") stays. Best effort: what cannot be removed is left alone.
 void removeStaleTemporaries(const std::filesystem::path& archive);
+// True when `name` (a bare file name) is one that Pack can give a temporary of `archive`.
+bool isTemporaryOf(const std::filesystem::path& archive, const std::string& name);
 
 // The entry list read by our own walk over the local headers. Throws ArchiveError (Reported)
 // with the walker's texts.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "archive/core/Archive.h"
 #include "common/FileBytes.h"
@@ -19,7 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kRandomLength = 6;
+// A temporary is "NAME.gravando-" and ten random letters and digits: a name no one gives a file
+// of his own, so the clean-up can take every name of this form and leave every other alone.
+constexpr std::string_view kTemporaryMark = ".gravando-";
+constexpr std::size_t kRandomLength = 10;
 constexpr char kRandomChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // Takes a write lock on the whole file for as long as the descriptor is open; false when
@@ -96,11 +100,21 @@ private:
         case ZIP_SOURCE_BEGIN_WRITE:
             return beginWrite();
         case ZIP_SOURCE_WRITE: {
-            const ssize_t n = ::pwrite(m_out.get(), data, static_cast<std::size_t>(length), static_cast<off_t>(m_writeAt));
-            if (n < 0) return fail(ZIP_ER_WRITE, errno);
-            m_writeAt += static_cast<std::uint64_t>(n);
+            // All of it or an error: libzip takes a short write for an interrupted one, and a
+            // full disk would then be reported as "Interrupted system call".
+            const auto* bytes = static_cast<const char*>(data);
+            std::size_t done = 0;
+            while (done < length) {
+                const ssize_t n = ::pwrite(m_out.get(), bytes + done, static_cast<std::size_t>(length) - done,
+                                           static_cast<off_t>(m_writeAt + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return fail(ZIP_ER_WRITE, errno);
+                if (n == 0) return fail(ZIP_ER_WRITE, ENOSPC);
+                done += static_cast<std::size_t>(n);
+            }
+            m_writeAt += done;
             m_written = std::max(m_written, m_writeAt);
-            return n;
+            return static_cast<zip_int64_t>(done);
         }
         case ZIP_SOURCE_SEEK_WRITE: {
             const zip_int64_t at = zip_source_seek_compute_offset(m_writeAt, m_written, data, length, &m_error);
@@ -126,12 +140,13 @@ private:
     }
 
     zip_int64_t beginWrite() {
-        std::random_device seed;
-        std::mt19937 random(seed());
+        // Drawn from the system's random source for every character, so the name cannot be
+        // foreseen and a link planted under it in advance.
+        std::random_device random;
         std::uniform_int_distribution<std::size_t> pick(0, sizeof kRandomChars - 2);
         for (int attempt = 0; attempt < 100; ++attempt) {
             fs::path temp = m_path;
-            temp += ".";
+            temp += std::string(kTemporaryMark);
             for (std::size_t i = 0; i < kRandomLength; ++i) temp += kRandomChars[pick(random)];
             // 0666 less the umask for a new archive; an existing one's mode is copied at the end.
             common::UniqueFd out(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -187,15 +202,9 @@ std::string zipErrorText(zip_error_t* error) { return zip_error_strerror(error);
 
 bool randomSuffix(std::string_view s) {
     if (s.size() != kRandomLength) return false;
-    bool upper = false, lower = false, digit = false;
-    for (const char c : s) {
-        if (c >= 'A' && c <= 'Z') upper = true;
-        else if (c >= 'a' && c <= 'z') lower = true;
-        else if (c >= '0' && c <= '9') digit = true;
-        else return false;
-    }
-    // A word or a number the user chose is of one kind; six random characters rarely are.
-    return int{upper} + int{lower} + int{digit} >= 2;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
 }
 
 bool looksLikeAnInterruptedArchive(int fd) {
@@ -242,7 +251,7 @@ zip_t* openArchive(const fs::path& archive, int flags, std::string& error) {
 
 void removeStaleTemporaries(const fs::path& archive) {
     const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
-    const std::string prefix = archive.filename().string() + ".";
+    const std::string prefix = archive.filename().string() + std::string(kTemporaryMark);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
@@ -258,6 +267,12 @@ void removeStaleTemporaries(const fs::path& archive) {
         ::unlinkat(dirFd, e->d_name, 0);
     }
     ::closedir(dir);
+}
+
+bool isTemporaryOf(const fs::path& archive, const std::string& name) {
+    const std::string prefix = archive.filename().string() + std::string(kTemporaryMark);
+    return name.size() == prefix.size() + kRandomLength && name.compare(0, prefix.size(), prefix) == 0 &&
+           randomSuffix(std::string_view(name).substr(prefix.size()));
 }
 
 }  // namespace archive

@@ -169,39 +169,43 @@ protected:
     };
     std::vector<Leftover> leftovers() const {
         return {
-            {"casa.za.Ab3xYz", zipStart, true},          // a pack killed while writing
-            {"casa.za.k9Q2mZ", "", true},                // killed before its first byte
-            {"casa.za.backup", zipStart, false},         // a name of the user's, not random
+            {"casa.za.gravando-Ab3xYz9KqL", zipStart, true},   // a pack killed while writing
+            {"casa.za.gravando-k9Q2mZ0aaB", "", true},         // killed before its first byte
+            {"casa.za.gravando-BATWITHELJ", zipStart, true},   // random letters of one kind only
+            {"casa.za.gravando-0123456789", zipStart, true},
+            {"casa.za.backup", zipStart, false},               // a name of the user's
             {"casa.za.202612", zipStart, false},
-            {"casa.za.Ab3xY", zipStart, false},          // not the pattern
-            {"casa.za.Ab3xYz1", zipStart, false},
-            {"outra.za.Ab3xYz", zipStart, false},        // beside another archive
-            {"casa.za.Qw3Er5", "texto do usuário", false},  // not what a pack writes
+            {"casa.za.Ab3xYz", zipStart, false},               // not the form our pack writes
+            {"casa.za.gravando-Ab3xYz9Kq", zipStart, false},
+            {"casa.za.gravando-Ab3xYz9KqL1", zipStart, false},
+            {"casa.za.gravando-Ab3xYz9Kq.", zipStart, false},
+            {"outra.za.gravando-Ab3xYz9KqL", zipStart, false}, // beside another archive
+            {"casa.za.gravando-Qw3Er5Ty7U", "texto do usuário", false},  // not what a pack writes
         };
     }
     void plant() {
         for (const Leftover& l : leftovers()) writeFile(dir / l.name, l.content);
-        ASSERT_EQ(::mkfifo((dir / "casa.za.Fi1fo2").c_str(), 0600), 0);
-        fs::create_directory(dir / "casa.za.Di1r2c");
+        ASSERT_EQ(::mkfifo((dir / "casa.za.gravando-Fi1fo2Fi1f").c_str(), 0600), 0);
+        fs::create_directory(dir / "casa.za.gravando-Di1r2cDi1r");
     }
     void expectCleaned(const char* how) {
         for (const Leftover& l : leftovers()) EXPECT_EQ(!fs::exists(dir / l.name), l.removed) << how << ": " << l.name;
-        EXPECT_TRUE(fs::is_fifo(dir / "casa.za.Fi1fo2")) << how;
-        EXPECT_TRUE(fs::is_directory(dir / "casa.za.Di1r2c")) << how;
+        EXPECT_TRUE(fs::is_fifo(dir / "casa.za.gravando-Fi1fo2Fi1f")) << how;
+        EXPECT_TRUE(fs::is_directory(dir / "casa.za.gravando-Di1r2cDi1r")) << how;
     }
 };
 
 TEST_F(StaleTemporaries, onlyOurUnlockedLeftoversGo) {
     plant();
     // A pack under way elsewhere holds its file locked: that one stays.
-    writeFile(dir / "casa.za.Lk7Mn8", zipStart);
-    const int held = ::open((dir / "casa.za.Lk7Mn8").c_str(), O_RDWR);
+    writeFile(dir / "casa.za.gravando-Lk7Mn8Lk7M", zipStart);
+    const int held = ::open((dir / "casa.za.gravando-Lk7Mn8Lk7M").c_str(), O_RDWR);
     struct flock lock {};
     lock.l_type = F_WRLCK;
     ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
     removeStaleTemporaries(dir / "casa.za");
     expectCleaned("removeStaleTemporaries");
-    EXPECT_TRUE(fs::exists(dir / "casa.za.Lk7Mn8"));
+    EXPECT_TRUE(fs::exists(dir / "casa.za.gravando-Lk7Mn8Lk7M"));
     ::close(held);
 }
 
@@ -213,7 +217,7 @@ TEST_F(StaleTemporaries, aPackCleansUpAndLeavesNoneOfItsOwn) {
     std::set<std::string> beside;
     for (const auto& item : fs::directory_iterator(dir.path())) beside.insert(item.path().filename().string());
     for (const Leftover& l : leftovers()) beside.erase(l.name);
-    EXPECT_EQ(beside, (std::set<std::string>{"casa.za", "AgendaBuffer.txt", "casa.za.Fi1fo2", "casa.za.Di1r2c"}));
+    EXPECT_EQ(beside, (std::set<std::string>{"casa.za", "AgendaBuffer.txt", "casa.za.gravando-Fi1fo2Fi1f", "casa.za.gravando-Di1r2cDi1r"}));
 }
 
 // A new archive is made with the mode the user's umask gives; a replaced one keeps its mode.

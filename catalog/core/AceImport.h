@@ -2,17 +2,17 @@
 
 #include <filesystem>
 
-#include "agenda/core/AmaImport.h"
+#include "storage/core/ScrambledConversion.h"
 
 namespace catalog {
 
-using ImportOutcome = agenda::ImportOutcome;
+using ImportOutcome = storage::ImportOutcome;
 
 // An older catalog (.ace) into a catalog file (.zc) beside it, through the catalog buffer in
 // workDir. The result is a short-format buffer, line for line what the older file held; a
 // protected file converts without its password being asked (the load asks it).
 ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir);
 ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir,
-                        const agenda::PackFunction& pack);
+                        const storage::PackFunction& pack);
 
 }  // namespace catalog

@@ -2,17 +2,18 @@
 
 namespace catalog {
 
-agenda::ConflictCopyOutcome saveConflictCopy(const CatalogDocument& doc, const std::filesystem::path& workDir,
-                                             common::Moment now, const PackFunction& pack,
-                                             const agenda::CopyName& name) {
-    return agenda::saveCopyBesideOrInWorkDir(resolvedPath(doc, workDir), workDir, now,
-                                             [&](const std::filesystem::path& target) {
-                                                 CatalogDocument copy = doc;
-                                                 copy.fileName = target.string();
-                                                 return pack ? saveCatalog(copy, workDir, common::datePart(now), pack)
-                                                             : saveCatalog(copy, workDir, common::datePart(now));
-                                             },
-                                             name);
+storage::ConflictCopyOutcome saveConflictCopy(const CatalogDocument& doc, const std::filesystem::path& workDir,
+                                              common::Moment now, const PackFunction& pack,
+                                              const storage::CopyName& name) {
+    return storage::saveCopyBesideOrInWorkDir(resolvedPath(doc, workDir), workDir, now,
+                                              [&](const std::filesystem::path& target) {
+                                                  CatalogDocument copy = doc;
+                                                  copy.fileName = target.string();
+                                                  copy.loadedFile.reset();
+                                                  return pack ? saveCatalog(copy, workDir, common::datePart(now), pack)
+                                                              : saveCatalog(copy, workDir, common::datePart(now));
+                                              },
+                                              name);
 }
 
 }  // namespace catalog

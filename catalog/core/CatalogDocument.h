@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/core/CatalogEntry.h"
+#include "storage/core/FileIdentity.h"
 
 namespace catalog {
 
@@ -22,6 +23,9 @@ public:
     bool modified = false;
     std::string lastUpdateText; // the date between the brackets of the file's fourth line
     std::optional<std::filesystem::file_time_type> fileStamp;
+    // The file as the last load or save found it, so a save never replaces what another
+    // program wrote since.
+    std::optional<storage::FileIdentity> loadedFile;
 
     std::size_t count() const { return entries.size(); }
     void add(CatalogEntry e) { entries.push_back(std::move(e)); }

@@ -4,7 +4,6 @@
 
 #include "archive/core/Archive.h"
 #include "catalog/core/CatalogBuffer.h"
-#include "common/FileBytes.h"
 
 namespace catalog {
 
@@ -17,53 +16,32 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     outcome.firstAppended = doc.count();
     doc.password.clear();
 
-    for (const char* name : {kBufferLowerName, kBufferMemberName}) {
-        if (auto err = agenda::removeLeftoverBuffer(workDir / name)) {
-            outcome.bufferError = std::move(err);
-            return outcome;
-        }
-    }
-
-    outcome.fileExists = catalogFileExists(doc, workDir);
-    if (!outcome.fileExists) return outcome;
-    const fs::path file = resolvedPath(doc, workDir);
-
-    std::vector<archive::ZipEntry> entries;
-    try {
-        entries = archive::List(file);
-    } catch (const std::exception& e) {
-        outcome.archiveError = e.what();
-        return outcome;
-    }
-
-    agenda::BufferExtraction extracted = agenda::extractBufferEntry(file, workDir, entries, kBufferMemberName);
-    if (extracted.bufferError) {
-        outcome.bufferError = std::move(extracted.bufferError);
-        return outcome;
-    }
-    outcome.extractFailed = extracted.extractFailed;
-    outcome.extractDetail = std::move(extracted.extractDetail);
-
-    if (auto bytes = agenda::takeExtractedBuffer(extracted)) {
-        outcome.bufferFound = true;
-        if (!*bytes) {
-            outcome.bufferError = bytes->error().message;
-        } else {
-            BufferContents contents = readBuffer(**bytes);
-            outcome.headerInvalid = !contents.headerValid;
-            if (contents.headerValid) {
-                outcome.extendedFormat = contents.extended;
-                outcome.irregularLines = std::move(contents.irregularLines);
-                outcome.appended = contents.entries.size();
-                doc.password = std::move(contents.password);
-                doc.lastUpdateText = std::move(contents.lastUpdateText);
-                doc.entries.reserve(doc.entries.size() + contents.entries.size());
-                for (CatalogEntry& e : contents.entries) doc.entries.push_back(std::move(e));
-            }
+    const fs::path file = doc.fileName.empty() ? fs::path() : resolvedPath(doc, workDir);
+    storage::BufferLoad read = storage::loadBuffer(file, workDir, kBufferMemberName, {kBufferLowerName, kBufferMemberName});
+    outcome.fileExists = read.fileExists;
+    outcome.archiveError = std::move(read.archiveError);
+    outcome.bufferError = std::move(read.bufferError);
+    if (!outcome.fileExists && !outcome.bufferError) doc.loadedFile = read.identity;
+    if (!outcome.fileExists || outcome.archiveError || (outcome.bufferError && !read.bufferFound)) return outcome;
+    outcome.extractFailed = read.extractFailed;
+    outcome.extractDetail = std::move(read.extractDetail);
+    outcome.bufferFound = read.bufferFound;
+    if (read.bufferFound && !outcome.bufferError) {
+        BufferContents contents = readBuffer(read.bytes);
+        outcome.headerInvalid = !contents.headerValid;
+        if (contents.headerValid) {
+            outcome.extendedFormat = contents.extended;
+            outcome.irregularLines = std::move(contents.irregularLines);
+            outcome.appended = contents.entries.size();
+            doc.password = std::move(contents.password);
+            doc.lastUpdateText = std::move(contents.lastUpdateText);
+            doc.entries.reserve(doc.entries.size() + contents.entries.size());
+            for (CatalogEntry& e : contents.entries) doc.entries.push_back(std::move(e));
         }
     }
     outcome.passwordRequired = !doc.password.empty();
-    doc.fileStamp = agenda::fileModificationTime(file);
+    doc.fileStamp = read.stamp;
+    doc.loadedFile = std::move(read.identity);
     return outcome;
 }
 
@@ -75,16 +53,17 @@ void resetToNew(CatalogDocument& doc) {
     doc.fileName = kNewCatalogName;
     doc.lastUpdateText.clear();
     doc.fileStamp.reset();
+    doc.loadedFile.reset();
 }
 
 SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today) {
-    return saveCatalog(doc, workDir, today, archive::Pack);
+    return saveCatalog(doc, workDir, today, PackFunction());
 }
 
 SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
                         const PackFunction& pack) {
-    SaveOutcome outcome;
-    const fs::path target = resolvedPath(doc, workDir);
+    const fs::path file = resolvedPath(doc, workDir);
+    const fs::path target = storage::resolveLinks(file);
     // The buffer keeps the spelling of the entry a load reads (a file made on Windows may spell
     // it otherwise); the pack puts it in place of every entry that extracts to that name, in any
     // folder or letter case, so the archive is left with the one entry the next load reads.
@@ -98,22 +77,11 @@ SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::M
             // Not an archive we can read: the pack reports it.
         }
     }
-    const fs::path buffer = workDir / member;
-    // The buffer carries the password in the clear: a file for the user alone, never written
-    // through a link that someone left under its name.
-    if (const common::Status written = common::writeFreshFile(buffer, writeBuffer(doc, today)); !written) {
-        outcome.kind = SaveOutcome::Kind::BufferError;
-        outcome.message = written.error().message;
-        return outcome;
-    }
-    agenda::PackOutcome packed = agenda::CompactaTXT(buffer, target, pack);
-    if (!packed.ok()) {
-        outcome.kind = packed.kind == agenda::PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported
-                                                                          : SaveOutcome::Kind::PackRaised;
-        outcome.message = std::move(packed.message);
-        return outcome;
-    }
-    doc.fileStamp = agenda::fileModificationTime(target);
+    storage::SavedFile saved;
+    SaveOutcome outcome = storage::saveBuffer(file, workDir / member, writeBuffer(doc, today), doc.loadedFile, pack, saved);
+    if (!outcome.ok()) return outcome;
+    doc.fileStamp = saved.stamp;
+    doc.loadedFile = std::move(saved.identity);
     doc.modified = false;
     return outcome;
 }
@@ -131,10 +99,7 @@ bool catalogFileExists(const CatalogDocument& doc, const fs::path& workDir) {
 
 bool fileChangedSinceStamp(const CatalogDocument& doc, const fs::path& workDir, fs::file_time_type* newStamp) {
     if (doc.fileName.empty()) return false;
-    const auto now = agenda::fileModificationTime(resolvedPath(doc, workDir));
-    if (!now) return false;
-    if (newStamp) *newStamp = *now;
-    return !doc.fileStamp || *doc.fileStamp != *now;
+    return storage::fileChangedSince(resolvedPath(doc, workDir), doc.fileStamp, newStamp);
 }
 
 }  // namespace catalog

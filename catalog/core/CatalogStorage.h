@@ -6,21 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "agenda/core/RoruzaStorage.h"
 #include "catalog/core/CatalogDocument.h"
 #include "common/Moment.h"
+#include "storage/core/BufferArchive.h"
+#include "storage/core/StorageTexts.h"
 
 namespace catalog {
 
 // The texts the window shows for the outcomes below; the ones shared with the agenda
-// ("Formato do arquivo inválido.", "Não foi possível gravar os dados.", the wrong password)
-// come from agenda/core/RoruzaStorage.h.
+// ("Formato do arquivo inválido.", "Não foi possível gravar os dados.", the wrong password,
+// the note on the entry lines a load completed or cut) come from storage/core/StorageTexts.h.
 extern const char* const kExtractFailedMessage;  // "Não foi possível abrir catalogo."
-// The note on the entry lines a load completed or cut (LoadOutcome::irregularLines) is the
-// agenda's agenda::skippedLinesMessage.
 
-using PackFunction = agenda::PackFunction;
-using SaveOutcome = agenda::SaveOutcome;
+using storage::PackFunction;
+using storage::SaveOutcome;
 
 // What a load found; the window turns it into messages and the password question.
 struct LoadOutcome {
@@ -44,10 +43,10 @@ struct LoadOutcome {
 
 // Appends the entries of doc.fileName (relative names are taken from workDir) to the document;
 // the callers empty it first where they mean to replace it. Clears the password first and takes
-// the file's; takes the last-update date; records the file stamp. Removes a buffer left over by
-// an interrupted run before extracting (the extraction never overwrites, so a leftover would be
-// read in place of the file's). Only the buffer's member is extracted. The modified flag is left
-// as it was.
+// the file's; takes the last-update date; records the file stamp and the file as it stood.
+// Clears what interrupted runs left first (storage::clearLeftovers: the extraction never
+// overwrites, so a leftover buffer would be read in place of the file's). Only the buffer's
+// member is extracted. The modified flag is left as it was.
 LoadOutcome loadCatalog(CatalogDocument& doc, const std::filesystem::path& workDir);
 
 // Exact, case-sensitive comparison of what was typed with the stored password.
@@ -56,9 +55,11 @@ bool passwordMatches(const CatalogDocument& doc, const std::string& typed);
 // What a refused password leaves: no entries, no password, the new catalog's name and no date.
 void resetToNew(CatalogDocument& doc);
 
-// Writes the buffer into workDir (created afresh, for the user alone: it holds the password in
-// the clear), packs it into doc.fileName with agenda::CompactaTXT and records the file stamp.
-// Only then is the modified flag cleared: on any failure the document stays modified, keeps its
+// Packs the buffer into doc.fileName through storage::saveBuffer: straight from memory (with a
+// `pack` of its own, through a file in workDir for the user alone, as it holds the password in
+// the clear); a link is saved through to its file; a file the user may not write, or one another
+// program wrote since the load, is refused before anything is written. Records the file stamp;
+// only then is the modified flag cleared: on any failure the document stays modified, keeps its
 // stamp, and the catalog file on disk is left byte for byte as it was.
 SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
 SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
@@ -70,8 +71,8 @@ std::filesystem::path resolvedPath(const CatalogDocument& doc, const std::filesy
 // True when a catalog file of that name is there to load (an empty name never is).
 bool catalogFileExists(const CatalogDocument& doc, const std::filesystem::path& workDir);
 
-// For the file watch: true when the file exists and its modification time differs from the
-// document's stamp (or the document has none); the new time is put in `newStamp`.
+// For the file watch, as the agenda's (storage::fileChangedSince): a FIFO or a device put in
+// the file's place counts as a change too.
 bool fileChangedSinceStamp(const CatalogDocument& doc, const std::filesystem::path& workDir,
                            std::filesystem::file_time_type* newStamp = nullptr);
 

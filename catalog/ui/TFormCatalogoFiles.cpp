@@ -120,14 +120,14 @@ bool TFormCatalogo::CarregaCatalogo() {
     // The window stays open on the failures below (the entries held are still there to save).
     if (outcome.extractFailed) m_services.messages->warning(u(kExtractFailedMessage));
     if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
-    if (outcome.headerInvalid) m_services.messages->warning(u(agenda::kInvalidFormatMessage));
+    if (outcome.headerInvalid) m_services.messages->warning(u(storage::kInvalidFormatMessage));
 
     const std::optional<HeldBeforeAppend> held = std::exchange(m_heldBeforeAppend, std::nullopt);
     if (outcome.needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         if (!passwordMatches(m_doc, typed.toStdString())) {
-            m_services.messages->information(toQString(agenda::wrongPasswordMessage(m_doc.fileName)));
+            m_services.messages->information(toQString(storage::wrongPasswordMessage(m_doc.fileName)));
             if (held) {
                 // A mistyped password of the file being appended must not cost the entries
                 // already held, saved or not: only the appended ones go.
@@ -150,7 +150,7 @@ bool TFormCatalogo::CarregaCatalogo() {
             return true;   // the watch stays stopped
         }
     }
-    if (const std::string note = agenda::skippedLinesMessage(outcome.irregularLines); !note.empty())
+    if (const std::string note = storage::skippedLinesMessage(outcome.irregularLines); !note.empty())
         m_services.messages->warning(toQString(note));
     ExibeDados();
     startWatch();
@@ -171,11 +171,26 @@ bool TFormCatalogo::SalvaArquivo() {
         m_services.messages->error(toQString(outcome.message));
         break;
     case SaveOutcome::Kind::PackRaised:
-        m_services.messages->warning(u(agenda::kPackFailedMessage));
+        m_services.messages->warning(u(storage::kPackFailedMessage));
         break;
     case SaveOutcome::Kind::PackReported:
+    case SaveOutcome::Kind::Refused:
+    case SaveOutcome::Kind::Busy:
         m_services.messages->warning(toQString(outcome.message));
         break;
+    case SaveOutcome::Kind::Changed: {
+        // Another program wrote the file since it was opened: its file stays as it is, the
+        // unsaved state goes to the conflict copy and the file is loaded again, as the watch does.
+        std::optional<std::filesystem::path> copy;
+        if (!keepConflictCopy(saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction),
+                              m_services.messages, copy))
+            break;
+        Modificado(false);
+        m_doc.entries.clear();
+        CarregaCatalogo();
+        m_services.messages->information(toQString(storage::changedOnSaveMessage(resolvedPath(m_doc, m_workDir), *copy)));
+        return false;
+    }
     }
     // The file on disk does not hold what is in memory.
     Modificado(true);

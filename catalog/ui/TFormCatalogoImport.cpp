@@ -57,10 +57,10 @@ void TFormCatalogo::MenuImportar1Click() {
     switch (r.kind) {
     case ImportOutcome::Kind::Converted: break;
     case ImportOutcome::Kind::InvalidFormat:
-        m_services.messages->warning(u(agenda::kInvalidFormatMessage));
+        m_services.messages->warning(u(storage::kInvalidFormatMessage));
         return;
     case ImportOutcome::Kind::PackRaised:
-        m_services.messages->warning(u(agenda::kPackFailedMessage));
+        m_services.messages->warning(u(storage::kPackFailedMessage));
         return;
     case ImportOutcome::Kind::ReadError:
     case ImportOutcome::Kind::BufferError:

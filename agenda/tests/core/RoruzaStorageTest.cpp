@@ -185,17 +185,23 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     EXPECT_FALSE(doc.fileStamp);
     EXPECT_EQ(readFile(dir / "estranho.za"), "isto não é um zip");
 
+    // A folder that is not there is refused before anything is written: the packer is never
+    // reached, and the message says why in Portuguese.
+    bool packed = false;
     doc.fileName = (dir / "sem-pasta" / "a.za").string();
-    EXPECT_EQ(saveAgenda(doc, work(), kToday).kind, SaveOutcome::Kind::PackRaised);
+    r = saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
+    EXPECT_EQ(r.kind, SaveOutcome::Kind::Refused);
+    EXPECT_NE(r.message.find((dir / "sem-pasta").string() + ": Arquivo não encontrado."), std::string::npos) << r.message;
+    EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
 
     // The buffer cannot be written: the packer is never reached.
-    bool packed = false;
-    doc.fileName = "casa.za";
+    doc.fileName = (dir / "casa.za").string();
     r = saveAgenda(doc, dir / "sem-pasta", kToday,
                    [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
     EXPECT_EQ(r.kind, SaveOutcome::Kind::BufferError);
-    EXPECT_EQ(r.message, (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": No such file or directory");
+    EXPECT_EQ(r.message,
+              (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": Arquivo não encontrado. (No such file or directory)");
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
 }
@@ -377,11 +383,13 @@ TEST_F(RoruzaStorage, TheSaveNeverWritesThroughALinkNamedLikeTheBuffer) {
         fs::create_symlink(dir / target, buffer());
         RoruzaDocument doc = sampleDocument("casa.za");
         ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok()) << target;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(buffer()))) << target;
+        // The buffer went from memory into the archive: nothing was written under its name.
+        EXPECT_TRUE(fs::is_symlink(buffer())) << target;
         RoruzaDocument back;
         back.fileName = "casa.za";
         loadAgenda(back, work());
         EXPECT_TRUE(passwordMatches(back, "CHAVE")) << target;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(buffer()))) << "the load clears what stands there: " << target;
     }
     EXPECT_EQ(readFile(dir / "alheio.txt"), "de outro");
     EXPECT_FALSE(fs::exists(dir / "ainda-nao-existe.txt"));
@@ -391,12 +399,12 @@ TEST_F(RoruzaStorage, TheSaveNeverWritesThroughALinkNamedLikeTheBuffer) {
 TEST_F(RoruzaStorage, TheLoadRemovesWhatAKilledSaveLeft) {
     RoruzaDocument doc = sampleDocument("casa.za");
     ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok());
-    writeFile(dir / "casa.za.Xy7Kq2", std::string("PK\3\4", 4) + "interrompido");
+    writeFile(dir / "casa.za.gravando-Xy7Kq2abcd", std::string("PK\3\4", 4) + "interrompido");
     writeFile(dir / "casa.za.antigo", std::string("PK\3\4", 4) + "do usuário");
     RoruzaDocument back;
     back.fileName = "casa.za";
     loadAgenda(back, work());
-    EXPECT_FALSE(fs::exists(dir / "casa.za.Xy7Kq2"));
+    EXPECT_FALSE(fs::exists(dir / "casa.za.gravando-Xy7Kq2abcd"));
     EXPECT_TRUE(fs::exists(dir / "casa.za.antigo"));
     EXPECT_EQ(back.count(), 2u);
 }

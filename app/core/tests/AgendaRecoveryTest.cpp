@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <cstdlib>
+#include <vector>
 
 #include "agenda/core/RoruzaStorage.h"
 #include "app/core/AgendaRecovery.h"
@@ -117,4 +119,58 @@ TEST(AgendaRecovery, TheCatalogsUnsavedEntriesGoToACatalogFileOfTheirOwn) {
     recovery::leaveNote(work.path, *copy, recovery::kCatalogNoteFileName);
     EXPECT_FALSE(recovery::takeNote(work.path));
     EXPECT_EQ(recovery::takeNote(work.path, recovery::kCatalogNoteFileName), *copy);
+}
+
+// A disk that takes no copy beside the agenda nor in the working directory: the user's data
+// folder takes it; and when nothing takes it, the next start still learns it was lost.
+TEST(AgendaRecovery, TheDataFolderIsTriedLastAndALossIsToldAtTheNextStart) {
+    TempDir root;
+    const fs::path notAFolder = root.path / "arquivo";
+    std::ofstream(notAFolder) << "um arquivo comum, onde nada se cria";
+    agenda::RoruzaDocument doc;
+    doc.fileName = (notAFolder / "Minha.za").string();
+    doc.add({at(2026, 12, 26, 9, 0, 0), "Ligar para o contador", 5});
+    doc.modified = true;
+    catalog::CatalogDocument cat;
+    cat.fileName = (notAFolder / "Contatos.zc").string();
+    cat.entries.resize(1);
+    cat.modified = true;
+
+    const std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::setenv("XDG_DATA_HOME", (root.path / "dados").c_str(), 1);
+    fs::create_directories(root.path / "tmp");
+    ::setenv("TMPDIR", (root.path / "tmp").c_str(), 1);
+
+    const auto copy = recovery::saveRecoveryCopy(doc, notAFolder, at(2026, 12, 24, 18, 30, 0));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, root.path / "dados" / "almanaquia" / "Minha (recuperado 24-12-2026 18-30-00).za");
+    agenda::RoruzaDocument back;
+    back.fileName = copy->string();
+    ASSERT_TRUE(agenda::loadAgenda(back, root.path).bufferFound);
+    EXPECT_EQ(back.count(), 1u);
+    const auto catalogCopy = recovery::saveCatalogRecoveryCopy(cat, notAFolder, at(2026, 12, 24, 18, 30, 0));
+    ASSERT_TRUE(catalogCopy);
+    EXPECT_EQ(catalogCopy->parent_path(), root.path / "dados" / "almanaquia");
+
+    // Nowhere at all: the note goes to the temporary folder, and the next start reads it once.
+    ::setenv("XDG_DATA_HOME", (notAFolder / "dados").c_str(), 1);
+    EXPECT_FALSE(recovery::saveRecoveryCopy(doc, notAFolder, at(2026, 12, 24, 18, 31, 0)));
+    recovery::leaveLossNote(notAFolder, "da agenda");
+    recovery::leaveLossNote(notAFolder, "do catálogo");
+    EXPECT_EQ(recovery::takeLossNotes(notAFolder), (std::vector<std::string>{"da agenda", "do catálogo"}));
+    EXPECT_TRUE(recovery::takeLossNotes(notAFolder).empty());
+    EXPECT_NE(recovery::lossMessage("da agenda").find("alterações da agenda"), std::string::npos);
+
+    // Another user's note (or a link) planted under the name is not ours to read or write.
+    const fs::path planted = root.path / "tmp" / ("almanaquia-" + std::to_string(::geteuid()) + ".perdido");
+    fs::create_symlink(root.path / "alvo", planted);
+    recovery::leaveLossNote(notAFolder, "da agenda");
+    EXPECT_FALSE(fs::exists(root.path / "alvo"));
+    EXPECT_TRUE(recovery::takeLossNotes(notAFolder).empty());
+
+    if (savedXdg.empty()) ::unsetenv("XDG_DATA_HOME");
+    else ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (savedTmp.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", savedTmp.c_str(), 1);
 }

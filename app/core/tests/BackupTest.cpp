@@ -98,22 +98,38 @@ TEST_F(BackupTest, MissingDestinationFailsBothCopiesWithTheReason) {
     }
 }
 
-// The agenda copy fails half-way (its temporary name is taken); the earlier backup of the same
-// name survives whole, and the catalog is still copied.
-TEST_F(BackupTest, AFailedCopyKeepsTheEarlierBackupAndTheOtherFileIsCopied) {
+// The agenda copy fails at its last step (a folder stands under its name): what stood there is
+// left, no temporary stays behind, the reason is told in Portuguese, and the catalog is still
+// copied.
+TEST_F(BackupTest, AFailedCopyLeavesWhatWasThereAndTheOtherFileIsCopied) {
     write(agenda, "nova agenda");
     write(catalogo, "novo catálogo");
-    write(root / "destino" / "07122026_Minha Agenda.za", "backup anterior");
-    const fs::path blocker =
-        root / "destino" / (".07122026_Minha Agenda.za." + std::to_string(::getpid()) + ".parcial");
-    fs::create_directories(blocker / "ocupado");
+    fs::create_directories(root / "destino" / "07122026_Minha Agenda.za" / "ocupado");
     const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
     ASSERT_EQ(out.copies.size(), 2u);
     EXPECT_FALSE(out.copies[0].ok);
-    EXPECT_FALSE(out.copies[0].error.empty());
-    EXPECT_EQ(read(root / "destino" / "07122026_Minha Agenda.za"), "backup anterior");
+    EXPECT_NE(out.copies[0].error.find("07122026_Minha Agenda.za: "), std::string::npos) << out.copies[0].error;
+    EXPECT_EQ(out.copies[0].error.find("Is a directory:"), std::string::npos) << out.copies[0].error;
+    EXPECT_TRUE(fs::is_directory(root / "destino" / "07122026_Minha Agenda.za" / "ocupado"));
     EXPECT_TRUE(out.copies[1].ok) << out.copies[1].error;
     EXPECT_EQ(read(root / "destino" / "07122026_Clientes.zc"), "novo catálogo");
+    EXPECT_EQ(destinationNames(), (std::vector<std::string>{"07122026_Clientes.zc", "07122026_Minha Agenda.za"}));
+}
+
+// Links planted in the backup folder never receive the copy: neither one under the backup's
+// own name (it is replaced by the copy) nor any under a temporary's (whose name no one knows).
+TEST_F(BackupTest, ALinkPlantedInTheBackupFolderIsNeverWrittenThrough) {
+    write(agenda, "agenda");
+    write(root / "alvo", "não mexer");
+    fs::create_symlink(root / "alvo", root / "destino" / "07122026_Minha Agenda.za");
+    for (int i = 0; i < 20; ++i)
+        fs::create_symlink(root / "alvo", root / "destino" / (".07122026_Minha Agenda.za.parcial-" + std::to_string(i)));
+    const auto out = app::GeraBackup(agenda, {}, root / "destino", day(2026, 12, 7));
+    ASSERT_EQ(out.copies.size(), 1u);
+    EXPECT_TRUE(out.copies[0].ok) << out.copies[0].error;
+    EXPECT_EQ(read(root / "alvo"), "não mexer");
+    EXPECT_FALSE(fs::is_symlink(root / "destino" / "07122026_Minha Agenda.za"));
+    EXPECT_EQ(read(root / "destino" / "07122026_Minha Agenda.za"), "agenda");
 }
 
 }  // namespace

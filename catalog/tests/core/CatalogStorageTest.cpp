@@ -66,7 +66,7 @@ TEST_F(CatalogStorage, SaveWritesTheMemberAndLoadReadsItBack) {
     const SaveOutcome saved = saveCatalog(doc, work(), kToday);
     ASSERT_TRUE(saved.ok()) << saved.message;
     EXPECT_FALSE(doc.modified);
-    EXPECT_EQ(doc.fileStamp, agenda::fileModificationTime(dir / "amigos.zc"));
+    EXPECT_EQ(doc.fileStamp, storage::fileModificationTime(dir / "amigos.zc"));
     EXPECT_TRUE(noBufferLeft());
     const auto entries = archive::List(dir / "amigos.zc");
     ASSERT_EQ(entries.size(), 1u);
@@ -192,6 +192,22 @@ TEST_F(CatalogStorage, LeftoverBufferIsRemovedBeforeExtracting) {
     }
 }
 
+// The catalog's load clears what a killed save left beside the file, as the agenda's does:
+// every name our save makes (random letters of one kind too), and nothing else.
+TEST_F(CatalogStorage, TheLoadRemovesWhatAKilledSaveLeft) {
+    makeArchive("atual.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|DO ARQUIVO|"}));
+    const std::string zipStart = std::string("PK\3\4", 4) + "interrompido";
+    writeFile(dir / "atual.zc.gravando-BATWITHELJ", zipStart);
+    writeFile(dir / "atual.zc.gravando-x1Y2z3W4v5", zipStart);
+    writeFile(dir / "atual.zc.BATWIT", zipStart);  // the user's, whatever it looks like
+    CatalogDocument doc;
+    doc.fileName = "atual.zc";
+    ASSERT_TRUE(loadCatalog(doc, work()).bufferFound);
+    EXPECT_FALSE(fs::exists(dir / "atual.zc.gravando-BATWITHELJ"));
+    EXPECT_FALSE(fs::exists(dir / "atual.zc.gravando-x1Y2z3W4v5"));
+    EXPECT_TRUE(fs::exists(dir / "atual.zc.BATWIT"));
+}
+
 TEST_F(CatalogStorage, LoadAppendsAfterTheEntriesHeld) {
     makeArchive("tres.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|F|", "|G|", "|H|"}));
     CatalogDocument doc;
@@ -311,6 +327,14 @@ TEST_F(CatalogStorage, WatchSeesOtherWritersOnly) {
     fs::file_time_type stamp;
     EXPECT_TRUE(fileChangedSinceStamp(doc, work(), &stamp));
     EXPECT_EQ(stamp, fs::last_write_time(dir / "rede.zc"));
+    // A FIFO put in the file's place is a change too: the reload refuses it with the load's
+    // message, where the watch would otherwise pass over it for ever.
+    fs::remove(dir / "rede.zc");
+    ASSERT_EQ(::mkfifo((dir / "rede.zc").c_str(), 0600), 0);
+    EXPECT_TRUE(fileChangedSinceStamp(doc, work()));
+    CatalogDocument reload;
+    reload.fileName = "rede.zc";
+    EXPECT_TRUE(loadCatalog(reload, work()).archiveError);
 }
 
 TEST_F(CatalogStorage, ResetToNewLeavesNothingOfTheFile) {

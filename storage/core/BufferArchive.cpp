@@ -1,0 +1,242 @@
+#include "storage/core/BufferArchive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "common/FileBytes.h"
+#include "storage/core/FileLock.h"
+#include "storage/core/StorageTexts.h"
+#include "storage/core/SystemErrorText.h"
+
+namespace storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The buffer, created afresh for the user alone and never through a link left under its name;
+// the error in the user's words.
+common::Status writeBufferFile(const fs::path& file, std::string_view bytes) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return common::Error{fileErrorText(file, errno)};
+    common::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) return common::Error{fileErrorText(file, errno)};
+    int err = ::fchmod(fd.get(), 0600) != 0 ? errno : 0;  // whatever the umask
+    if (err == 0) err = common::writeAll(fd.get(), bytes.data(), bytes.size());
+    if (::close(fd.release()) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(file.c_str());  // half a buffer is no use to anyone
+        return common::Error{fileErrorText(file, err)};
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace {
+
+PackOutcome packFailure(const fs::path& archivePath, const std::exception& e) {
+    PackOutcome outcome;
+    outcome.kind = PackOutcome::Kind::Raised;
+    outcome.message = e.what();
+    if (const auto* archiveError = dynamic_cast<const archive::ArchiveError*>(&e)) {
+        if (archiveError->reported()) outcome.kind = PackOutcome::Kind::Reported;
+        // A cause the system named (a full disk) is told in the user's words.
+        if (archiveError->systemError() != 0) outcome.message = fileErrorText(archivePath, archiveError->systemError());
+    }
+    return outcome;
+}
+
+PackOutcome packBytes(const fs::path& archivePath, const std::string& entryName, std::string_view bytes) {
+    try {
+        archive::PackBytes(archivePath, entryName, bytes);
+    } catch (const std::exception& e) {
+        return packFailure(archivePath, e);
+    }
+    return {};
+}
+
+}  // namespace
+
+PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
+    return CompactaTXT(textFile, archivePath, archive::Pack);
+}
+
+PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath, const PackFunction& pack) {
+    PackOutcome outcome;
+    std::error_code ec;
+    if (!fs::exists(textFile, ec)) return outcome;
+    try {
+        pack(archivePath, {textFile});
+    } catch (const std::exception& e) {
+        outcome = packFailure(archivePath, e);
+    }
+    fs::remove(textFile, ec);
+    return outcome;
+}
+
+std::string changedOnDiskMessage(const fs::path& file) {
+    return "O arquivo " + file.string() + " foi alterado por outro programa depois de aberto. Nada foi gravado.";
+}
+
+std::optional<fs::file_time_type> fileModificationTime(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto t = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return t;
+}
+
+bool fileChangedSince(const fs::path& file, const std::optional<fs::file_time_type>& stamp,
+                      fs::file_time_type* newStamp) {
+    std::error_code ec;
+    if (file.empty() || !fs::exists(fs::status(file, ec))) return false;
+    const auto now = fs::last_write_time(file, ec);
+    if (ec) return false;
+    if (newStamp) *newStamp = now;
+    return !stamp || *stamp != now;
+}
+
+std::optional<std::string> removeLeftoverBuffer(const fs::path& buffer) {
+    std::error_code ec;
+    fs::remove(buffer, ec);
+    if (ec) return fileErrorText(buffer, ec.value());
+    return std::nullopt;
+}
+
+std::optional<std::string> clearLeftovers(const fs::path& file, const fs::path& workDir,
+                                          std::initializer_list<const char*> bufferNames) {
+    for (const char* name : bufferNames)
+        if (auto err = removeLeftoverBuffer(workDir / name)) return err;
+    if (!file.empty()) archive::removeStaleTemporaries(resolveLinks(file));
+    return std::nullopt;
+}
+
+BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path& workDir,
+                                    const std::vector<archive::ZipEntry>& entries, const std::string& memberName) {
+    BufferExtraction out;
+    out.buffer = workDir / memberName;
+    const auto name = archive::entryToRead(entries, memberName);
+    if (!name) return out;
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const archive::ZipEntry& e) { return e.name == *name; });
+    if (entry == entries.end()) return out;
+    out.buffer = workDir / archive::bareName(*name);
+    if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
+    try {
+        // The buffer holds the password in the clear: read into memory where the entry allows
+        // it, so that no copy of it is ever on the disk; written out only for an entry of a
+        // method that only the engine can take out.
+        out.bytes = archive::ReadEntryBytes(archiveFile, *entry);
+        if (out.bytes) out.inMemory = true;
+        else out.bytes = archive::ExtractEntryBytes(archiveFile, workDir, *entry);
+    } catch (const std::exception& e) {
+        out.extractFailed = true;
+        out.extractDetail = e.what();
+    }
+    return out;
+}
+
+std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction& extracted) {
+    std::error_code ec;
+    if (extracted.bytes) {
+        if (!extracted.inMemory) fs::remove(extracted.buffer, ec);
+        return common::Result<std::string>(std::move(*extracted.bytes));
+    }
+    if (!fs::is_regular_file(extracted.buffer, ec)) return std::nullopt;
+    auto bytes = common::readFileBytes(extracted.buffer);
+    fs::remove(extracted.buffer, ec);
+    return bytes;
+}
+
+BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::string& memberName,
+                      std::initializer_list<const char*> leftoverNames) {
+    BufferLoad out;
+    const fs::path target = resolveLinks(file);
+    out.identity = identify(target);
+    if (auto err = clearLeftovers(fs::path(), workDir, leftoverNames)) {
+        out.bufferError = std::move(err);
+        return out;
+    }
+    std::error_code ec;
+    out.fileExists = !file.empty() && fs::exists(fs::symlink_status(target, ec));
+    if (!out.fileExists) return out;
+    archive::removeStaleTemporaries(target);
+
+    std::vector<archive::ZipEntry> entries;
+    try {
+        entries = archive::List(target);
+    } catch (const std::exception& e) {
+        out.archiveError = e.what();
+        return out;
+    }
+    BufferExtraction extracted = extractBufferEntry(target, workDir, entries, memberName);
+    if (extracted.bufferError) {
+        out.bufferError = std::move(extracted.bufferError);
+        return out;
+    }
+    out.extractFailed = extracted.extractFailed;
+    out.extractDetail = std::move(extracted.extractDetail);
+    if (auto bytes = takeExtractedBuffer(extracted)) {
+        out.bufferFound = true;
+        if (!*bytes) out.bufferError = bytes->error().message;
+        else out.bytes = std::move(**bytes);
+    }
+    out.stamp = fileModificationTime(target);
+    return out;
+}
+
+SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string_view bytes,
+                       const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved) {
+    SaveOutcome outcome;
+    // Resolved once: the lock, the checks and the write all concern the same file.
+    const fs::path target = resolveLinks(file);
+    auto lock = FileLock::acquire(target);
+    if (!lock) {
+        // Another writer, or a file (or folder) that cannot even be opened to be locked.
+        outcome.message = lock.error().message;
+        outcome.kind = outcome.message == busyMessage(target) ? SaveOutcome::Kind::Busy : SaveOutcome::Kind::Refused;
+        return outcome;
+    }
+    if (auto refusal = writeRefusal(target)) {
+        outcome.kind = SaveOutcome::Kind::Refused;
+        outcome.message = std::move(*refusal);
+        return outcome;
+    }
+    // A file removed since the load leaves nobody's work to keep: the save puts ours there.
+    if (const FileIdentity now = identify(target); loaded && loaded->path == target && now.exists && !loaded->sameAs(now)) {
+        outcome.kind = SaveOutcome::Kind::Changed;
+        outcome.message = changedOnDiskMessage(file);
+        return outcome;
+    }
+    PackOutcome packed;
+    if (!pack) {
+        // The buffer carries the password in the clear: it goes from memory into the archive
+        // and is never a file of its own.
+        packed = packBytes(target, buffer.filename().string(), bytes);
+    } else {
+        // Nothing reaches the file unless the whole buffer is on disk first: a file for the
+        // user alone, never written through a link that someone left under its name.
+        if (const common::Status written = writeBufferFile(buffer, bytes); !written) {
+            outcome.kind = SaveOutcome::Kind::BufferError;
+            outcome.message = written.error().message;
+            return outcome;
+        }
+        packed = CompactaTXT(buffer, target, pack);
+    }
+    if (!packed.ok()) {
+        outcome.kind = packed.kind == PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported
+                                                                  : SaveOutcome::Kind::PackRaised;
+        outcome.message = std::move(packed.message);
+        return outcome;
+    }
+    saved.identity = identify(target);
+    saved.stamp = fileModificationTime(target);
+    return outcome;
+}
+
+}  // namespace storage
