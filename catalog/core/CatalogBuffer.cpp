@@ -56,6 +56,23 @@ bool needsCleaning(std::string_view utf8) {
     return utf8.find_first_of("|\r\n") != std::string_view::npos;
 }
 
+// Counted before anything is made, so a refused buffer costs no memory.
+std::string limitPassed(std::string_view rest) {
+    std::size_t lines = 0, empty = 0;
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        const std::size_t length = lf == std::string_view::npos ? rest.size() : lf;
+        if (length == 0 || (length == 1 && rest[0] == '\r')) ++empty;
+        ++lines;
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    }
+    if (lines > kMaxEntries)
+        return "O catálogo tem " + std::to_string(lines) + " linhas de entradas, mais que as 200.000 que um catálogo pode ter; nada foi lido.";
+    if (empty > kMaxEmptyLines)
+        return "O catálogo tem " + std::to_string(empty) + " linhas vazias, mais que as 1.000 aceitas; nada foi lido.";
+    return {};
+}
+
 }  // namespace
 
 bool isFieldBreaking(char32_t c) { return c == U'|' || c == U'\r' || c == U'\n'; }
@@ -134,6 +151,8 @@ BufferContents readBuffer(std::string_view bytes) {
     assignUtf8(result.password, between(line, '=', ';'));
     if (!nextLine(rest, line)) return result;
     assignUtf8(result.lastUpdateText, between(line, '[', ']'));
+    result.refusal = limitPassed(rest);
+    if (!result.refusal.empty()) return result;
 
     result.entries.reserve(bytes.size() / 160);
     int number = 4;

@@ -23,12 +23,19 @@ extern const char* const kShortHeader;         // "Catalogo - Koralis ..."
 // `irregularLines` (1-based), so the window can tell the user before a save writes it anew.
 struct BufferContents {
     bool headerValid = false;   // false: nothing else was read
+    // Past the limits below nothing is read (no entry is made) and this names the limit.
+    std::string refusal;
     bool extended = false;      // "BIG " header: entries in the extended layout
     std::string password;
     std::string lastUpdateText; // between "[" and "]" of line 4
     std::vector<CatalogEntry> entries;   // in file order
     std::vector<int> irregularLines;
 };
+
+// Limits that no catalog a person keeps comes near, so that a small hostile file cannot make
+// millions of entries: each line is an entry of 32 fields, an empty one too.
+constexpr std::size_t kMaxEntries = 200'000;
+constexpr std::size_t kMaxEmptyLines = 1'000;
 
 // Reads Windows-1252 bytes (CR LF or LF line ends; a lone CR is text). Texts come back UTF-8.
 BufferContents readBuffer(std::string_view bytes);

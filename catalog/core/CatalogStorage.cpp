@@ -29,7 +29,9 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
     if (read.bufferFound && !outcome.bufferError) {
         BufferContents contents = readBuffer(read.bytes);
         outcome.headerInvalid = !contents.headerValid;
-        if (contents.headerValid) {
+        if (!contents.refusal.empty()) {
+            outcome.bufferError = doc.fileName + ": " + contents.refusal;
+        } else if (contents.headerValid) {
             outcome.extendedFormat = contents.extended;
             outcome.irregularLines = std::move(contents.irregularLines);
             outcome.appended = contents.entries.size();

@@ -237,6 +237,34 @@ TEST_F(CatalogStorage, RefusedHeaderKeepsTheEntriesHeld) {
     EXPECT_TRUE(noBufferLeft());
 }
 
+// A small archive that unpacks into millions of lines would make an entry of each: past the
+// limits the load reads nothing, says why and keeps the entries held. At the limits it reads.
+TEST_F(CatalogStorage, ABufferPastTheLimitsIsRefusedWholeAndTheEntriesHeldStay) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"empty lines at the limit", std::vector<std::string>(kMaxEmptyLines, ""), true},
+        {"one empty line past it", std::vector<std::string>(kMaxEmptyLines + 1, ""), false},
+        {"four million empty lines", std::vector<std::string>(4'000'000, ""), false},
+        {"entries at the limit", std::vector<std::string>(kMaxEntries, "|X|"), true},
+        {"one entry past it", std::vector<std::string>(kMaxEntries + 1, "|X|"), false},
+    };
+    for (const Case& c : cases) {
+        makeArchive("grande.zc", "CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", c.lines));
+        CatalogDocument doc;
+        doc.add(named("A"));
+        doc.fileName = "grande.zc";
+        const LoadOutcome out = loadCatalog(doc, work());
+        EXPECT_EQ(!out.bufferError, c.read) << c.what;
+        EXPECT_EQ(doc.count(), c.read ? c.lines.size() + 1 : 1u) << c.what;
+        if (out.bufferError) EXPECT_NE(out.bufferError->find("nada foi lido"), std::string::npos) << *out.bufferError;
+        EXPECT_TRUE(noBufferLeft()) << c.what;
+    }
+}
+
 TEST_F(CatalogStorage, WhatALoadFindsBesidesABuffer) {
     // Not a ZIP archive: the component's text, nothing read.
     writeFile(dir / "lixo.zc", "isto nao e um zip");
