@@ -88,7 +88,7 @@ TEST(ScrambledLines, LinesOverFiveHundredBytesFail) {
     EXPECT_TRUE(unscrambleLines(ok).ok());
     const auto tooLong = unscrambleLines(ok + std::string(501, 'x') + "\r\n" + ok);
     ASSERT_FALSE(tooLong.ok());
-    EXPECT_NE(tooLong.error().message.find("line 2"), std::string::npos) << tooLong.error().message;
+    EXPECT_NE(tooLong.error().message.find("a linha 2 tem 501 caracteres"), std::string::npos) << tooLong.error().message;
     EXPECT_FALSE(unscrambleLines(std::string(100000, 'x')).ok());
 }
 
