@@ -35,6 +35,10 @@ private:
     QPointer<QWidget> m_fallback;
 };
 
+// The font as the font dialog lists it: the family the desktop resolves the name to, with the
+// name of its style.
+QFont fontAsListed(const QFont& font);
+
 class QtFontChooser : public FontChooser {
 public:
     std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) override;

@@ -24,11 +24,22 @@ private:
     QPointer<QWidget> m_window;
 };
 
-// Refuses, as it is typed or pasted, a text that the Windows-1252 file could not hold or that
-// holds a delimiter, so a save never loses or corrupts a letter.
+// Takes out of `text` every character `refused` names, keeping `pos` on the same character;
+// the number taken out.
+int stripRefused(QString& text, int& pos, bool (*refused)(QChar));
+
+// What a field says, once for the paste, when characters it cannot hold were taken out of
+// what came in: a note beside the field, which goes by itself.
+extern const char* const kCharactersRemovedNotice;
+void tellCharactersRemoved(QWidget* field);
+
+// Keeps a text that the Windows-1252 file could not hold or that holds a delimiter out of a
+// field: a typed character has no effect, a paste comes in without those characters (and the
+// field says so).
 class TBufferTextValidator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;
+    static bool isRefused(QChar c);
     State validate(QString& input, int& pos) const override;
 };

@@ -12,8 +12,9 @@ namespace catalog {
 bool isRefusedInField(QChar c);
 bool isAcceptedFieldText(const QString& text);
 
-// The same rule for line edits and editable combo boxes, typed or pasted; an optional
-// upper-casing of the letters as they are typed (the name field).
+// The same rule for line edits and editable combo boxes: a typed refused character has no
+// effect, a paste comes in without them (and the field says so); an optional upper-casing of
+// the letters as they are typed (the name field).
 class TCatalogTextValidator : public QValidator {
     Q_OBJECT
 public:
@@ -25,6 +26,14 @@ public:
 
 private:
     bool m_upper = false;
+};
+
+// The CGC/CNPJ mask's own rule: its letters are A to Z only, never an accented one.
+class TCnpjValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
 };
 
 // The notes box: several lines, joined with nothing between them when stored, at most

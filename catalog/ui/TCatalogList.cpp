@@ -57,11 +57,14 @@ TCatalogList::TCatalogList(CatalogListProxy* proxy, const QString& objectName, c
     m_details->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_details->setItemDelegate(new NameDelegate(m_details));
     m_details->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The window sorts on a heading's click itself (both lists, the order remembered), so the
+    // view's own sorting stays off; turning it off also makes the headings unclickable and
+    // hides the arrow, which is why both come after it.
+    m_details->setSortingEnabled(false);
     m_details->header()->setSectionsMovable(false);
     m_details->header()->setSectionsClickable(true);
     m_details->header()->setSortIndicatorShown(true);
     m_details->header()->setStretchLastSection(false);
-    m_details->setSortingEnabled(false);
     addWidget(m_details);
 
     m_icons = new QListView(this);

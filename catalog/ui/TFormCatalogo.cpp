@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -432,7 +433,12 @@ void TFormCatalogo::setStyle(int style) {
 void TFormCatalogo::Menu_FontesClick() {
     const auto font = m_services.fonts->chooseFont(m_listFont, u("Fontes"));
     if (!font) return;
+    // The name of the setting stays when the family chosen is the one it resolves to (OK on
+    // the font offered changes nothing).
+    const QString configured = m_listFont.family();
+    const bool sameFamily = font->family() == QFontInfo(m_listFont).family();
     m_listFont = *font;
+    if (sameFamily) m_listFont.setFamily(configured);
     ListViewFisica->applyFont(m_listFont);
     ListViewJuridica->applyFont(m_listFont);
     SalvaIni();

@@ -201,6 +201,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     EdCGC->setObjectName("EdCGC");
     EdCGC->setAccessibleName(u("CGC/CNPJ"));
     EdCGC->setInputMask(u(kCnpjMask));
+    EdCGC->setValidator(new TCnpjValidator(EdCGC));
     ButVerificaCGC = button(PanelJuridica, "ButVerificaCGC", "...");
     ButVerificaCGC->setToolTip(u("Verifica CGC/CNPJ"));
     ButVerificaCGC->setAccessibleName(u("Verifica CGC/CNPJ"));
@@ -265,8 +266,9 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     connect(ButProximo, &QPushButton::clicked, this, &TFormInsCatalogo::ButProximoClick);
     connect(ButVerificaCPF, &QPushButton::clicked, this, &TFormInsCatalogo::ButVerificaCPFClick);
     connect(ButVerificaCGC, &QPushButton::clicked, this, &TFormInsCatalogo::ButVerificaCGCClick);
-    connect(RBFisica, &QRadioButton::clicked, this, &TFormInsCatalogo::RBFisicaClick);
-    connect(RBJuridica, &QRadioButton::clicked, this, &TFormInsCatalogo::RBJuridicaClick);
+    // Every way of choosing counts: a click, the keyboard, a screen reader's toggle action.
+    connect(RBFisica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBFisicaClick(); });
+    connect(RBJuridica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBJuridicaClick(); });
 
     m_keyFilter = new TFormatKeyFilter(this);
     setMinimumSize(560, 480);
@@ -416,13 +418,11 @@ void TFormInsCatalogo::Limpa() {
 }
 
 void TFormInsCatalogo::escolheTipo(bool person) {
-    // The address kinds follow only a change of the choice, as a click on the other button.
-    const bool changed = RBFisica->isChecked() != person || RBJuridica->isChecked() == person;
-    RBFisica->setChecked(person);
-    RBJuridica->setChecked(!person);
-    if (!changed) Paineis->setCurrentWidget(person ? PanelFisica : PanelJuridica);
-    else if (person) RBFisicaClick();
-    else RBJuridicaClick();
+    // The address kinds follow only a change of the choice: checking the other button runs
+    // its handler through `toggled`.
+    QRadioButton* chosen = person ? RBFisica : RBJuridica;
+    if (chosen->isChecked()) Paineis->setCurrentWidget(person ? PanelFisica : PanelJuridica);
+    else chosen->setChecked(true);
 }
 
 void TFormInsCatalogo::RBFisicaClick() {

@@ -20,6 +20,16 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// A click on a column heading, as the mouse gives it, after bringing the heading into view.
+void clickHeading(catalog::TCatalogList* list, int column) {
+    QTreeView* view = list->details();
+    view->scrollTo(view->model()->index(0, column));
+    QHeaderView* header = view->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QVERIFY(header->rect().contains(at));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 std::string iniValue(const Harness& h, const char* key) {
     auto ini = agenda::IniFile::load(h.path("Roruza.ini"));
     return ini ? ini->text("CATALOGO", key, "<missing>") : "<no file>";
@@ -171,18 +181,29 @@ void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
     QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"Ana", "bia", "CAIO"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList({"a sa", "Z LTDA"}));
     auto* header = w.ListViewFisica->details()->header();
+    QVERIFY(header->sectionsClickable());
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 0);
     const int cidade = catalog::Cidade_P;
-    emit header->sectionClicked(cidade);
+    clickHeading(w.ListViewFisica, cidade);
     // "Á" comes after every capital A to Z.
     QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"alvorada", "Zona", "Ália"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, cidade), QStringList({"Arroio", "Bagé"}));
-    w.ListViewFisicaColumnClick(w.ListViewFisica, cidade);
+    QCOMPARE(header->sortIndicatorSection(), cidade);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(iniValue(h, "PFISICA_SORTCOL"), std::to_string(cidade));
+    QCOMPARE(iniValue(h, "PFISICA_CRESCENTE"), std::string("1"));
+    clickHeading(w.ListViewFisica, cidade);
     QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"Ália", "Zona", "alvorada"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(w.ListViewJuridica->details()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(iniValue(h, "PFISICA_SORTCOL"), std::to_string(cidade));
     QCOMPARE(iniValue(h, "PFISICA_CRESCENTE"), std::string("0"));
     QCOMPARE(iniValue(h, "PJURIDICA_SORTCOL"), std::string("<missing>"));
     // The next rebuild takes each list's own stored order.
-    w.ListViewFisicaColumnClick(w.ListViewJuridica, catalog::kIdxColumn);
+    w.PageControl->setCurrentWidget(w.ListViewJuridica);
+    clickHeading(w.ListViewJuridica, catalog::kIdxColumn);
+    QCOMPARE(iniValue(h, "PJURIDICA_SORTCOL"), std::to_string(catalog::kIdxColumn));
     w.ExibeDados();
     QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"Ália", "Zona", "alvorada"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, catalog::kIdxColumn), QStringList({"3", "4"}));
