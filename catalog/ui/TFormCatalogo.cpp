@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -446,8 +447,47 @@ void TFormCatalogo::Menu_FontesClick() {
 
 void TFormCatalogo::AjustaNumeracao(int removedIndex) {
     // The rows stand on the document's order: removing the entry lowers the IDX of every row
-    // after it by one and leaves the others, in both lists, where they are.
+    // after it by one and leaves the others, in both lists, where they are, as do the current
+    // row and the scrolled position.
+    struct Kept {
+        std::vector<int> order;
+        int current = -1;
+        int top = 0, left = 0, iconsTop = 0, iconsLeft = 0;
+    };
+    std::array<Kept, 2> kept;
+    const std::array<TCatalogList*, 2> lists = {ListViewFisica, ListViewJuridica};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        TCatalogList* list = lists[i];
+        kept[i].order = list->proxy()->shownOrder();
+        kept[i].current = list->details()->currentIndex().row();
+        kept[i].top = list->details()->verticalScrollBar()->value();
+        kept[i].left = list->details()->horizontalScrollBar()->value();
+        kept[i].iconsTop = list->icons()->verticalScrollBar()->value();
+        kept[i].iconsLeft = list->icons()->horizontalScrollBar()->value();
+    }
     m_model->removeEntry(static_cast<std::size_t>(removedIndex));
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        TCatalogList* list = lists[i];
+        std::vector<int> order;
+        order.reserve(kept[i].order.size());
+        int removedAt = -1;
+        for (const int row : kept[i].order) {
+            if (row == removedIndex) removedAt = static_cast<int>(order.size());
+            else order.push_back(row > removedIndex ? row - 1 : row);
+        }
+        list->proxy()->restoreOrder(order);
+        list->details()->header()->setSortIndicator(list->proxy()->sortColumn(), list->proxy()->sortOrder());
+        int current = kept[i].current;
+        if (removedAt >= 0 && current > removedAt) --current;
+        current = std::min(current, list->proxy()->rowCount() - 1);
+        if (current >= 0)
+            list->details()->selectionModel()->setCurrentIndex(list->proxy()->index(current, 0),
+                                                               QItemSelectionModel::NoUpdate);
+        list->details()->verticalScrollBar()->setValue(kept[i].top);
+        list->details()->horizontalScrollBar()->setValue(kept[i].left);
+        list->icons()->verticalScrollBar()->setValue(kept[i].iconsTop);
+        list->icons()->horizontalScrollBar()->setValue(kept[i].iconsLeft);
+    }
 }
 
 void TFormCatalogo::atualizaLinha(int entryIndex) {

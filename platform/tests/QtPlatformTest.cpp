@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -17,7 +19,7 @@ using namespace platform;
 
 namespace {
 
-// Runs `look` on the dialog the next call opens, then closes that dialog.
+// Runs `look` on the dialog the next call opens, then cancels that dialog.
 void whenADialogOpens(std::function<void(QWidget*)> look) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, look] {
@@ -26,7 +28,8 @@ void whenADialogOpens(std::function<void(QWidget*)> look) {
         poll->stop();
         poll->deleteLater();
         look(dialog);
-        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+        // Unless `look` answered it already.
+        if (auto* d = qobject_cast<QDialog*>(dialog); d && d->isVisible()) d->reject();
     });
     poll->start(10);
 }
@@ -157,6 +160,39 @@ private slots:
         QCOMPARE(seenButtons, offered.value(buttons));
         QCOMPARE(seenIcon, icon);
         QCOMPARE(int(got), answer);
+    }
+
+    // The font dialog starts on the font it is given, also when that is a name the desktop
+    // substitutes ("Comic Sans Ms", the lists' default), and OK on it gives the same font back.
+    void fontDialogStartsOnTheFontGiven_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("size");
+        QTest::newRow("a substituted name") << QStringLiteral("Comic Sans Ms") << 10;
+        QTest::newRow("a family of its own") << QStringLiteral("DejaVu Sans") << 12;
+    }
+    void fontDialogStartsOnTheFontGiven() {
+        QFETCH(QString, family);
+        QFETCH(int, size);
+        const QFont given(family, size);
+        const QFontInfo resolved(given);
+        QtFontChooser chooser;
+        QFont shown;
+        whenADialogOpens([&](QWidget* d) {
+            auto* dialog = qobject_cast<QFontDialog*>(d);
+            QVERIFY(dialog);
+            shown = dialog->currentFont();
+            dialog->accept();
+        });
+        const auto chosen = chooser.chooseFont(given, QStringLiteral("Fontes"));
+        QCOMPARE(shown.family(), resolved.family());
+        QCOMPARE(shown.pointSize(), size);
+        QVERIFY(!shown.italic());
+        QCOMPARE(shown.weight(), QFont::Normal);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->family(), resolved.family());
+        QCOMPARE(chosen->pointSize(), size);
+        QVERIFY(!chosen->italic());
+        QCOMPARE(chosen->weight(), QFont::Normal);
     }
 
     // A dialog opens over the window that asked for it: a modal dialog first, then the window

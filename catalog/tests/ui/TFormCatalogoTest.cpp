@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -10,6 +13,7 @@
 #include "agenda/core/IniFile.h"
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "archive/core/Archive.h"
+#include "platform/QtPlatform.h"
 
 using namespace fixture;
 using catalog::Nome;
@@ -46,6 +50,7 @@ private slots:
     void columnTicksFromTheSetting();
     void tickingAColumnShowsItOnlyWhereItBelongs();
     void viewStylesAndFont();
+    void fontDialogStartsOnTheListsFont();
     void headerClicksSortBothListsAndAreRemembered();
     void novoAsksWhenNamedOrModified_data();
     void novoAsksWhenNamedOrModified();
@@ -169,6 +174,36 @@ void TFormCatalogoTest::viewStylesAndFont() {
     h.fake.fonts.answer.reset();
     w.Menu_Fontes->trigger();
     QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
+}
+
+// "Fontes ..." through the real font dialog: it starts on the lists' font, the default name
+// included, and OK without a change leaves the setting as it was.
+void TFormCatalogoTest::fontDialogStartsOnTheListsFont() {
+    Harness h;
+    h.writeIni("FONTE=Comic Sans Ms\r\nTAM_FONTE=11\r\n");
+    platform::QtFontChooser realFonts;
+    platform::Platform services = h.fake.services();
+    services.fonts = &realFonts;
+    h.form = std::make_unique<catalog::TFormCatalogo>(h.doc, services, h.work());
+    auto& w = h.show();
+    QFont shown;
+    auto* poll = new QTimer(&w);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        shown = dialog->currentFont();
+        dialog->accept();
+    });
+    poll->start(10);
+    w.Menu_Fontes->trigger();
+    QCOMPARE(shown.family(), QFontInfo(QFont(u("Comic Sans Ms"))).family());
+    QCOMPARE(shown.pointSize(), 11);
+    QVERIFY(!shown.italic());
+    QCOMPARE(iniValue(h, "FONTE"), std::string("Comic Sans Ms"));
+    QCOMPARE(iniValue(h, "TAM_FONTE"), std::string("11"));
+    QCOMPARE(w.ListViewFisica->details()->font().pointSize(), 11);
+    QVERIFY(!w.ListViewFisica->details()->font().italic());
 }
 
 void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
