@@ -26,6 +26,7 @@
 #include "catalog/core/MailTo.h"
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogListModel.h"
+#include "catalog/ui/ScreenFit.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
 #include "agenda/ui/SavedStateDot.h"
@@ -66,7 +67,7 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
                              QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_services(services), m_workDir(std::move(workDir)) {
     setObjectName("FormCatalogo");
-    setMinimumSize(560, 400);
+    setMinimumSize(480, 320);
     resize(880, 560);
     m_listFont = QFont(QString::fromStdString(m_cat.fonte), m_cat.tamFonte);
 
@@ -535,6 +536,7 @@ bool TFormCatalogo::anyEditing() const { return ListViewFisica->isEditing() || L
 
 void TFormCatalogo::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    fitInsideScreen(*this);
     if (!event->spontaneous()) FormShow();
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "agenda/ui/KeyFilter.h"
 #include "catalog/core/CheckDigits.h"
 #include "catalog/ui/CatalogText.h"
+#include "catalog/ui/ScreenFit.h"
 #include "common/DateText.h"
 #include "agenda/ui/UiText.h"
 #include "widgets/TMaskedEdit.h"
@@ -111,7 +113,16 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     setWindowTitle(u(kInsertTitle));
     setModal(true);
 
-    auto* top = new QVBoxLayout(this);
+    // The fields scroll on a small screen; the buttons stay in view under them.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrollDados");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    body->setObjectName("PanelDados");
+    auto* top = new QVBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);
 
     LbTitulo = new QLabel(u("Dados de identificação"), this);
@@ -257,7 +268,9 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     buttons->addWidget(ButOK);
     buttons->addWidget(ButAplicar);
     buttons->addWidget(ButCancela);
-    top->addLayout(buttons);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
 
     connect(ButOK, &QPushButton::clicked, this, &TFormInsCatalogo::ButOKClick);
     connect(ButAplicar, &QPushButton::clicked, this, &TFormInsCatalogo::ButAplicarClick);
@@ -271,7 +284,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     connect(RBJuridica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBJuridicaClick(); });
 
     m_keyFilter = new TFormatKeyFilter(this);
-    setMinimumSize(560, 480);
+    setMinimumSize(400, 300);
     resize(640, 540);
     showCounter(false);
     Limpa();
@@ -590,6 +603,7 @@ void TFormInsCatalogo::done(int result) {
 
 void TFormInsCatalogo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    fitInsideScreen(*this);
     PageControl->setCurrentIndex(0);
     EditNomeRz->setFocus();
 }

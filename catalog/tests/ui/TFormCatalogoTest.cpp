@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private slots:
     void tickingAColumnShowsItOnlyWhereItBelongs();
     void viewStylesAndFont();
     void fontDialogStartsOnTheListsFont();
+    void windowsFitTheScreenAndNamesTheirCells();
+    void shiftF10OpensThePopupMenu();
     void headerClicksSortBothListsAndAreRemembered();
     void novoAsksWhenNamedOrModified_data();
     void novoAsksWhenNamedOrModified();
@@ -204,6 +208,58 @@ void TFormCatalogoTest::fontDialogStartsOnTheListsFont() {
     QCOMPARE(iniValue(h, "TAM_FONTE"), std::string("11"));
     QCOMPARE(w.ListViewFisica->details()->font().pointSize(), 11);
     QVERIFY(!w.ListViewFisica->details()->font().italic());
+}
+
+// The window opens inside the screen (the offscreen screen is 800x600), and so does the entry
+// window; in small icons a long name stays within its cell.
+void TFormCatalogoTest::windowsFitTheScreenAndNamesTheirCells() {
+    Harness h;
+    h.writeCatalog(h.path("c.zc"), {person(std::string(50, 'M')), person("ANA")});
+    h.writeIni("CATALOGO_DEFAULT=c.zc\r\n");
+    auto& w = h.show();
+    const QRect room = w.screen()->availableGeometry();
+    QVERIFY2(room.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x())
+                                                                .arg(w.frameGeometry().y()).arg(w.frameGeometry().width())
+                                                                .arg(w.frameGeometry().height())));
+    catalog::TFormInsCatalogo* ins = w.formInsCatalogo();
+    QRect entryWindow;
+    w.execInsDialog = [&](catalog::TFormInsCatalogo& d) {
+        d.show();
+        entryWindow = d.frameGeometry();
+        d.reject();
+    };
+    w.Menu_Inserir->trigger();
+    QVERIFY(ins);
+    QVERIFY(room.contains(entryWindow));
+
+    w.Menu_IconesPequenos->trigger();
+    QListView* icons = w.ListViewFisica->icons();
+    QCoreApplication::processEvents();
+    const QModelIndex longName = icons->model()->index(1, 0);   // after "ANA"
+    QCOMPARE(longName.data().toString(), QString(50, u'M'));
+    QVERIFY(icons->visualRect(longName).width() <= icons->gridSize().width());
+    QVERIFY(!icons->visualRect(longName).intersects(icons->visualRect(icons->model()->index(0, 0))));
+}
+
+// Shift+F10 opens the lists' pop-up menu, in the details and in the icon views.
+void TFormCatalogoTest::shiftF10OpensThePopupMenu() {
+    Harness h;
+    h.writeCatalog(h.path("c.zc"), {person("ANA"), person("BIA")});
+    h.writeIni("CATALOGO_DEFAULT=c.zc\r\n");
+    auto& w = h.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (QAction* style : {w.Menu_Detalhes, w.Menu_IconesGrandes}) {
+        style->trigger();
+        QAbstractItemView* view = w.ListViewFisica->currentView();
+        view->setFocus();
+        w.ListViewFisica->selectEntry(1);
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(w.PopupMenu->isVisible());
+        // Beside the current row, inside the list.
+        const QRect row = view->visualRect(view->currentIndex());
+        QCOMPARE(w.PopupMenu->pos(), view->viewport()->mapToGlobal(QPoint(row.left() + 8, row.bottom())));
+        w.PopupMenu->hide();
+    }
 }
 
 void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
