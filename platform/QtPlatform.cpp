@@ -82,11 +82,13 @@ QString chosen(QFileDialog& dialog) {
 
 }  // namespace
 
-QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter) {
+QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter,
+                                const QString& defaultSuffix) {
     QFileDialog dialog(dialogParent(m_fallback), caption, directory, filter);
     makePortuguese(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
     return chosen(dialog);
 }
 

@@ -25,7 +25,8 @@ private:
 
 class QtFileChooser : public FileChooser {
 public:
-    QString openFile(const QString& caption, const QString& directory, const QString& filter) override;
+    QString openFile(const QString& caption, const QString& directory, const QString& filter,
+                     const QString& defaultSuffix = QString()) override;
     QString saveFile(const QString& caption, const QString& directory, const QString& filter,
                      const QString& defaultSuffix = QString()) override;
     QString directory(const QString& caption, const QString& directory) override;

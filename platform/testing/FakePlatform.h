@@ -50,8 +50,13 @@ class FakeFiles : public FileChooser {
 public:
     std::deque<QString> script;
     QStringList asked;
-    QString openFile(const QString& caption, const QString&, const QString&) override { return next(caption); }
-    QString saveFile(const QString& caption, const QString&, const QString&, const QString&) override {
+    QStringList suffixes;   // the default suffix of each file chooser asked, in order
+    QString openFile(const QString& caption, const QString&, const QString&, const QString& suffix) override {
+        suffixes << suffix;
+        return next(caption);
+    }
+    QString saveFile(const QString& caption, const QString&, const QString&, const QString& suffix) override {
+        suffixes << suffix;
         return next(caption);
     }
     QString directory(const QString& caption, const QString&) override { return next(caption); }

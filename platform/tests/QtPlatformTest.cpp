@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -193,6 +194,25 @@ private slots:
         QCOMPARE(chosen->pointSize(), size);
         QVERIFY(!chosen->italic());
         QCOMPARE(chosen->weight(), QFont::Normal);
+    }
+
+    // A name typed bare into the open chooser takes the suffix of the files it looks for.
+    void openChooserAddsTheDefaultSuffixToATypedName() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("velho.zc")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QtFileChooser chooser;
+        whenADialogOpens([&](QWidget* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("velho"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString chosen = chooser.openFile(QStringLiteral("Abrir"), dir.path(),
+                                                QStringLiteral("Arquivos de Catálogo 2 (*.zc)"), QStringLiteral("zc"));
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("velho.zc"));
     }
 
     // A dialog opens over the window that asked for it: a modal dialog first, then the window

@@ -388,6 +388,10 @@ void TFormCatalogoTest::anexarAppendsWithTheNextIndexes() {
     QCOMPARE(w.document().password, std::string("SENHA"));
     QVERIFY(w.ImgChave->isVisibleTo(&w));
     QCOMPARE(h.fake.passwords.captions, QStringList{u("Senha para o Arquivo de Catálogo")});
+    // Both choosers of a catalog give a bare typed name the catalog's suffix.
+    w.Menu_Abrir->trigger();
+    QCOMPARE(h.fake.files.asked, QStringList({u("Anexar"), u("Abrir")}));
+    QCOMPARE(h.fake.files.suffixes, QStringList({u("zc"), u("zc")}));
 }
 
 void TFormCatalogoTest::removingRenumbersTheRowsAfterIt() {
