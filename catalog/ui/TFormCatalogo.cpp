@@ -142,7 +142,8 @@ void TFormCatalogo::buildActions() {
     for (QAction* a : {Menu_IconesGrandes, Menu_IconesPequenos, Menu_Lista, Menu_Detalhes}) {
         a->setCheckable(true);
         m_styleGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, style] { setStyle(style); });
+        // Every way of choosing counts: a click, the menu, a screen reader's Toggle on the button.
+        connect(a, &QAction::toggled, this, [this, style](bool on) { if (on) setStyle(style); });
         ++style;
     }
     Menu_Detalhes->setChecked(true);
@@ -427,6 +428,7 @@ QString TFormCatalogo::menuCheckedText() const {
 void TFormCatalogo::tickChanged() { SetaListviewColumns(); }
 
 void TFormCatalogo::setStyle(int style) {
+    if (!ListViewFisica) return;   // the initial tick, before the lists exist
     const auto s = static_cast<TCatalogList::Style>(style);
     ListViewFisica->setStyle(s);
     ListViewJuridica->setStyle(s);

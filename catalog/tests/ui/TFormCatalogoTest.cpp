@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include "CatalogTestFixture.h"
@@ -54,6 +56,7 @@ private slots:
     void viewStylesAndFont();
     void fontDialogStartsOnTheListsFont();
     void windowsFitTheScreenAndNamesTheirCells();
+    void viewStylesFollowTheAccessibilityToggle();
     void shiftF10OpensThePopupMenu();
     void headerClicksSortBothListsAndAreRemembered();
     void novoAsksWhenNamedOrModified_data();
@@ -239,6 +242,26 @@ void TFormCatalogoTest::windowsFitTheScreenAndNamesTheirCells() {
     QCOMPARE(longName.data().toString(), QString(50, u'M'));
     QVERIFY(icons->visualRect(longName).width() <= icons->gridSize().width());
     QVERIFY(!icons->visualRect(longName).intersects(icons->visualRect(icons->model()->index(0, 0))));
+}
+
+// The view-style buttons follow a screen reader's Toggle as they follow a click.
+void TFormCatalogoTest::viewStylesFollowTheAccessibilityToggle() {
+    Harness h;
+    auto& w = h.show();
+    const auto toggle = [&](QAction* a) {
+        QWidget* button = w.ToolBar->widgetForAction(a);
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(acc && acc->actionInterface());
+        acc->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(w.Menu_IconesPequenos);
+    QVERIFY(w.Menu_IconesPequenos->isChecked());
+    QVERIFY(!w.Menu_Detalhes->isChecked());
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::SmallIcons);
+    QCOMPARE(w.ListViewJuridica->currentWidget(), w.ListViewJuridica->icons());
+    toggle(w.Menu_Detalhes);
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::Details);
+    QCOMPARE(w.ListViewFisica->currentWidget(), w.ListViewFisica->details());
 }
 
 // Shift+F10 opens the lists' pop-up menu, in the details and in the icon views.
