@@ -283,6 +283,9 @@ void TFormCatalogo::buildCentral() {
     for (TCatalogList* list : {ListViewFisica, ListViewJuridica}) {
         connect(list->details()->header(), &QHeaderView::sectionClicked, this,
                 [this, list](int column) { ListViewFisicaColumnClick(list, column); });
+        // The second click of two quick ones comes as a double-click: it is a click all the same.
+        connect(list->details()->header(), &QHeaderView::sectionDoubleClicked, this,
+                [this, list](int column) { ListViewFisicaColumnClick(list, column); });
         connect(list, &TCatalogList::activatedEntry, this, [this] { Menu_AlterarClick(); });
         connect(list, &TCatalogList::contextMenuAt, this, [this](const QPoint& p) { PopupMenu->popup(p); });
     }

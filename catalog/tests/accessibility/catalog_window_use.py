@@ -109,10 +109,10 @@ class Use(base.Checks):
         e = acc.queryComponent().getExtents(self.t.pyatspi.DESKTOP_COORDS)
         return e.x, e.y, e.width, e.height
 
-    def click(self, acc, button="1"):
+    def click(self, acc, button="1", repeat=1):
         x, y, w, h = self.extents(acc)
         self.xdo(["mousemove", "--sync", str(x + w // 2), str(y + h // 2)])
-        self.xdo(["click", button])
+        self.xdo(["click", "--repeat", str(repeat), "--delay", "60", button])
 
     def showing(self, acc):
         return self.t.has_state(acc, self.t.pyatspi.STATE_SHOWING)
@@ -178,6 +178,13 @@ class Use(base.Checks):
         self.s.wait_for("the persons sorted by EXTRA the other way",
                         lambda: self.first_names(table, 3) == ["PESSOA 000", "PESSOA 001" + LONG, "PESSOA 002"])
         self.expect(ini_value(work, "PFISICA_CRESCENTE") == "0", "the second click does not reverse the order")
+        # Two quick clicks are two clicks: the order turns twice and ends where it was.
+        self.click(headings[0], repeat=2)
+        time.sleep(1)
+        self.s.wait_for("the persons sorted by EXTRA the other way after two quick clicks",
+                        lambda: self.first_names(table, 1) == ["PESSOA 000"])
+        self.expect(ini_value(work, "PFISICA_CRESCENTE") == "0",
+                    "two quick clicks on the heading did not leave the order where it was")
 
     def small_icons(self, window):
         t = self.t
