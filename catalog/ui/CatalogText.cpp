@@ -23,8 +23,7 @@ bool isAcceptedFieldText(const QString& text) {
 }
 
 QValidator::State TCatalogTextValidator::validate(QString& input, int& pos) const {
-    // A typed refused character has no effect; a paste comes in without them, and says so.
-    if (stripRefused(input, pos, &isRefusedInField) > 0) tellCharactersRemoved(qobject_cast<QWidget*>(parent()));
+    TRefusingValidator::validate(input, pos);
     if (m_upper) fixup(input);
     return Acceptable;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QValidator>
 
+#include "agenda/ui/KeyFilter.h"
+
 namespace catalog {
 
 // What a catalog field may hold: nothing that would break a line of the file ("|", line breaks
@@ -15,10 +17,11 @@ bool isAcceptedFieldText(const QString& text);
 // The same rule for line edits and editable combo boxes: a typed refused character has no
 // effect, a paste comes in without them (and the field says so); an optional upper-casing of
 // the letters as they are typed (the name field).
-class TCatalogTextValidator : public QValidator {
+class TCatalogTextValidator : public TRefusingValidator {
     Q_OBJECT
 public:
-    explicit TCatalogTextValidator(QObject* parent = nullptr) : QValidator(parent) {}
+    explicit TCatalogTextValidator(QObject* parent = nullptr) : TRefusingValidator(parent) {}
+    bool refuses(QChar c) const override { return isRefusedInField(c); }
     void setUpperCase(bool on) { m_upper = on; }
     bool upperCase() const { return m_upper; }
     State validate(QString& input, int& pos) const override;

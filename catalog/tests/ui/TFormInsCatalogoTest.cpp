@@ -281,6 +281,11 @@ void TFormInsCatalogoTest::refusedCharactersNeverGetIn() {
         QCOMPARE(d.EditNomeRz->text(), u("ABCDEFG"));
         typeInto(d.EditNomeRz, u("Ç"));
         QCOMPARE(d.EditNomeRz->text(), u("ABCDEFGÇ"));
+        // A paste from the field's context menu goes through the same rule.
+        QApplication::clipboard()->setText(u("x|y;z"));
+        d.P.EdEnder->setFocus();
+        d.P.EdEnder->paste();
+        QCOMPARE(d.P.EdEnder->text(), u("xyz"));
         // The notes keep their lines, joined with nothing between them, and refuse the rest;
         // typing says nothing.
         d.PageControl->setCurrentIndex(2);
@@ -347,6 +352,9 @@ void TFormInsCatalogoTest::pastesComeInWithoutRefusedCharacters() {
         got = edit->text();
         QTRY_COMPARE(QToolTip::isVisible(), told);
         if (told) QCOMPARE(QToolTip::text(), u(kCharactersRemovedNotice));
+        // The paste is one edit: undo takes it back whole and leaves what was typed.
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), before);
     };
     t.w->Menu_Inserir->trigger();
     QCOMPARE(got, after);
