@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "common/Cp1252.h"
 #include "common/DateText.h"
 #include "storage/core/FileIdentity.h"
 
@@ -92,6 +93,36 @@ namespace {
 std::string withoutLineEnd(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
+}
+
+// What the windows' password prompt holds for the same keys (its field takes at most 10
+// characters, leaves out control characters and what Windows-1252 cannot hold, and turns
+// letters into capitals as they are typed), so a password opens a file the same way here.
+std::string asTypedInThePrompt(const std::string& utf8) {
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < utf8.size() && kept < 10;) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool wellFormed = i + len <= utf8.size() && (len > 1 || b < 0x80);
+        for (std::size_t k = 1; wellFormed && k < len; ++k) {
+            const auto c = static_cast<unsigned char>(utf8[i + k]);
+            if ((c & 0xC0) != 0x80) wellFormed = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        i += wellFormed ? len : 1;
+        if (!wellFormed || cp < 0x20 || cp == 0x7F) continue;
+        int code = common::cp1252Code(cp);
+        if (code < 0) continue;
+        // Capitals where Windows-1252 holds them ("ß" and "µ" have none there).
+        if ((code >= 'a' && code <= 'z') || (code >= 0xE0 && code <= 0xFE && code != 0xF7)) code -= 0x20;
+        else if (code == 0x9A || code == 0x9C || code == 0x9E) code -= 0x10;
+        else if (code == 0xFF) code = 0x9F;
+        out += common::cp1252ToUtf8(std::string(1, static_cast<char>(code)));
+        ++kept;
+    }
+    return out;
 }
 
 // While the echo is off, an interrupt must give the terminal back as it was.
@@ -293,7 +324,7 @@ std::optional<std::string> readFromTerminal(const std::string& fileName) {
         g_ttyFd = -1;
     }
     ::close(fd);
-    return withoutLineEnd(line);
+    return asTypedInThePrompt(withoutLineEnd(line));
 }
 
 }  // namespace
@@ -305,7 +336,7 @@ std::optional<std::string> askPassword(const Arguments& args, const std::string&
             *error = "--password-stdin: a entrada padrão não trouxe a senha";
             return std::nullopt;
         }
-        return withoutLineEnd(line);
+        return asTypedInThePrompt(withoutLineEnd(line));
     }
     if (auto typed = readFromTerminal(fileName)) return typed;
     *error = "o arquivo [" + fileName + "] é protegido por senha; sem terminal, informe-a com --password-stdin";

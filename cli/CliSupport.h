@@ -81,7 +81,8 @@ int removeStaleScratchDirs(const std::filesystem::path& tempDir);
 std::optional<storage::FileLock> lockForChange(const std::filesystem::path& file);
 
 // The password of a protected file: one line of standard input with --password-stdin, else
-// typed on the terminal without echo. Nothing when neither is possible (the error says why).
+// typed on the terminal without echo, taken as the windows' password field takes it (letters
+// in capitals, at most 10 characters). Nothing when neither is possible (the error says why).
 std::optional<std::string> askPassword(const Arguments& args, const std::string& fileName, std::string* error);
 
 // What a load of an agenda or a catalog found, turned into the command's outcome: kOk, or the

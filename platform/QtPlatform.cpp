@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 
 #include "platform/PortugueseFileDialog.h"
@@ -60,11 +61,14 @@ Answer QtMessageService::show(MessageKind kind, const QString& text, MessageButt
         break;
     }
     switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
+    // Closed without a button (the window's close box; Escape where no button is the escape
+    // one): the answer that changes nothing.
     default: return buttons == MessageButtons::Ok ? Answer::Ok
-                    : buttons == MessageButtons::OkCancel ? Answer::Cancel
+                    : buttons == MessageButtons::OkCancel || buttons == MessageButtons::YesNoCancel ? Answer::Cancel
                     : Answer::No;
     }
 }
@@ -78,11 +82,13 @@ QString chosen(QFileDialog& dialog) {
 
 }  // namespace
 
-QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter) {
+QString QtFileChooser::openFile(const QString& caption, const QString& directory, const QString& filter,
+                                const QString& defaultSuffix) {
     QFileDialog dialog(dialogParent(m_fallback), caption, directory, filter);
     makePortuguese(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
     return chosen(dialog);
 }
 
@@ -104,9 +110,21 @@ QString QtFileChooser::directory(const QString& caption, const QString& director
     return chosen(dialog);
 }
 
+QFont fontAsListed(const QFont& font) {
+    // A name the desktop substitutes ("Comic Sans Ms" for Comic Neue) is not among the dialog's
+    // families, which would then start on its first one; and without the style's own name it
+    // picks the family's first style, which may be an italic one.
+    const QFontInfo shown(font);
+    QFont listed = font;
+    listed.setFamily(shown.family());
+    listed.setStyleName(shown.styleName());
+    if (font.pointSizeF() > 0) listed.setPointSizeF(font.pointSizeF());
+    return listed;
+}
+
 std::optional<QFont> QtFontChooser::chooseFont(const QFont& initial, const QString& caption) {
     bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, dialogParent(nullptr), caption);
+    QFont font = QFontDialog::getFont(&ok, fontAsListed(initial), dialogParent(nullptr), caption);
     if (!ok) return std::nullopt;
     return font;
 }

@@ -25,7 +25,8 @@ private:
 
 class QtFileChooser : public FileChooser {
 public:
-    QString openFile(const QString& caption, const QString& directory, const QString& filter) override;
+    QString openFile(const QString& caption, const QString& directory, const QString& filter,
+                     const QString& defaultSuffix = QString()) override;
     QString saveFile(const QString& caption, const QString& directory, const QString& filter,
                      const QString& defaultSuffix = QString()) override;
     QString directory(const QString& caption, const QString& directory) override;
@@ -34,6 +35,10 @@ public:
 private:
     QPointer<QWidget> m_fallback;
 };
+
+// The font as the font dialog lists it: the family the desktop resolves the name to, with the
+// name of its style.
+QFont fontAsListed(const QFont& font);
 
 class QtFontChooser : public FontChooser {
 public:

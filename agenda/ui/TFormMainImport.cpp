@@ -15,7 +15,7 @@ const char* const kOlderAgendaFilter = "Arquivos Almanaquia 1 (*.ama);;Todos os 
 
 void TFormMain::MenuImportarClick() {
     const QString path = m_services.files->openFile(QString::fromUtf8("Importar (.ama) ..."), chooserPlace(),
-                                                    QString::fromUtf8(kOlderAgendaFilter));
+                                                    QString::fromUtf8(kOlderAgendaFilter), QStringLiteral("ama"));
     if (path.isEmpty()) return;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -5,6 +5,7 @@
 // first paint of the list, a sort by a column, a save, and a page of scrolling at 100,000.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QListView>
@@ -90,13 +91,10 @@ struct LoadedWindow {
     }
 };
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "catalog_benchmark";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
+// The application lives in main, so it ends before the program's exit handlers run: a
+// function-local one was destroyed after Qt's own globals and crashed the exit.
+QApplication* theApp = nullptr;
+QApplication& app() { return *theApp; }
 
 void BM_InflateAndParse(benchmark::State& state) {
     Fixture f(static_cast<int>(state.range(0)));
@@ -189,8 +187,32 @@ void BM_LargeIcons(benchmark::State& state) {
     }
 }
 
+// "Remover  Contato" after a screen reader's client has read every cell of the persons list
+// (each cell then holds an index into the list): the removal and the lists' restored order.
+void BM_RemoveAfterAccessibleRead(benchmark::State& state) {
+    app();
+    LoadedWindow loaded(static_cast<int>(state.range(0)), QSize(1000, 700));
+    catalog::TFormCatalogo& w = loaded.w;
+    QAccessible::setActive(true);
+    loaded.fake.messages.defaultAnswer = platform::Answer::Yes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(w.ListViewFisica->details());
+        QAccessibleTableInterface* table = view->tableInterface();
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (QAccessibleInterface* cell = table->cellAt(r, c)) benchmark::DoNotOptimize(cell);
+        w.ListViewFisica->selectEntry(static_cast<int>(loaded.doc.count() / 2) & ~1);
+        state.ResumeTiming();
+        w.Menu_Deletar->trigger();
+    }
+    QAccessible::setActive(false);
+    state.counters["cells read"] = static_cast<double>(w.ListViewFisica->proxy()->rowCount() * catalog::kColumnCount);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RemoveAfterAccessibleRead)->Arg(2'002)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeIcons)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndParse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -201,6 +223,13 @@ BENCHMARK(BM_ScrollPage)->Arg(100'000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     benchmark::Initialize(&argc, argv);
+    int qtArgc = 1;
+    char name[] = "catalog_benchmark";
+    char* qtArgv[] = {name, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    theApp = &application;
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theApp = nullptr;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "catalog/ui/CatalogListModel.h"
 
 #include <cstring>
+#include <limits>
 
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogText.h"
@@ -101,13 +102,14 @@ void CatalogListModel::entryChanged(std::size_t index) {
 
 void CatalogListModel::removeEntry(std::size_t index) {
     if (index >= m_doc.count()) return;
-    const int row = static_cast<int>(index);
-    beginRemoveRows({}, row, row);
+    // One reset, not a row removal: a screen reader that has read the cells holds an index on
+    // each of them, and moving every one of those up a row costs a moment per cell (minutes
+    // for a catalog of a few thousand). The lists put their order back afterwards (see
+    // CatalogListProxy::restoreOrder); every index after the removed one also changes.
+    beginResetModel();
     m_doc.removeAt(index);
     for (auto& k : m_keys) k.clear();
-    endRemoveRows();
-    // Every row after it now shows an index one lower.
-    if (row < rowCount()) emit dataChanged(this->index(row, kIdxColumn), this->index(rowCount() - 1, kIdxColumn));
+    endResetModel();
 }
 
 const std::string& CatalogListModel::sortKey(int row, int column) const {
@@ -136,7 +138,33 @@ bool CatalogListProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     return m_model->document().entries[static_cast<std::size_t>(sourceRow)].isPerson() == m_persons;
 }
 
+std::vector<int> CatalogListProxy::shownOrder() const {
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(rowCount()));
+    for (int r = 0; r < rowCount(); ++r) order.push_back(mapToSource(index(r, 0)).row());
+    return order;
+}
+
+void CatalogListProxy::restoreOrder(const std::vector<int>& sourceRows) {
+    // Unsorted, the list follows the document's order by itself.
+    if (sortColumn() < 0) return;
+    m_rank.assign(static_cast<std::size_t>(m_model->rowCount()), std::numeric_limits<int>::max());
+    for (std::size_t p = 0; p < sourceRows.size(); ++p) {
+        const int row = sourceRows[p];
+        if (row >= 0 && row < m_model->rowCount()) m_rank[static_cast<std::size_t>(row)] = static_cast<int>(p);
+    }
+    // The same sort column and direction, so the heading's arrow stays as it was.
+    sort(sortColumn(), sortOrder());
+    m_rank.clear();
+}
+
 bool CatalogListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (!m_rank.empty()) {
+        const int l = m_rank[static_cast<std::size_t>(left.row())];
+        const int r = m_rank[static_cast<std::size_t>(right.row())];
+        // A descending sort takes the comparison the other way round.
+        return sortOrder() == Qt::AscendingOrder ? l < r : l > r;
+    }
     const int col = left.column();
     return compareListTexts(m_model->sortKey(left.row(), col), m_model->sortKey(right.row(), col)) < 0;
 }

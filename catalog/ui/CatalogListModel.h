@@ -33,7 +33,8 @@ public:
     void rebuild();
     // After one entry's fields changed in place.
     void entryChanged(std::size_t index);
-    // Removes the entry from the document; the rows after it move up one index.
+    // Removes the entry from the document; the rows after it move up one index. The model is
+    // reset: the lists put their order back with CatalogListProxy::restoreOrder.
     void removeEntry(std::size_t index);
 
     // The sort text of a cell: its Windows-1252 bytes with "a" to "z" taken as capitals.
@@ -57,6 +58,11 @@ public:
     bool persons() const { return m_persons; }
     // The entry index of a row of this list, or -1.
     int entryIndex(const QModelIndex& proxyIndex) const;
+    // The entry indexes of the rows, in the order shown.
+    std::vector<int> shownOrder() const;
+    // Shows the rows in the order given (entry indexes; those not named go last), keeping the
+    // sort column and direction: the order a list had before the model was reset.
+    void restoreOrder(const std::vector<int>& sourceRows);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -65,6 +71,7 @@ protected:
 private:
     CatalogListModel* m_model;
     bool m_persons;
+    std::vector<int> m_rank;   // while an order is put back: position by entry index
 };
 
 // The comparison of the lists: "a" to "z" as capitals, then byte codes of Windows-1252; a text

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include "agenda/ui/KeyFilter.h"
 #include "common/Cp1252.h"
 
 namespace catalog {
@@ -21,9 +22,17 @@ bool isAcceptedFieldText(const QString& text) {
     return true;
 }
 
-QValidator::State TCatalogTextValidator::validate(QString& input, int&) const {
-    if (!isAcceptedFieldText(input)) return Invalid;
+QValidator::State TCatalogTextValidator::validate(QString& input, int& pos) const {
+    TRefusingValidator::validate(input, pos);
     if (m_upper) fixup(input);
+    return Acceptable;
+}
+
+QValidator::State TCnpjValidator::validate(QString& input, int&) const {
+    // The mask takes any letter; the number holds only A to Z (upper-cased by the mask) and
+    // digits, and the mask's own characters.
+    for (const QChar c : input)
+        if (c.unicode() >= 0x80) return Invalid;
     return Acceptable;
 }
 
@@ -63,12 +72,15 @@ void TCatalogMemo::keyPressEvent(QKeyEvent* event) {
 bool TCatalogMemo::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
 void TCatalogMemo::insertFromMimeData(const QMimeData* source) {
-    // Line breaks stay (the box has several lines); every other refused character is dropped.
+    // Line breaks stay (the box has several lines); every other refused character is dropped,
+    // and the box says so.
     QString kept;
+    bool removed = false;
     for (const QChar c : source->text()) {
-        if (c == u'\n') kept += c;
-        else if (!isRefusedInField(c)) kept += c;
+        if (c == u'\n' || !isRefusedInField(c)) kept += c;
+        else if (c != u'\r') removed = true;
     }
+
     const int fits = room();
     int count = 0;
     QString out;
@@ -80,6 +92,7 @@ void TCatalogMemo::insertFromMimeData(const QMimeData* source) {
         out += c;
     }
     insertPlainText(out);
+    if (removed) tellCharactersRemoved(this);
 }
 
 }  // namespace catalog

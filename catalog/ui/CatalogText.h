@@ -4,6 +4,8 @@
 #include <QString>
 #include <QValidator>
 
+#include "agenda/ui/KeyFilter.h"
+
 namespace catalog {
 
 // What a catalog field may hold: nothing that would break a line of the file ("|", line breaks
@@ -12,12 +14,14 @@ namespace catalog {
 bool isRefusedInField(QChar c);
 bool isAcceptedFieldText(const QString& text);
 
-// The same rule for line edits and editable combo boxes, typed or pasted; an optional
-// upper-casing of the letters as they are typed (the name field).
-class TCatalogTextValidator : public QValidator {
+// The same rule for line edits and editable combo boxes: a typed refused character has no
+// effect, a paste comes in without them (and the field says so); an optional upper-casing of
+// the letters as they are typed (the name field).
+class TCatalogTextValidator : public TRefusingValidator {
     Q_OBJECT
 public:
-    explicit TCatalogTextValidator(QObject* parent = nullptr) : QValidator(parent) {}
+    explicit TCatalogTextValidator(QObject* parent = nullptr) : TRefusingValidator(parent) {}
+    bool refuses(QChar c) const override { return isRefusedInField(c); }
     void setUpperCase(bool on) { m_upper = on; }
     bool upperCase() const { return m_upper; }
     State validate(QString& input, int& pos) const override;
@@ -25,6 +29,14 @@ public:
 
 private:
     bool m_upper = false;
+};
+
+// The CGC/CNPJ mask's own rule: its letters are A to Z only, never an accented one.
+class TCnpjValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
 };
 
 // The notes box: several lines, joined with nothing between them when stored, at most

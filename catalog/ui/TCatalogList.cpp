@@ -1,5 +1,6 @@
 #include "catalog/ui/TCatalogList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -57,11 +58,14 @@ TCatalogList::TCatalogList(CatalogListProxy* proxy, const QString& objectName, c
     m_details->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_details->setItemDelegate(new NameDelegate(m_details));
     m_details->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The window sorts on a heading's click itself (both lists, the order remembered), so the
+    // view's own sorting stays off; turning it off also makes the headings unclickable and
+    // hides the arrow, which is why both come after it.
+    m_details->setSortingEnabled(false);
     m_details->header()->setSectionsMovable(false);
     m_details->header()->setSectionsClickable(true);
     m_details->header()->setSortIndicatorShown(true);
     m_details->header()->setStretchLastSection(false);
-    m_details->setSortingEnabled(false);
     addWidget(m_details);
 
     m_icons = new QListView(this);
@@ -85,6 +89,19 @@ TCatalogList::TCatalogList(CatalogListProxy* proxy, const QString& objectName, c
                 [this](const QModelIndex& i) { emit activatedEntry(m_proxy->entryIndex(i)); });
         connect(v, &QWidget::customContextMenuRequested, this,
                 [this, v](const QPoint& p) { emit contextMenuAt(v->viewport()->mapToGlobal(p)); });
+        // Shift+F10, the desktops' other key for the pop-up menu, opens it at the current row.
+        auto* menuKey = new QAction(v);
+        menuKey->setObjectName(v->objectName() + QStringLiteral("MenuKey"));
+        menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+        menuKey->setShortcutContext(Qt::WidgetShortcut);
+        v->addAction(menuKey);
+        connect(menuKey, &QAction::triggered, this, [this, v] {
+            const QRect row = v->visualRect(v->currentIndex());
+            const QPoint at = row.isValid() && v->viewport()->rect().intersects(row)
+                                  ? QPoint(row.left() + 8, row.bottom())
+                                  : QPoint(0, 0);
+            emit contextMenuAt(v->viewport()->mapToGlobal(at));
+        });
     }
     setStyle(Style::Details);
 }
@@ -110,7 +127,8 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setGridSize(QSize(180, 22));
-        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize();
+        // Each name within its own cell of the grid, a long one cut with "...".
+        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize(176, 20);
         m_icons->setWordWrap(false);
         m_icons->setUniformItemSizes(true);
         m_icons->setFlow(QListView::LeftToRight);
@@ -120,7 +138,7 @@ void TCatalogList::setStyle(Style style) {
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setGridSize(QSize(220, 22));
-        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize();
+        static_cast<NameDelegate*>(m_iconDelegate)->fixedSize = QSize(216, 20);
         m_icons->setWordWrap(false);
         m_icons->setUniformItemSizes(true);
         m_icons->setFlow(QListView::TopToBottom);

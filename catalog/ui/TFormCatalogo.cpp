@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "catalog/core/MailTo.h"
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogListModel.h"
+#include "widgets/ScreenFit.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
 #include "agenda/ui/SavedStateDot.h"
@@ -64,7 +67,7 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
                              QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_services(services), m_workDir(std::move(workDir)) {
     setObjectName("FormCatalogo");
-    setMinimumSize(560, 400);
+    setMinimumSize(480, 320);
     resize(880, 560);
     m_listFont = QFont(QString::fromStdString(m_cat.fonte), m_cat.tamFonte);
 
@@ -139,7 +142,8 @@ void TFormCatalogo::buildActions() {
     for (QAction* a : {Menu_IconesGrandes, Menu_IconesPequenos, Menu_Lista, Menu_Detalhes}) {
         a->setCheckable(true);
         m_styleGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, style] { setStyle(style); });
+        // Every way of choosing counts: a click, the menu, a screen reader's Toggle on the button.
+        connect(a, &QAction::toggled, this, [this, style](bool on) { if (on) setStyle(style); });
         ++style;
     }
     Menu_Detalhes->setChecked(true);
@@ -278,6 +282,9 @@ void TFormCatalogo::buildCentral() {
 
     for (TCatalogList* list : {ListViewFisica, ListViewJuridica}) {
         connect(list->details()->header(), &QHeaderView::sectionClicked, this,
+                [this, list](int column) { ListViewFisicaColumnClick(list, column); });
+        // The second click of two quick ones comes as a double-click: it is a click all the same.
+        connect(list->details()->header(), &QHeaderView::sectionDoubleClicked, this,
                 [this, list](int column) { ListViewFisicaColumnClick(list, column); });
         connect(list, &TCatalogList::activatedEntry, this, [this] { Menu_AlterarClick(); });
         connect(list, &TCatalogList::contextMenuAt, this, [this](const QPoint& p) { PopupMenu->popup(p); });
@@ -424,6 +431,7 @@ QString TFormCatalogo::menuCheckedText() const {
 void TFormCatalogo::tickChanged() { SetaListviewColumns(); }
 
 void TFormCatalogo::setStyle(int style) {
+    if (!ListViewFisica) return;   // the initial tick, before the lists exist
     const auto s = static_cast<TCatalogList::Style>(style);
     ListViewFisica->setStyle(s);
     ListViewJuridica->setStyle(s);
@@ -432,7 +440,12 @@ void TFormCatalogo::setStyle(int style) {
 void TFormCatalogo::Menu_FontesClick() {
     const auto font = m_services.fonts->chooseFont(m_listFont, u("Fontes"));
     if (!font) return;
+    // The name of the setting stays when the family chosen is the one it resolves to (OK on
+    // the font offered changes nothing).
+    const QString configured = m_listFont.family();
+    const bool sameFamily = font->family() == QFontInfo(m_listFont).family();
     m_listFont = *font;
+    if (sameFamily) m_listFont.setFamily(configured);
     ListViewFisica->applyFont(m_listFont);
     ListViewJuridica->applyFont(m_listFont);
     SalvaIni();
@@ -440,8 +453,47 @@ void TFormCatalogo::Menu_FontesClick() {
 
 void TFormCatalogo::AjustaNumeracao(int removedIndex) {
     // The rows stand on the document's order: removing the entry lowers the IDX of every row
-    // after it by one and leaves the others, in both lists, where they are.
+    // after it by one and leaves the others, in both lists, where they are, as do the current
+    // row and the scrolled position.
+    struct Kept {
+        std::vector<int> order;
+        int current = -1;
+        int top = 0, left = 0, iconsTop = 0, iconsLeft = 0;
+    };
+    std::array<Kept, 2> kept;
+    const std::array<TCatalogList*, 2> lists = {ListViewFisica, ListViewJuridica};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        TCatalogList* list = lists[i];
+        kept[i].order = list->proxy()->shownOrder();
+        kept[i].current = list->details()->currentIndex().row();
+        kept[i].top = list->details()->verticalScrollBar()->value();
+        kept[i].left = list->details()->horizontalScrollBar()->value();
+        kept[i].iconsTop = list->icons()->verticalScrollBar()->value();
+        kept[i].iconsLeft = list->icons()->horizontalScrollBar()->value();
+    }
     m_model->removeEntry(static_cast<std::size_t>(removedIndex));
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        TCatalogList* list = lists[i];
+        std::vector<int> order;
+        order.reserve(kept[i].order.size());
+        int removedAt = -1;
+        for (const int row : kept[i].order) {
+            if (row == removedIndex) removedAt = static_cast<int>(order.size());
+            else order.push_back(row > removedIndex ? row - 1 : row);
+        }
+        list->proxy()->restoreOrder(order);
+        list->details()->header()->setSortIndicator(list->proxy()->sortColumn(), list->proxy()->sortOrder());
+        int current = kept[i].current;
+        if (removedAt >= 0 && current > removedAt) --current;
+        current = std::min(current, list->proxy()->rowCount() - 1);
+        if (current >= 0)
+            list->details()->selectionModel()->setCurrentIndex(list->proxy()->index(current, 0),
+                                                               QItemSelectionModel::NoUpdate);
+        list->details()->verticalScrollBar()->setValue(kept[i].top);
+        list->details()->horizontalScrollBar()->setValue(kept[i].left);
+        list->icons()->verticalScrollBar()->setValue(kept[i].iconsTop);
+        list->icons()->horizontalScrollBar()->setValue(kept[i].iconsLeft);
+    }
 }
 
 void TFormCatalogo::atualizaLinha(int entryIndex) {
@@ -489,6 +541,7 @@ bool TFormCatalogo::anyEditing() const { return ListViewFisica->isEditing() || L
 
 void TFormCatalogo::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    widgets::ScreenFit::fit(this);
     if (!event->spontaneous()) FormShow();
 }
 

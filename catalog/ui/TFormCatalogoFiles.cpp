@@ -213,7 +213,8 @@ void TFormCatalogo::Menu_NovoClick() {
 }
 
 void TFormCatalogo::Menu_AbrirClick() {
-    const QString path = m_services.files->openFile(u("Abrir"), toQString(m_workDir.string()), u(kCatalogFilter));
+    const QString path = m_services.files->openFile(u("Abrir"), toQString(m_workDir.string()), u(kCatalogFilter),
+                                                    QStringLiteral("zc"));
     if (path.isEmpty()) return;
     if (m_doc.modified &&
         m_services.messages->show(MessageKind::Warning, u(kAskSaveChanged), MessageButtons::YesNo) == Answer::Yes &&
@@ -230,7 +231,8 @@ void TFormCatalogo::Menu_AnexarClick() {
                                   u("Deseja adicionar as informações de um catálogo aos dados atuais ?"),
                                   MessageButtons::OkCancel) != Answer::Ok)
         return;
-    const QString path = m_services.files->openFile(u("Anexar"), toQString(m_workDir.string()), u(kCatalogFilter));
+    const QString path = m_services.files->openFile(u("Anexar"), toQString(m_workDir.string()), u(kCatalogFilter),
+                                                    QStringLiteral("zc"));
     if (path.isEmpty()) return;
     m_heldBeforeAppend = HeldBeforeAppend{m_doc.fileName, m_doc.password, m_doc.lastUpdateText, m_doc.fileStamp,
                                           m_doc.modified};

@@ -48,7 +48,7 @@ void TFormCatalogo::buildImports() {
 
 void TFormCatalogo::MenuImportar1Click() {
     const QString path = m_services.files->openFile(u("Importar arquivos o Almanaquia 1.xx"), toQString(m_workDir.string()),
-                                                    u(kOlderCatalogFilter));
+                                                    u(kOlderCatalogFilter), QStringLiteral("ace"));
     if (path.isEmpty()) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::filesystem::path input = path.toStdString();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "agenda/ui/KeyFilter.h"
 #include "catalog/core/CheckDigits.h"
 #include "catalog/ui/CatalogText.h"
+#include "widgets/ScreenFit.h"
 #include "common/DateText.h"
 #include "agenda/ui/UiText.h"
 #include "widgets/TMaskedEdit.h"
@@ -111,7 +113,16 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     setWindowTitle(u(kInsertTitle));
     setModal(true);
 
-    auto* top = new QVBoxLayout(this);
+    // The fields scroll on a small screen; the buttons stay in view under them.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrollDados");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    body->setObjectName("PanelDados");
+    auto* top = new QVBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);
 
     LbTitulo = new QLabel(u("Dados de identificação"), this);
@@ -201,6 +212,7 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     EdCGC->setObjectName("EdCGC");
     EdCGC->setAccessibleName(u("CGC/CNPJ"));
     EdCGC->setInputMask(u(kCnpjMask));
+    EdCGC->setValidator(new TCnpjValidator(EdCGC));
     ButVerificaCGC = button(PanelJuridica, "ButVerificaCGC", "...");
     ButVerificaCGC->setToolTip(u("Verifica CGC/CNPJ"));
     ButVerificaCGC->setAccessibleName(u("Verifica CGC/CNPJ"));
@@ -256,7 +268,9 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     buttons->addWidget(ButOK);
     buttons->addWidget(ButAplicar);
     buttons->addWidget(ButCancela);
-    top->addLayout(buttons);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
 
     connect(ButOK, &QPushButton::clicked, this, &TFormInsCatalogo::ButOKClick);
     connect(ButAplicar, &QPushButton::clicked, this, &TFormInsCatalogo::ButAplicarClick);
@@ -265,11 +279,12 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     connect(ButProximo, &QPushButton::clicked, this, &TFormInsCatalogo::ButProximoClick);
     connect(ButVerificaCPF, &QPushButton::clicked, this, &TFormInsCatalogo::ButVerificaCPFClick);
     connect(ButVerificaCGC, &QPushButton::clicked, this, &TFormInsCatalogo::ButVerificaCGCClick);
-    connect(RBFisica, &QRadioButton::clicked, this, &TFormInsCatalogo::RBFisicaClick);
-    connect(RBJuridica, &QRadioButton::clicked, this, &TFormInsCatalogo::RBJuridicaClick);
+    // Every way of choosing counts: a click, the keyboard, a screen reader's toggle action.
+    connect(RBFisica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBFisicaClick(); });
+    connect(RBJuridica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBJuridicaClick(); });
 
     m_keyFilter = new TFormatKeyFilter(this);
-    setMinimumSize(560, 480);
+    setMinimumSize(400, 300);
     resize(640, 540);
     showCounter(false);
     Limpa();
@@ -416,13 +431,11 @@ void TFormInsCatalogo::Limpa() {
 }
 
 void TFormInsCatalogo::escolheTipo(bool person) {
-    // The address kinds follow only a change of the choice, as a click on the other button.
-    const bool changed = RBFisica->isChecked() != person || RBJuridica->isChecked() == person;
-    RBFisica->setChecked(person);
-    RBJuridica->setChecked(!person);
-    if (!changed) Paineis->setCurrentWidget(person ? PanelFisica : PanelJuridica);
-    else if (person) RBFisicaClick();
-    else RBJuridicaClick();
+    // The address kinds follow only a change of the choice: checking the other button runs
+    // its handler through `toggled`.
+    QRadioButton* chosen = person ? RBFisica : RBJuridica;
+    if (chosen->isChecked()) Paineis->setCurrentWidget(person ? PanelFisica : PanelJuridica);
+    else chosen->setChecked(true);
 }
 
 void TFormInsCatalogo::RBFisicaClick() {
@@ -590,6 +603,7 @@ void TFormInsCatalogo::done(int result) {
 
 void TFormInsCatalogo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    widgets::ScreenFit::fit(this);
     PageControl->setCurrentIndex(0);
     EditNomeRz->setFocus();
 }

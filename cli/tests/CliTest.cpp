@@ -245,7 +245,9 @@ TEST_F(Cli, ProtectedFileNeedsItsPassword) {
         int status;
     } cases[] = {
         {{"agenda", "list", "segredo.za", "--password-stdin"}, "ABC\n", 0},
-        {{"agenda", "list", "segredo.za", "--password-stdin"}, "abc\n", 1},
+        // Taken as the windows' prompt takes it: letters in capitals.
+        {{"agenda", "list", "segredo.za", "--password-stdin"}, "abc\n", 0},
+        {{"agenda", "list", "segredo.za", "--password-stdin"}, "abd\n", 1},
         {{"agenda", "list", "segredo.za", "--password-stdin"}, "", 1},
         {{"agenda", "list", "segredo.za"}, "ABC\n", 1},  // no terminal, and stdin not offered
         {{"agenda", "export-ics", "segredo.za", "s.ics", "--password-stdin"}, "ABCD\n", 1},
@@ -261,9 +263,24 @@ TEST_F(Cli, ProtectedFileNeedsItsPassword) {
             EXPECT_FALSE(r.err.empty());
         }
     }
-    EXPECT_EQ(run({"agenda", "list", "segredo.za", "--password-stdin"}, "abc\n").err, wrong);
+    EXPECT_EQ(run({"agenda", "list", "segredo.za", "--password-stdin"}, "abd\n").err, wrong);
     EXPECT_NE(run({"agenda", "list", "segredo.za"}).err.find("--password-stdin"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "s.ics"));
+}
+
+// The same keys open a file here and in the windows: letters become capitals (accented ones
+// too), and what goes past the field's 10 characters is left out.
+TEST_F(Cli, PasswordTakenAsTheWindowsPromptTakesIt) {
+    agendaFile("acao.za", {{at("03/01/2027 09:30:00"), "Reunião", 8}}, "AÇÃOSENHA1");
+    const struct {
+        const char* input;
+        int status;
+    } cases[] = {{"açãosenha1\n", 0}, {"AçÃoSeNhA1\r\n", 0}, {"açãosenha1 e mais\n", 0}, {"acaosenha1\n", 1},
+                 {"açãosenha\n", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(run({"agenda", "list", "acao.za", "--password-stdin"}, c.input).status, c.status);
+    }
 }
 
 // On a terminal the password is asked there, and what is typed is not shown.

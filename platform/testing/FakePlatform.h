@@ -50,13 +50,16 @@ class FakeFiles : public FileChooser {
 public:
     std::deque<QString> script;
     QStringList asked;
-    QStringList places;   // the folder (or proposed file) each chooser was opened on
-    QString openFile(const QString& caption, const QString& place, const QString&) override {
+    QStringList places;     // the folder (or proposed file) each chooser was opened on
+    QStringList suffixes;   // the default suffix of each file chooser asked, in order
+    QString openFile(const QString& caption, const QString& place, const QString&, const QString& suffix) override {
         places << place;
+        suffixes << suffix;
         return next(caption);
     }
-    QString saveFile(const QString& caption, const QString& place, const QString&, const QString&) override {
+    QString saveFile(const QString& caption, const QString& place, const QString&, const QString& suffix) override {
         places << place;
+        suffixes << suffix;
         return next(caption);
     }
     QString directory(const QString& caption, const QString& place) override {

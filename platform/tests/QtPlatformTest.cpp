@@ -1,6 +1,10 @@
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -16,7 +20,7 @@ using namespace platform;
 
 namespace {
 
-// Runs `look` on the dialog the next call opens, then closes that dialog.
+// Runs `look` on the dialog the next call opens, then cancels that dialog.
 void whenADialogOpens(std::function<void(QWidget*)> look) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, look] {
@@ -25,7 +29,8 @@ void whenADialogOpens(std::function<void(QWidget*)> look) {
         poll->stop();
         poll->deleteLater();
         look(dialog);
-        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+        // Unless `look` answered it already.
+        if (auto* d = qobject_cast<QDialog*>(dialog); d && d->isVisible()) d->reject();
     });
     poll->start(10);
 }
@@ -44,15 +49,13 @@ class QtPlatformTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        // The fault only shows where the system's own locale is another one.
-        if (QLocale::system().name() == QStringLiteral("pt_BR")) QSKIP("the system locale is Brazilian already");
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     // The columns Qt fills from the system locale and from an untranslated text read as a
     // Brazilian user expects them, whatever the machine's language.
     void fileListIsPortugueseOnAnotherLocale() {
+        // The fault only shows where the system's own locale is another one.
+        if (QLocale::system().name() == QStringLiteral("pt_BR")) QSKIP("the system locale is Brazilian already");
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Contas")));
         QFile file(dir.filePath(QStringLiteral("Casa.za")));
@@ -77,6 +80,139 @@ private slots:
         QCOMPARE(textAt(*shown, folder, QStringLiteral("Casa.za"), 3), QStringLiteral("24/12/2026 14:54"));
         QCOMPARE(textAt(*shown, folder, QStringLiteral("Casa.za"), 1), QStringLiteral("1,50 KiB"));
         QCOMPARE(textAt(*shown, folder, QStringLiteral("Contas"), 1), QString());
+    }
+
+    // Every kind of question through the real message box: the buttons it shows, and the
+    // answer each of them (and Escape) gives back to the window that asked.
+    void everyQuestionKindAnswersWithTheButtonPressed_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("press");   // a standard button, or NoButton for Escape
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("icon");
+        using B = QMessageBox::StandardButton;
+        const int ok = int(MessageButtons::Ok), okCancel = int(MessageButtons::OkCancel),
+                  yesNo = int(MessageButtons::YesNo), yesNoCancel = int(MessageButtons::YesNoCancel);
+        const int warning = int(MessageKind::Warning), error = int(MessageKind::Error),
+                  info = int(MessageKind::Information), question = int(MessageKind::Confirmation);
+        QTest::newRow("warning, OK") << warning << ok << int(B::Ok) << int(Answer::Ok) << int(QMessageBox::Warning);
+        QTest::newRow("error, OK") << error << ok << int(B::Ok) << int(Answer::Ok) << int(QMessageBox::Critical);
+        QTest::newRow("information, Escape") << info << ok << int(B::NoButton) << int(Answer::Ok)
+                                             << int(QMessageBox::Information);
+        QTest::newRow("OK/Cancel answered OK") << question << okCancel << int(B::Ok) << int(Answer::Ok)
+                                               << int(QMessageBox::Question);
+        QTest::newRow("OK/Cancel answered Cancel") << question << okCancel << int(B::Cancel) << int(Answer::Cancel)
+                                                   << int(QMessageBox::Question);
+        QTest::newRow("OK/Cancel, Escape") << question << okCancel << int(B::NoButton) << int(Answer::Cancel)
+                                           << int(QMessageBox::Question);
+        QTest::newRow("Yes/No answered Yes") << question << yesNo << int(B::Yes) << int(Answer::Yes)
+                                             << int(QMessageBox::Question);
+        QTest::newRow("Yes/No answered No") << warning << yesNo << int(B::No) << int(Answer::No)
+                                            << int(QMessageBox::Warning);
+        QTest::newRow("Yes/No, Escape") << question << yesNo << int(B::NoButton) << int(Answer::No)
+                                        << int(QMessageBox::Question);
+        QTest::newRow("Yes/No/Cancel answered Yes") << question << yesNoCancel << int(B::Yes) << int(Answer::Yes)
+                                                    << int(QMessageBox::Question);
+        QTest::newRow("Yes/No/Cancel answered No") << question << yesNoCancel << int(B::No) << int(Answer::No)
+                                                   << int(QMessageBox::Question);
+        QTest::newRow("Yes/No/Cancel answered Cancel") << question << yesNoCancel << int(B::Cancel)
+                                                       << int(Answer::Cancel) << int(QMessageBox::Question);
+        QTest::newRow("Yes/No/Cancel, Escape") << question << yesNoCancel << int(B::NoButton) << int(Answer::Cancel)
+                                               << int(QMessageBox::Question);
+    }
+    void everyQuestionKindAnswersWithTheButtonPressed() {
+        QFETCH(int, kind);
+        QFETCH(int, buttons);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        QFETCH(int, icon);
+        QMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtPlatform desktop;
+        desktop.setFallbackParent(&window);
+
+        const QMap<int, QMessageBox::StandardButtons> offered = {
+            {int(MessageButtons::Ok), QMessageBox::Ok},
+            {int(MessageButtons::OkCancel), QMessageBox::Ok | QMessageBox::Cancel},
+            {int(MessageButtons::YesNo), QMessageBox::Yes | QMessageBox::No},
+            {int(MessageButtons::YesNoCancel), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel}};
+        QString seenText;
+        QMessageBox::StandardButtons seenButtons;
+        int seenIcon = -1;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            seenText = box->text();
+            seenButtons = box->standardButtons();
+            seenIcon = int(box->icon());
+            // Pressed as the user does: a click on the button, or Escape on the box.
+            if (press == int(QMessageBox::NoButton)) QTest::keyClick(box, Qt::Key_Escape);
+            else QTest::mouseClick(box->button(QMessageBox::StandardButton(press)), Qt::LeftButton);
+        });
+        poll->start(10);
+
+        const Answer got = desktop.services().messages->show(MessageKind(kind), QStringLiteral("Confirma ?"),
+                                                             MessageButtons(buttons));
+        QCOMPARE(seenText, QStringLiteral("Confirma ?"));
+        QCOMPARE(seenButtons, offered.value(buttons));
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(int(got), answer);
+    }
+
+    // The font dialog starts on the font it is given, also when that is a name the desktop
+    // substitutes ("Comic Sans Ms", the lists' default), and OK on it gives the same font back.
+    void fontDialogStartsOnTheFontGiven_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("size");
+        QTest::newRow("a substituted name") << QStringLiteral("Comic Sans Ms") << 10;
+        QTest::newRow("a family of its own") << QStringLiteral("DejaVu Sans") << 12;
+    }
+    void fontDialogStartsOnTheFontGiven() {
+        QFETCH(QString, family);
+        QFETCH(int, size);
+        const QFont given(family, size);
+        const QFontInfo resolved(given);
+        QtFontChooser chooser;
+        QFont shown;
+        whenADialogOpens([&](QWidget* d) {
+            auto* dialog = qobject_cast<QFontDialog*>(d);
+            QVERIFY(dialog);
+            shown = dialog->currentFont();
+            dialog->accept();
+        });
+        const auto chosen = chooser.chooseFont(given, QStringLiteral("Fontes"));
+        QCOMPARE(shown.family(), resolved.family());
+        QCOMPARE(shown.pointSize(), size);
+        QVERIFY(!shown.italic());
+        QCOMPARE(shown.weight(), QFont::Normal);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->family(), resolved.family());
+        QCOMPARE(chosen->pointSize(), size);
+        QVERIFY(!chosen->italic());
+        QCOMPARE(chosen->weight(), QFont::Normal);
+    }
+
+    // A name typed bare into the open chooser takes the suffix of the files it looks for.
+    void openChooserAddsTheDefaultSuffixToATypedName() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("velho.zc")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QtFileChooser chooser;
+        whenADialogOpens([&](QWidget* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("velho"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString chosen = chooser.openFile(QStringLiteral("Abrir"), dir.path(),
+                                                QStringLiteral("Arquivos de Catálogo 2 (*.zc)"), QStringLiteral("zc"));
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("velho.zc"));
     }
 
     // A dialog opens over the window that asked for it: a modal dialog first, then the window

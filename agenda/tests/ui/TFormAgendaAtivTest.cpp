@@ -142,10 +142,10 @@ private slots:
         typeText(dialog->Edit, QString::fromUtf8("Ação €"));
         typeText(dialog->Edit, QString::fromUtf8("Ω中"));
         QCOMPARE(dialog->Edit->text(), QString::fromUtf8("Ação €"));
-        // A paste goes through the same check.
+        // A paste comes in without what the file cannot hold.
         dialog->Edit->clear();
-        dialog->Edit->insert(QString::fromUtf8("x[y"));
-        QVERIFY(dialog->Edit->text().isEmpty());
+        dialog->Edit->insert(QString::fromUtf8("x[y\nΩz"));
+        QCOMPARE(dialog->Edit->text(), QString::fromUtf8("xyz"));
         dialog->hide();
     }
 

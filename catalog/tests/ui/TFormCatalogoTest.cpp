@@ -1,15 +1,23 @@
+#include <QAccessible>
 #include <QAction>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include "CatalogTestFixture.h"
 #include "agenda/core/IniFile.h"
 #include "agenda/ui/TFormTrocaSenha.h"
 #include "archive/core/Archive.h"
+#include "platform/QtPlatform.h"
 
 using namespace fixture;
 using catalog::Nome;
@@ -19,6 +27,16 @@ using platform::MessageKind;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+// A click on a column heading, as the mouse gives it, after bringing the heading into view.
+void clickHeading(catalog::TCatalogList* list, int column) {
+    QTreeView* view = list->details();
+    view->scrollTo(view->model()->index(0, column));
+    QHeaderView* header = view->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QVERIFY(header->rect().contains(at));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
 
 std::string iniValue(const Harness& h, const char* key) {
     auto ini = agenda::IniFile::load(h.path("Roruza.ini"));
@@ -36,6 +54,10 @@ private slots:
     void columnTicksFromTheSetting();
     void tickingAColumnShowsItOnlyWhereItBelongs();
     void viewStylesAndFont();
+    void fontDialogStartsOnTheListsFont();
+    void windowsFitTheScreenAndNamesTheirCells();
+    void viewStylesFollowTheAccessibilityToggle();
+    void shiftF10OpensThePopupMenu();
     void headerClicksSortBothListsAndAreRemembered();
     void novoAsksWhenNamedOrModified_data();
     void novoAsksWhenNamedOrModified();
@@ -161,6 +183,108 @@ void TFormCatalogoTest::viewStylesAndFont() {
     QCOMPARE(iniValue(h, "FONTE"), std::string("DejaVu Serif"));
 }
 
+// "Fontes ..." through the real font dialog: it starts on the lists' font, the default name
+// included, and OK without a change leaves the setting as it was.
+void TFormCatalogoTest::fontDialogStartsOnTheListsFont() {
+    Harness h;
+    h.writeIni("FONTE=Comic Sans Ms\r\nTAM_FONTE=11\r\n");
+    platform::QtFontChooser realFonts;
+    platform::Platform services = h.fake.services();
+    services.fonts = &realFonts;
+    h.form = std::make_unique<catalog::TFormCatalogo>(h.doc, services, h.work());
+    auto& w = h.show();
+    QFont shown;
+    auto* poll = new QTimer(&w);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        shown = dialog->currentFont();
+        dialog->accept();
+    });
+    poll->start(10);
+    w.Menu_Fontes->trigger();
+    QCOMPARE(shown.family(), QFontInfo(QFont(u("Comic Sans Ms"))).family());
+    QCOMPARE(shown.pointSize(), 11);
+    QVERIFY(!shown.italic());
+    QCOMPARE(iniValue(h, "FONTE"), std::string("Comic Sans Ms"));
+    QCOMPARE(iniValue(h, "TAM_FONTE"), std::string("11"));
+    QCOMPARE(w.ListViewFisica->details()->font().pointSize(), 11);
+    QVERIFY(!w.ListViewFisica->details()->font().italic());
+}
+
+// The window opens inside the screen (the offscreen screen is 800x600), and so does the entry
+// window; in small icons a long name stays within its cell.
+void TFormCatalogoTest::windowsFitTheScreenAndNamesTheirCells() {
+    Harness h;
+    h.writeCatalog(h.path("c.zc"), {person(std::string(50, 'M')), person("ANA")});
+    h.writeIni("CATALOGO_DEFAULT=c.zc\r\n");
+    auto& w = h.show();
+    const QRect room = w.screen()->availableGeometry();
+    QVERIFY2(room.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x())
+                                                                .arg(w.frameGeometry().y()).arg(w.frameGeometry().width())
+                                                                .arg(w.frameGeometry().height())));
+    catalog::TFormInsCatalogo* ins = w.formInsCatalogo();
+    QRect entryWindow;
+    w.execInsDialog = [&](catalog::TFormInsCatalogo& d) {
+        d.show();
+        entryWindow = d.frameGeometry();
+        d.reject();
+    };
+    w.Menu_Inserir->trigger();
+    QVERIFY(ins);
+    QVERIFY(room.contains(entryWindow));
+
+    w.Menu_IconesPequenos->trigger();
+    QListView* icons = w.ListViewFisica->icons();
+    QCoreApplication::processEvents();
+    const QModelIndex longName = icons->model()->index(1, 0);   // after "ANA"
+    QCOMPARE(longName.data().toString(), QString(50, u'M'));
+    QVERIFY(icons->visualRect(longName).width() <= icons->gridSize().width());
+    QVERIFY(!icons->visualRect(longName).intersects(icons->visualRect(icons->model()->index(0, 0))));
+}
+
+// The view-style buttons follow a screen reader's Toggle as they follow a click.
+void TFormCatalogoTest::viewStylesFollowTheAccessibilityToggle() {
+    Harness h;
+    auto& w = h.show();
+    const auto toggle = [&](QAction* a) {
+        QWidget* button = w.ToolBar->widgetForAction(a);
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(acc && acc->actionInterface());
+        acc->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(w.Menu_IconesPequenos);
+    QVERIFY(w.Menu_IconesPequenos->isChecked());
+    QVERIFY(!w.Menu_Detalhes->isChecked());
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::SmallIcons);
+    QCOMPARE(w.ListViewJuridica->currentWidget(), w.ListViewJuridica->icons());
+    toggle(w.Menu_Detalhes);
+    QCOMPARE(w.ListViewFisica->style(), catalog::TCatalogList::Style::Details);
+    QCOMPARE(w.ListViewFisica->currentWidget(), w.ListViewFisica->details());
+}
+
+// Shift+F10 opens the lists' pop-up menu, in the details and in the icon views.
+void TFormCatalogoTest::shiftF10OpensThePopupMenu() {
+    Harness h;
+    h.writeCatalog(h.path("c.zc"), {person("ANA"), person("BIA")});
+    h.writeIni("CATALOGO_DEFAULT=c.zc\r\n");
+    auto& w = h.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (QAction* style : {w.Menu_Detalhes, w.Menu_IconesGrandes}) {
+        style->trigger();
+        QAbstractItemView* view = w.ListViewFisica->currentView();
+        view->setFocus();
+        w.ListViewFisica->selectEntry(1);
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(w.PopupMenu->isVisible());
+        // Beside the current row, inside the list.
+        const QRect row = view->visualRect(view->currentIndex());
+        QCOMPARE(w.PopupMenu->pos(), view->viewport()->mapToGlobal(QPoint(row.left() + 8, row.bottom())));
+        w.PopupMenu->hide();
+    }
+}
+
 void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
     Harness h;
     h.writeCatalog(h.path("c.zc"), {person("bia", "0", "Zona"), person("Ana", "0", "Ália"), person("CAIO", "1", "alvorada"),
@@ -171,18 +295,29 @@ void TFormCatalogoTest::headerClicksSortBothListsAndAreRemembered() {
     QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"Ana", "bia", "CAIO"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList({"a sa", "Z LTDA"}));
     auto* header = w.ListViewFisica->details()->header();
+    QVERIFY(header->sectionsClickable());
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 0);
     const int cidade = catalog::Cidade_P;
-    emit header->sectionClicked(cidade);
+    clickHeading(w.ListViewFisica, cidade);
     // "Á" comes after every capital A to Z.
     QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"alvorada", "Zona", "Ália"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, cidade), QStringList({"Arroio", "Bagé"}));
-    w.ListViewFisicaColumnClick(w.ListViewFisica, cidade);
+    QCOMPARE(header->sortIndicatorSection(), cidade);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(iniValue(h, "PFISICA_SORTCOL"), std::to_string(cidade));
+    QCOMPARE(iniValue(h, "PFISICA_CRESCENTE"), std::string("1"));
+    clickHeading(w.ListViewFisica, cidade);
     QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"Ália", "Zona", "alvorada"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(w.ListViewJuridica->details()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(iniValue(h, "PFISICA_SORTCOL"), std::to_string(cidade));
     QCOMPARE(iniValue(h, "PFISICA_CRESCENTE"), std::string("0"));
     QCOMPARE(iniValue(h, "PJURIDICA_SORTCOL"), std::string("<missing>"));
     // The next rebuild takes each list's own stored order.
-    w.ListViewFisicaColumnClick(w.ListViewJuridica, catalog::kIdxColumn);
+    w.PageControl->setCurrentWidget(w.ListViewJuridica);
+    clickHeading(w.ListViewJuridica, catalog::kIdxColumn);
+    QCOMPARE(iniValue(h, "PJURIDICA_SORTCOL"), std::to_string(catalog::kIdxColumn));
     w.ExibeDados();
     QCOMPARE(Harness::column(w.ListViewFisica, cidade), QStringList({"Ália", "Zona", "alvorada"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, catalog::kIdxColumn), QStringList({"3", "4"}));
@@ -276,6 +411,10 @@ void TFormCatalogoTest::anexarAppendsWithTheNextIndexes() {
     QCOMPARE(w.document().password, std::string("SENHA"));
     QVERIFY(w.ImgChave->isVisibleTo(&w));
     QCOMPARE(h.fake.passwords.captions, QStringList{u("Senha para o Arquivo de Catálogo")});
+    // Both choosers of a catalog give a bare typed name the catalog's suffix.
+    w.Menu_Abrir->trigger();
+    QCOMPARE(h.fake.files.asked, QStringList({u("Anexar"), u("Abrir")}));
+    QCOMPARE(h.fake.files.suffixes, QStringList({u("zc"), u("zc")}));
 }
 
 void TFormCatalogoTest::removingRenumbersTheRowsAfterIt() {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -7,9 +8,11 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QtTest>
 
 #include "CatalogTestFixture.h"
+#include "agenda/ui/KeyFilter.h"
 #include "catalog/ui/CatalogText.h"
 
 using namespace fixture;
@@ -37,6 +40,8 @@ struct Window {
         ins = w->formInsCatalogo();
         w->execInsDialog = [this](TFormInsCatalogo& d) {
             d.show();
+            // Focus and the notes beside a field follow the active window, as on a desktop.
+            QVERIFY(QTest::qWaitForWindowActive(&d));
             if (whileOpen) whileOpen(d);
             if (d.isVisible()) d.reject();
         };
@@ -62,6 +67,10 @@ private slots:
     void checkButtons_data();
     void checkButtons();
     void refusedCharactersNeverGetIn();
+    void pastesComeInWithoutRefusedCharacters_data();
+    void pastesComeInWithoutRefusedCharacters();
+    void kindFollowsTheAccessibilityToggle();
+    void cnpjTakesOnlyLettersAToZAndDigits();
     void upperCaseFollowsTheSetting();
 };
 
@@ -272,22 +281,26 @@ void TFormInsCatalogoTest::refusedCharactersNeverGetIn() {
         QCOMPARE(d.EditNomeRz->text(), u("ABCDEFG"));
         typeInto(d.EditNomeRz, u("Ç"));
         QCOMPARE(d.EditNomeRz->text(), u("ABCDEFGÇ"));
-        // Pasted text goes through the same rule: a text holding "|" is refused whole.
-        QApplication::clipboard()->setText(u("x|y"));
+        // A paste from the field's context menu goes through the same rule.
+        QApplication::clipboard()->setText(u("x|y;z"));
         d.P.EdEnder->setFocus();
         d.P.EdEnder->paste();
-        QVERIFY(d.P.EdEnder->text().isEmpty());
-        QApplication::clipboard()->setText(u("Rua 1"));
-        d.P.EdEnder->paste();
-        QCOMPARE(d.P.EdEnder->text(), u("Rua 1"));
-        // The notes keep their lines, joined with nothing between them, and refuse the rest.
+        QCOMPARE(d.P.EdEnder->text(), u("xyz"));
+        // The notes keep their lines, joined with nothing between them, and refuse the rest;
+        // typing says nothing.
         d.PageControl->setCurrentIndex(2);
+        // The offscreen platform hands activation back to the first window when a note closes.
+        d.activateWindow();
+        QTRY_VERIFY(d.isActiveWindow());
         d.Memo->setFocus();
         QTest::keyClicks(d.Memo, "um;|");
         QTest::keyClick(d.Memo, Qt::Key_Return);
+        QVERIFY(!QToolTip::isVisible());
         QApplication::clipboard()->setText(u("dois|\ntrês"));
         d.Memo->paste();
         QCOMPARE(d.Memo->joinedText(), u("umdoistrês"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), u(kCharactersRemovedNotice));
         d.ButOK->click();
     };
     t.w->Menu_Inserir->trigger();
@@ -295,6 +308,100 @@ void TFormInsCatalogoTest::refusedCharactersNeverGetIn() {
     QVERIFY(!isAcceptedFieldText(u("a\tb")));
     QVERIFY(!isAcceptedFieldText(u("\u4E2D")));
     QVERIFY(isAcceptedFieldText(u("Açaí € 10")));
+}
+
+void TFormInsCatalogoTest::pastesComeInWithoutRefusedCharacters_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");   // typed first, the paste goes at the end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("bar") << "P_EdEnder" << "" << "x|y" << "xy" << true;
+    QTest::newRow("braces, brackets, semicolon") << "EdDeOnde" << "a" << "{b}[c];d" << "abcd" << true;
+    QTest::newRow("line breaks of another program") << "P_EdCid" << "" << "Porto\r\nAlegre\n" << "PortoAlegre"
+                                                    << true;
+    QTest::newRow("what Windows-1252 cannot hold") << "EDContato1" << "" << u("Zoë Ω 中") << u("Zoë  ") << true;
+    QTest::newRow("an editable list's field") << "P_ComboRua" << "" << "Av.;" << "Av." << true;
+    QTest::newRow("a clean text says nothing") << "P_EdEnder" << "Rua " << u("São João, 10") << u("Rua São João, 10")
+                                               << false;
+}
+
+// A paste into a one-line field takes what the field can hold and says, once, what it left out.
+void TFormInsCatalogoTest::pastesComeInWithoutRefusedCharacters() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(bool, told);
+    Window t(false);
+    QString got;
+    t.whileOpen = [&](TFormInsCatalogo& d) {
+        QWidget* target = d.findChild<QWidget*>(field);
+        QVERIFY(target);
+        if (d.PanelJuridica->isAncestorOf(target)) d.RBJuridica->click();
+        auto* combo = qobject_cast<QComboBox*>(target);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(target);
+        QVERIFY(edit);
+        QToolTip::hideText();
+        d.activateWindow();
+        QTRY_VERIFY(d.isActiveWindow());
+        edit->setFocus();
+        typeInto(edit, before);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        got = edit->text();
+        QTRY_COMPARE(QToolTip::isVisible(), told);
+        if (told) QCOMPARE(QToolTip::text(), u(kCharactersRemovedNotice));
+        // The paste is one edit: undo takes it back whole and leaves what was typed.
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), before);
+    };
+    t.w->Menu_Inserir->trigger();
+    QCOMPARE(got, after);
+}
+
+// A screen reader's Toggle action sets the kind as a click does: panel and address kinds follow.
+void TFormInsCatalogoTest::kindFollowsTheAccessibilityToggle() {
+    Window t(false);
+    t.whileOpen = [&](TFormInsCatalogo& d) {
+        const auto toggle = [](QRadioButton* r) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(r);
+            QVERIFY(a && a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        QCOMPARE(d.Paineis->currentWidget(), d.PanelFisica);
+        toggle(d.RBJuridica);
+        QVERIFY(d.RBJuridica->isChecked());
+        QVERIFY(!d.RBFisica->isChecked());
+        QCOMPARE(d.Paineis->currentWidget(), d.PanelJuridica);
+        QVERIFY(d.P.RBCom->isChecked());
+        QVERIFY(d.S.RBResid->isChecked());
+        toggle(d.RBFisica);
+        QCOMPARE(d.Paineis->currentWidget(), d.PanelFisica);
+        QVERIFY(d.P.RBResid->isChecked());
+        QVERIFY(d.S.RBCom->isChecked());
+        toggle(d.RBJuridica);
+        d.EdFantasia->setText(u("ACME"));
+        d.ButOK->click();
+    };
+    t.w->Menu_Inserir->trigger();
+    QCOMPARE(t.w->document().entries.at(0)[FisicaJuridica], std::string("0"));
+    QCOMPARE(t.w->document().entries.at(0)[ResidCom_P], std::string("1"));
+}
+
+void TFormInsCatalogoTest::cnpjTakesOnlyLettersAToZAndDigits() {
+    Window t(false);
+    t.whileOpen = [&](TFormInsCatalogo& d) {
+        d.RBJuridica->click();
+        d.EdCGC->setFocus();
+        d.EdCGC->home(false);
+        typeInto(d.EdCGC, u("1ÇÃ2áb3éa"));
+        QCOMPARE(TFormInsCatalogo::maskedValue(d.EdCGC), u("12B3A"));
+        d.ButOK->click();
+    };
+    t.w->Menu_Inserir->trigger();
+    QCOMPARE(t.w->document().entries.at(0)[CGC], std::string("12B3A"));
 }
 
 void TFormInsCatalogoTest::upperCaseFollowsTheSetting() {
