@@ -10,7 +10,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "archive/core/Archive.h"
+#include "app/core/LibraryArchive.h"
 #include "common/DateText.h"
 #include "resources/Icons.h"
 
@@ -169,23 +169,16 @@ bool TFormInicio::AbreBiblioteca() {
     // From here on the folder holds what this run unpacked (a failed extraction may have
     // written part of it): exit removes it. Anything else of that name is not ours.
     m_libraryUnpacked = fs::is_directory(fs::symlink_status(libraryDir, ec));
-    try {
-        m_libraryFiles.clear();
-        std::vector<std::string> names;
-        for (const archive::ZipEntry& entry : archive::List(archivePath)) {
-            const std::string bare = entry.bareName();
-            if (bare.empty()) continue;  // a folder entry holds no file
-            names.push_back(bare);
-            m_libraryFiles << QString::fromStdString(bare);
-        }
-        if (!names.empty()) archive::Extract(archivePath, libraryDir, names);
-    } catch (const archive::ArchiveError& e) {
-        const QString text = e.reported()
-            ? QString::fromStdString(e.what())
+    m_libraryFiles.clear();
+    const auto unpacked = app::unpackLibrary(archivePath, libraryDir);
+    if (!unpacked) {
+        const QString text = !unpacked.error().message.empty()
+            ? QString::fromStdString(unpacked.error().message)
             : QStringLiteral("Não foi possível montar os arquivos de imagens e configuração da Roruza.");
         m_services.messages->show(platform::MessageKind::Warning, text, platform::MessageButtons::Ok);
         return false;
     }
+    for (const std::string& name : *unpacked) m_libraryFiles << QString::fromStdString(name);
     return true;
 }
 
