@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QScrollBar>
 
-#include "reports/core/GridSort.h"
+#include "common/GridSort.h"
 
 namespace widgets {
 
@@ -130,7 +130,7 @@ void TSortGrid::SortByColumn(int column, bool descending) {
     cells.reserve(m_model.rows().size());
     for (const auto& r : m_model.rows())
         cells.push_back(static_cast<std::size_t>(column) < r.size() ? r[static_cast<std::size_t>(column)] : std::string());
-    const auto order = reports::sortedRowOrder(cells, reports::detectCellType(cells), descending);
+    const auto order = common::sortedRowOrder(cells, common::detectCellType(cells), descending);
     const int cursor = cursorRow();
     const int cursorColumn = currentIndex().isValid() ? currentIndex().column() : 1;
     m_model.reorder(order);

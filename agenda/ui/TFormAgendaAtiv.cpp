@@ -12,8 +12,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "agenda/ui/KeyFilter.h"
-#include "agenda/ui/PriorityButtons.h"
+#include "widgets/KeyFilter.h"
+#include "widgets/PriorityButtons.h"
 #include "platform/MessageService.h"
 #include "resources/Icons.h"
 #include "widgets/ScreenFit.h"

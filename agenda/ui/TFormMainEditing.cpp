@@ -12,10 +12,10 @@
 #include <QStyledItemDelegate>
 
 #include "agenda/core/RoruzaViews.h"
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 #include "common/DateText.h"
 #include "resources/Icons.h"
 

@@ -9,15 +9,15 @@
 #include <QTreeWidget>
 
 #include "agenda/core/ConflictCopy.h"
-#include "agenda/ui/ConflictCopyNotice.h"
+#include "widgets/ConflictCopyNotice.h"
 #include "agenda/core/RoruzaStorage.h"
 #include "common/DateText.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
-#include "agenda/ui/UiText.h"
-#include "agenda/ui/TFormSenha.h"
+#include "widgets/UiText.h"
+#include "widgets/TFormSenha.h"
 #include <QPushButton>
-#include "agenda/ui/TFormTrocaSenha.h"
+#include "widgets/TFormTrocaSenha.h"
 #include "agenda/ui/TLegendPanel.h"
 
 using platform::Answer;

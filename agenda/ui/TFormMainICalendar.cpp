@@ -7,7 +7,7 @@
 #include "agenda/ui/TFormExportaIcs.h"
 #include "agenda/ui/TFormImportaIcs.h"
 #include "agenda/ui/TFormMain.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 #include "common/FileBytes.h"
 #include "interchange/core/ICalendar.h"
 

@@ -14,7 +14,7 @@
 #include "agenda/core/RoruzaViews.h"
 #include "agenda/ui/TFormAgendaAtiv.h"
 #include "agenda/ui/TFormMain.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 #include "agenda/ui/TLegendPanel.h"
 #include "common/DateText.h"
 #include "moon/ui/TMoon.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "resources/Icons.h"
 #include "widgets/TDragMover.h"
 

@@ -6,7 +6,7 @@
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogText.h"
 #include "common/Cp1252.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 
 namespace catalog {
 

@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "common/Cp1252.h"
 
 namespace catalog {

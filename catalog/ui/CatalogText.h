@@ -4,7 +4,7 @@
 #include <QString>
 #include <QValidator>
 
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 
 namespace catalog {
 

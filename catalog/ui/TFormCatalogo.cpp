@@ -22,14 +22,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "catalog/core/MailTo.h"
 #include "catalog/ui/CatalogIcons.h"
 #include "catalog/ui/CatalogListModel.h"
 #include "widgets/ScreenFit.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormInsCatalogo.h"
-#include "agenda/ui/SavedStateDot.h"
+#include "widgets/SavedStateDot.h"
 #include "resources/Icons.h"
 #include "widgets/MakeCommand.h"
 #include "widgets/TDragMover.h"

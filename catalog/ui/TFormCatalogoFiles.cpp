@@ -7,15 +7,15 @@
 #include <QTimer>
 #include <utility>
 
-#include "agenda/ui/ConflictCopyNotice.h"
-#include "agenda/ui/TFormSenha.h"
-#include "agenda/ui/TFormTrocaSenha.h"
+#include "widgets/ConflictCopyNotice.h"
+#include "widgets/TFormSenha.h"
+#include "widgets/TFormTrocaSenha.h"
 #include "catalog/core/CatalogConflictCopy.h"
 #include "catalog/core/CatalogStorage.h"
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/TCatalogList.h"
 #include "catalog/ui/TFormCatalogo.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 
 namespace catalog {
 

@@ -9,7 +9,7 @@
 #include "common/FileBytes.h"
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/VCard.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 
 using platform::Answer;
 using platform::MessageButtons;

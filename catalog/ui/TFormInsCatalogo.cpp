@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 
 #include "agenda/core/RoruzaSettings.h"
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "catalog/core/CheckDigits.h"
 #include "catalog/ui/CatalogText.h"
 #include "widgets/ScreenFit.h"
 #include "common/DateText.h"
-#include "agenda/ui/UiText.h"
+#include "widgets/UiText.h"
 #include "widgets/TMaskedEdit.h"
 
 namespace catalog {

@@ -1,13 +1,13 @@
 #include "reports/core/ActivityGrid.h"
 
 #include "common/DateText.h"
-#include "reports/core/LetterCase.h"
+#include "common/LetterCase.h"
 
 namespace reports {
 
 LabelTable Prioridades(const agenda::Legend& legend) {
     LabelTable t;
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = upperCaseAscii(legend[i].Rotulo);
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = common::upperCaseAscii(legend[i].Rotulo);
     return t;
 }
 

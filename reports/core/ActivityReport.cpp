@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/DateText.h"
-#include "reports/core/LetterCase.h"
+#include "common/LetterCase.h"
 
 namespace reports {
 
@@ -19,7 +19,7 @@ std::vector<std::string> FiltraDadosAgenda(const agenda::RoruzaDocument& doc,
     const common::Moment first = common::datePart(options.startDay);
     const common::Moment last = common::datePart(options.finalDay);
     const std::string needle =
-        options.ignoreCase ? upperCaseLetters(options.searchText) : options.searchText;
+        options.ignoreCase ? common::upperCaseLetters(options.searchText) : options.searchText;
 
     // Walking every day over every activity would cost days times activities; picking the
     // qualifying ones once and ordering them by day (stably, so list order holds within a
@@ -39,7 +39,7 @@ std::vector<std::string> FiltraDadosAgenda(const agenda::RoruzaDocument& doc,
             if (day < first || day > last) continue;
             if (!needle.empty()) {
                 const bool found = options.ignoreCase
-                                       ? upperCaseLetters(a.Texto).find(needle) != std::string::npos
+                                       ? common::upperCaseLetters(a.Texto).find(needle) != std::string::npos
                                        : a.Texto.view().find(needle) != std::string_view::npos;
                 if (!found) continue;
             }

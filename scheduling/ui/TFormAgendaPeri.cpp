@@ -16,8 +16,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "agenda/ui/KeyFilter.h"
-#include "agenda/ui/PriorityButtons.h"
+#include "widgets/KeyFilter.h"
+#include "widgets/PriorityButtons.h"
 #include "common/DateText.h"
 #include "resources/Icons.h"
 #include "scheduling/ui/RangeWindow.h"

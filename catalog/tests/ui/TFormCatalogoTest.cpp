@@ -15,7 +15,7 @@
 
 #include "CatalogTestFixture.h"
 #include "agenda/core/IniFile.h"
-#include "agenda/ui/TFormTrocaSenha.h"
+#include "widgets/TFormTrocaSenha.h"
 #include "archive/core/Archive.h"
 #include "platform/QtPlatform.h"
 

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "CatalogTestFixture.h"
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 #include "catalog/ui/CatalogText.h"
 
 using namespace fixture;

@@ -1,4 +1,4 @@
-#include "agenda/ui/TFormSenha.h"
+#include "widgets/TFormSenha.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "agenda/ui/PriorityButtons.h"
+#include "widgets/PriorityButtons.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "reports/core/GridSort.h"
+#include "common/GridSort.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 
 #include "common/Cp1252.h"
 #include "common/DateText.h"
-#include "reports/core/LetterCase.h"
+#include "common/LetterCase.h"
 
-namespace reports {
+namespace common {
 namespace {
 
 std::string_view trimmed(std::string_view s) {
@@ -119,4 +119,4 @@ std::vector<std::size_t> sortedRowOrder(std::span<const std::string> cells, Cell
     });
 }
 
-}  // namespace reports
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "agenda/ui/KeyFilter.h"
+#include "widgets/KeyFilter.h"
 
 #include <QApplication>
 #include <QClipboard>

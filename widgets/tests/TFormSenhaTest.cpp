@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "agenda/ui/TFormSenha.h"
+#include "widgets/TFormSenha.h"
 
 namespace {
 

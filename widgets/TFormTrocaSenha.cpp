@@ -1,4 +1,4 @@
-#include "agenda/ui/TFormTrocaSenha.h"
+#include "widgets/TFormTrocaSenha.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "agenda/ui/TFormSenha.h"
+#include "widgets/TFormSenha.h"
 #include "widgets/ScreenFit.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "reports/core/LetterCase.h"
+#include "common/LetterCase.h"
 
 #include <cstdint>
 
 #include "common/Utf8.h"
 
-namespace reports {
+namespace common {
 namespace {
 
 // The upper-case partner of a code point within Windows-1252's letters, or the code point.
@@ -53,4 +53,4 @@ std::string upperCaseAscii(std::string_view s) {
     return out;
 }
 
-}  // namespace reports
+}  // namespace common

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "agenda/ui/TFormTrocaSenha.h"
+#include "widgets/TFormTrocaSenha.h"
 #include "platform/testing/FakePlatform.h"
 
 using platform::testing::FakeMessages;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace reports {
+namespace common {
 
 // How the cells of a grid column are compared.
 enum class CellType { Number, DateTime, Time, Text };
@@ -23,4 +23,4 @@ CellType detectCellType(std::span<const std::string> cells);
 std::vector<std::size_t> sortedRowOrder(std::span<const std::string> cells, CellType type,
                                         bool descending);
 
-}  // namespace reports
+}  // namespace common
