@@ -781,7 +781,7 @@ QByteArray libraryPictureBmp(const QString& fileName)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // Qt writes a 32-bit image as a 24-bit BMP, the format the earlier program read.
+    // Qt writes a 32-bit image as a 24-bit BMP, the format the library's readers take.
     if (!img.save(&buffer, "BMP"))
         return {};
     return bytes;

@@ -50,7 +50,6 @@ public:
     bool selectable() const { return m_selectable; }
 
     void setWeekendColor(const QColor& c);
-    QColor weekendColor() const { return m_weekendColor; }   // default clMaroon #800000
 
     // The colour the day's number is drawn in (black, a mark colour or the weekend colour);
     // invalid for a day the shown month lacks.

@@ -53,7 +53,6 @@ public:
 
     State state() const { return m_state; }
     void setState(State s);
-    int animationStep() const { return m_step; }
     // The frame shown at each animation step: 0 1 2 3 4 5 4 3 2 1 0.
     static int frameOfStep(int step);
 

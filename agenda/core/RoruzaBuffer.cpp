@@ -609,7 +609,7 @@ void appendInt(std::string& out, int v) {
 }
 
 std::string_view trimmed(std::string_view s) {
-    // As the earlier program did: every control character and blank at either end goes.
+    // A label is written without the control characters and blanks at either end.
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
     return s;

@@ -180,12 +180,7 @@ void TFormMain::buildActions() {
     Menu_Creditos = makeAction(this, "Menu_Creditos", "Creditos", nullptr,
                                QKeySequence(Qt::CTRL | Qt::Key_F1));
 
-    // Their windows come with later work; they stay visible so the menus keep their shape.
-    for (QAction* a : {Menu_ConfImpressora, Menu_Imprimir, Menu_InserirPeriodica,
-                       Menu_RemoverLote, Menu_AtividadesGerais,
-                       Menu_AtividadesPeriodo, Menu_ConfiguracoesGerais, Menu_FasesLua,
-                       Menu_Manual, Menu_Creditos})
-        a->setEnabled(false);
+    enableHookedCommands();  // none yet: the composition root hands the other windows in
 
     m_popGroup = new QActionGroup(this);
     m_popGroup->setExclusive(true);
@@ -424,7 +419,7 @@ QWidget* TFormMain::buildCalendarPanel() {
         auto* c = new widgets::TKorCalendar(column);
         c->setObjectName(QString::fromLatin1(name));
         c->setAccessibleName(QString::fromUtf8(accessible));
-        c->setWeekendColor(QColor(0x80, 0x00, 0x00));  // clMaroon
+        c->setWeekendColor(QColor(0x80, 0x00, 0x00));  // maroon
         c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         c->setMaximumHeight(c->sizeHint().height() * 3 / 2);
         return c;
@@ -604,7 +599,8 @@ void TFormMain::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow();
 }
 
-void TFormMain::FormShow() {
+// The commands that open another window are there only once that window was handed in.
+void TFormMain::enableHookedCommands() {
     Menu_FasesLua->setEnabled(bool(onOpenMoon));
     Menu_AtividadesGerais->setEnabled(bool(onOpenViewAll));
     Menu_Imprimir->setEnabled(bool(onOpenPrint));
@@ -616,7 +612,10 @@ void TFormMain::FormShow() {
     Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));
     Menu_RemoverLote->setEnabled(bool(onRemoverLote));
     Menu_ConfiguracoesGerais->setEnabled(bool(onConfiguracoesGerais));
+}
 
+void TFormMain::FormShow() {
+    enableHookedCommands();
     if (!m_listCreated) {
         m_listCreated = true;
         trayState(false);

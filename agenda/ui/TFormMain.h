@@ -143,7 +143,6 @@ public:
 
     TFormAgendaAtiv* formAgendaAtiv() const { return m_formAtiv; }
     TLegendPanel* legendPanel() const { return m_legend; }
-    QFont treeFont() const { return m_treeFont; }
     const agenda::RoruzaDocument& document() const { return m_doc; }
 
     // Tree-event handlers, public so the tree (and tests) can reach them.
@@ -246,6 +245,7 @@ private:
     QWidget* buildDateBar();
     void buildStatusBar();
     void FormShow();
+    void enableHookedCommands();
     void runSchedulingWindow(const std::function<void()>& open);
     // Where a file chooser opens: the folder of the open agenda when it is there, else the
     // working directory; with `proposed`, that file name in it.

@@ -63,10 +63,6 @@ common::UniqueFd openOwnNote(const fs::path& note, int flags) {
 
 }  // namespace
 
-fs::path recoveryPath(const fs::path& agendaFile, common::Moment now) {
-    return agenda::conflictCopyPath(agendaFile, now, kRecoveryName);
-}
-
 std::optional<fs::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc, const fs::path& workDir,
                                          common::Moment now, const std::optional<fs::path>& ownCopy) {
     if (ownCopy && agenda::saveAgendaCopy(doc, *ownCopy, workDir, now).ok()) return ownCopy;

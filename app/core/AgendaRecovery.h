@@ -14,11 +14,9 @@
 // beside the agenda file instead of being lost, and the next start tells the user where.
 namespace recovery {
 
-// "NOME (recuperado DD-MM-YYYY HH-MM-SS).za" beside `agendaFile` (NOME: its name without
-// the extension), with " 2", " 3"... after the parenthesis when that name is taken.
-std::filesystem::path recoveryPath(const std::filesystem::path& agendaFile, common::Moment now);
-
-// Saves a copy of `doc` under the recovery name; the document itself (its name, its modified
+// Saves a copy of `doc` under the recovery name, "NOME (recuperado DD-MM-YYYY HH-MM-SS).za"
+// beside the agenda file (NOME: its name without the extension), with " 2", " 3"... after the
+// parenthesis when that name is taken; the document itself (its name, its modified
 // flag, its file stamp) is left as it is. When the agenda's folder cannot take the copy, the
 // working directory is tried, and then the user's data folder (userDataFolder). A file already there is never written over, except `ownCopy`,
 // the copy this run made before, which is renewed in place. Returns the file written, or

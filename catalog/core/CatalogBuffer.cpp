@@ -75,8 +75,6 @@ std::string limitPassed(std::string_view rest) {
 
 }  // namespace
 
-bool isFieldBreaking(char32_t c) { return c == U'|' || c == U'\r' || c == U'\n'; }
-
 std::string fieldText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

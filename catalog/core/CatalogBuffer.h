@@ -52,7 +52,6 @@ std::string writeBuffer(const CatalogDocument& doc, common::Moment saveDate);
 // would split the entry. The windows refuse both; text from elsewhere (imports) is made safe
 // here: each line break (CR LF, CR or LF) becomes a blank and "|" the broken bar U+00A6, which
 // looks alike and which Windows-1252 holds.
-bool isFieldBreaking(char32_t c);            // "|", CR, LF
 std::string fieldText(std::string_view utf8);
 
 }  // namespace catalog

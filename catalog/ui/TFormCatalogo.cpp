@@ -164,10 +164,6 @@ void TFormCatalogo::buildActions() {
         Menu_Colunas[static_cast<std::size_t>(i)] = a;
     }
 
-    // Their windows and readers come with later work; they keep their places in the menus.
-    for (QAction* a : {MenuImportar1, Menu_ImportarCSV})
-        a->setEnabled(false);
-
     connect(Menu_Novo, &QAction::triggered, this, &TFormCatalogo::Menu_NovoClick);
     connect(Menu_Abrir, &QAction::triggered, this, &TFormCatalogo::Menu_AbrirClick);
     connect(Menu_Anexar, &QAction::triggered, this, &TFormCatalogo::Menu_AnexarClick);

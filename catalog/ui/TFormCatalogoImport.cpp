@@ -39,7 +39,6 @@ void TFormCatalogo::buildImports() {
     QAction* before = at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
     MenuArquivos->insertActions(before, {Menu_ImportarCSV, Menu_ImportarVCard, Menu_ExportarVCard});
 
-    for (QAction* a : {MenuImportar1, Menu_ImportarCSV}) a->setEnabled(true);
     connect(MenuImportar1, &QAction::triggered, this, &TFormCatalogo::MenuImportar1Click);
     connect(Menu_ImportarCSV, &QAction::triggered, this, &TFormCatalogo::Menu_ImportarCSVClick);
     connect(Menu_ImportarVCard, &QAction::triggered, this, &TFormCatalogo::Menu_ImportarVCardClick);

@@ -53,7 +53,7 @@ TEST(RoruzaBufferReader, ReadsTheWorkedExample) {
     ASSERT_TRUE(c.headerValid);
     EXPECT_EQ(c.password, "");
     EXPECT_EQ(c.legendLinesRead, 10);
-    // The label keeps the blank before "[", as the earlier program read it.
+    // The label keeps the blank before "[": the reader takes all between "=" and "[".
     EXPECT_EQ(c.legend[0], (LegendEntry{"Rotina ", 0}));
     EXPECT_EQ(c.legend[4], (LegendEntry{"Urgente ", 3}));
     EXPECT_EQ(c.legend[9], (LegendEntry{" ", 0}));

@@ -38,12 +38,18 @@ TEST(AgendaRecovery, TheCopyIsNamedAfterTheAgendaAndTheMoment) {
         common::Moment now;
         const char* expected;
     } cases[] = {
-        {"/home/ana/Agenda.za", at(2026, 12, 24, 13, 5, 9), "/home/ana/Agenda (recuperado 24-12-2026 13-05-09).za"},
-        {"/srv/rede/Escritório 2027.za", at(2027, 1, 2, 0, 0, 0),
-         "/srv/rede/Escritório 2027 (recuperado 02-01-2027 00-00-00).za"},
-        {"/home/ana/semextensao", at(2026, 7, 31, 23, 59, 59), "/home/ana/semextensao (recuperado 31-07-2026 23-59-59).za"},
+        {"Agenda.za", at(2026, 12, 24, 13, 5, 9), "Agenda (recuperado 24-12-2026 13-05-09).za"},
+        {"Escritório 2027.za", at(2027, 1, 2, 0, 0, 0), "Escritório 2027 (recuperado 02-01-2027 00-00-00).za"},
+        {"semextensao", at(2026, 7, 31, 23, 59, 59), "semextensao (recuperado 31-07-2026 23-59-59).za"},
     };
-    for (const Case& c : cases) EXPECT_EQ(recovery::recoveryPath(c.agenda, c.now).string(), c.expected) << c.agenda;
+    for (const Case& c : cases) {
+        TempDir work;
+        agenda::RoruzaDocument doc;
+        doc.fileName = (work.path / c.agenda).string();
+        const auto copy = recovery::saveRecoveryCopy(doc, work.path, c.now);
+        ASSERT_TRUE(copy) << c.agenda;
+        EXPECT_EQ(*copy, work.path / c.expected) << c.agenda;
+    }
 }
 
 TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
@@ -81,7 +87,7 @@ TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
     renewed.fileName = copy->string();
     ASSERT_TRUE(agenda::loadAgenda(renewed, work.path).bufferFound);
     EXPECT_EQ(renewed.count(), 2u);
-    EXPECT_FALSE(fs::exists(recovery::recoveryPath(work.path / "Minha.za", at(2026, 12, 24, 18, 45, 0))));
+    EXPECT_FALSE(fs::exists(work.path / "Minha (recuperado 24-12-2026 18-45-00).za"));
 }
 
 TEST(AgendaRecovery, TheNoteIsReadOnce) {
