@@ -13,7 +13,7 @@ struct Error {
 
 // A value or an error. Core code returns these instead of asking or showing anything.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_data(std::move(value)) {}        // NOLINT: implicit by design
     Result(Error error) : m_data(std::move(error)) {}    // NOLINT: implicit by design
@@ -35,7 +35,7 @@ private:
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)), m_failed(true) {}  // NOLINT
