@@ -8,12 +8,12 @@ namespace widgets {
 int TMaskedEdit::firstBlank() const {
     const QString mask = inputMask();
     const QString shown = displayText();
-    if (mask.isEmpty()) return shown.size();
+    if (mask.isEmpty()) return static_cast<int>(shown.size());
     // The blank character follows the mask's last ';' ("000.000.000-00;_"); a space without one.
-    const int semicolon = mask.lastIndexOf(QLatin1Char(';'));
+    const qsizetype semicolon = mask.lastIndexOf(QLatin1Char(';'));
     const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QLatin1Char(' ');
-    const int at = shown.indexOf(blank);
-    return at < 0 ? shown.size() : at;
+    const qsizetype at = shown.indexOf(blank);
+    return static_cast<int>(at < 0 ? shown.size() : at);
 }
 
 void TMaskedEdit::mousePressEvent(QMouseEvent* event) {

@@ -13,7 +13,7 @@ private slots:
         ExitRequests requests;
         QSignalSpy spy(&requests, &ExitRequests::requested);
         for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
-            const int before = spy.count();
+            const auto before = spy.count();
             std::raise(signo);  // the process would have ended without the handler
             QTRY_COMPARE(spy.count(), before + 1);
         }

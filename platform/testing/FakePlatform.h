@@ -99,10 +99,11 @@ public:
     QStringList captions;
     std::optional<QString> askPassword(const QString& caption) override {
         captions << caption;
-        if (script.empty()) return std::nullopt;
-        auto a = script.front();
+        std::optional<QString> answer;
+        if (script.empty()) return answer;
+        answer.swap(script.front());
         script.pop_front();
-        return a;
+        return answer;
     }
 };
 

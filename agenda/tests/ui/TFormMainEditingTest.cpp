@@ -391,7 +391,8 @@ private slots:
         h->form->PopupMenu->hide();
 
         // From the keyboard the menu opens on the selected node, wherever the pointer is.
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(tree->width() / 2, tree->height() / 2));
+        const QPoint middle(tree->width() / 2, tree->height() / 2);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, middle, tree->mapToGlobal(middle));
         QCoreApplication::sendEvent(tree, &key);
         QTRY_VERIFY(h->form->PopupMenu->isVisible());
         QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{primeira});

@@ -260,7 +260,9 @@ TEST_F(CatalogStorage, ABufferPastTheLimitsIsRefusedWholeAndTheEntriesHeldStay) 
         const LoadOutcome out = loadCatalog(doc, work());
         EXPECT_EQ(!out.bufferError, c.read) << c.what;
         EXPECT_EQ(doc.count(), c.read ? c.lines.size() + 1 : 1u) << c.what;
-        if (out.bufferError) EXPECT_NE(out.bufferError->find("nada foi lido"), std::string::npos) << *out.bufferError;
+        if (out.bufferError) {
+            EXPECT_NE(out.bufferError->find("nada foi lido"), std::string::npos) << *out.bufferError;
+        }
         EXPECT_TRUE(noBufferLeft()) << c.what;
     }
 }
