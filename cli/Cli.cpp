@@ -9,6 +9,7 @@
 #include "cli/AgendaCommands.h"
 #include "cli/CatalogCommands.h"
 #include "cli/CliSupport.h"
+#include "cli/SyncCommands.h"
 
 namespace cli {
 
@@ -31,6 +32,8 @@ const char* const kHelp =
     "  catalog export-vcf ARQUIVO.zc SAIDA.vcf\n"
     "  check cpf NÚMERO                confere os dígitos de um CPF\n"
     "  check cnpj NÚMERO               confere os dígitos de um CNPJ (CGC)\n"
+    "  sync agenda ARQUIVO.za --url ENDEREÇO --user USUÁRIO   sincroniza com um servidor CalDAV\n"
+    "  sync catalog ARQUIVO.zc --url ENDEREÇO --user USUÁRIO  sincroniza com um servidor CardDAV\n"
     "\n"
     "Arquivos protegidos pedem a senha no terminal, ou a leem da entrada padrão com\n"
     "--password-stdin. \"almanaquia SUBCOMANDO --help\" explica cada um.\n";
@@ -74,7 +77,7 @@ bool isHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::st
 
 bool isSubcommand(const char* first) {
     if (!first) return false;
-    for (const char* name : {"agenda", "catalog", "check", "help", "--version"})
+    for (const char* name : {"agenda", "catalog", "check", "sync", "help", "--version"})
         if (std::strcmp(first, name) == 0) return true;
     return isHelp(first);
 }
@@ -87,6 +90,7 @@ int run(int argc, char** argv) {
         if (command == "agenda") return agendaCommand(words);
         if (command == "catalog") return catalogCommand(words);
         if (command == "check") return check(words);
+        if (command == "sync") return syncCommand(words);
         if (command == "--version") {
             std::cout << "almanaquia " << ALMANAQUIA_VERSION << '\n';
             return kOk;

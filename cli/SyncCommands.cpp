@@ -1,0 +1,210 @@
+#include "cli/SyncCommands.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "catalog/core/CatalogStorage.h"
+#include "cli/CliSupport.h"
+#include "interchange/core/ICalendar.h"
+#include "sync/core/AgendaItems.h"
+#include "sync/core/CatalogItems.h"
+#include "sync/core/SyncEngine.h"
+#include "sync/net/CurlTransport.h"
+
+namespace cli {
+
+namespace fs = std::filesystem;
+
+const char* const kSyncHelp =
+    "Uso: almanaquia sync agenda ARQUIVO.za --url ENDEREÇO --user USUÁRIO [--password-stdin]\n"
+    "     almanaquia sync catalog ARQUIVO.zc --url ENDEREÇO --user USUÁRIO [--password-stdin]\n"
+    "Sincroniza a agenda com um calendário CalDAV, ou o catálogo com um catálogo de endereços\n"
+    "CardDAV, nos dois sentidos, e diz o que foi para cada lado. O que mudou dos dois lados fica\n"
+    "nas duas versões; uma exclusão só passa ao outro lado quando lá o item não mudou. O arquivo é\n"
+    "criado quando não existe. O estado da sincronização fica ao lado do arquivo (ARQUIVO.sync).\n"
+    "  --url ENDEREÇO    a coleção (https, ou http só nesta máquina); outro endereço do servidor\n"
+    "                    lista as coleções que o usuário tem\n"
+    "  --user USUÁRIO    o usuário no servidor\n"
+    "  --password-stdin  lê a senha do servidor da primeira linha da entrada padrão (e a de um\n"
+    "                    arquivo protegido da linha seguinte); sem ela, a senha é pedida no terminal\n"
+    "  --ca-file ARQUIVO certificados (PEM) em que confiar no lugar dos do sistema\n";
+
+namespace {
+
+std::atomic<bool> g_cancel{false};
+
+extern "C" void onInterrupt(int) { g_cancel.store(true); }
+
+std::string withoutLineEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+// The server's password: a line of standard input, or typed on the terminal without echo.
+std::optional<std::string> serverPassword(const Arguments& args, const std::string& who, std::string* error) {
+    if (args.passwordStdin) {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            *error = "--password-stdin: a entrada padrão não trouxe a senha do servidor";
+            return std::nullopt;
+        }
+        return withoutLineEnd(line);
+    }
+    const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    termios saved{};
+    if (fd < 0 || ::tcgetattr(fd, &saved) != 0) {
+        if (fd >= 0) ::close(fd);
+        *error = "sem terminal para pedir a senha do servidor: informe-a com --password-stdin";
+        return std::nullopt;
+    }
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ECHONL;
+    ::tcsetattr(fd, TCSAFLUSH, &quiet);
+    const std::string prompt = "Senha de " + who + ": ";
+    (void)!::write(fd, prompt.data(), prompt.size());
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+    ::tcsetattr(fd, TCSAFLUSH, &saved);
+    ::close(fd);
+    return withoutLineEnd(line);
+}
+
+struct Account {
+    davsync::DavUrl url;
+    std::string user;
+    std::string password;
+    std::string caFile;
+};
+
+void printLines(const davsync::SyncReport& report) {
+    for (const auto& line : davsync::reportLines(report)) std::cout << line << '\n';
+}
+
+// Connects, checks that the address is a collection of the kind (listing the ones the user has
+// when it is not), and syncs `items`. `commit` saves the document for the engine.
+int runSync(const Account& account, davsync::CollectionKind kind, davsync::SyncItems& items, const fs::path& document,
+            const std::function<common::Status()>& saveDocument) {
+    davsync::CurlTransport transport({account.user, account.password, account.caFile});
+    davsync::DavClient client(transport, account.url, kind);
+    if (auto ok = client.checkCollection(); !ok) {
+        if (ok.error().message.find("não é") == std::string::npos) return fail(ok.error().message);
+        auto found = client.discover();
+        if (!found || found->empty()) return fail(ok.error().message);
+        std::cerr << "almanaquia: " << ok.error().message << "; coleções deste usuário:\n";
+        for (const auto& c : *found) std::cerr << "  " << c.url << (c.name.empty() ? "" : "  (" + c.name + ")") << '\n';
+        return kFailed;
+    }
+
+    std::vector<std::string> hashes;
+    for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localKey(i).hash);
+    auto state = davsync::loadStateFor(document, account.url.text(), davsync::documentFingerprint(std::move(hashes)));
+    if (!state) return fail(state.error().message);
+
+    const bool terminal = ::isatty(STDERR_FILENO);
+    davsync::SyncHooks hooks;
+    hooks.cancel = &g_cancel;
+    hooks.progress = [&](const std::string& text) {
+        if (terminal) std::cerr << text << '\n';
+    };
+    hooks.checkpoint = [&](const davsync::SyncState& s) { return davsync::writeStateFile(davsync::stateFileFor(document), s); };
+    hooks.commitDocument = [&](const davsync::SyncState& s) -> common::Status {
+        const fs::path pending = davsync::pendingStateFileFor(document);
+        if (auto st = davsync::writeStateFile(pending, s); !st) return st;
+        if (auto st = saveDocument(); !st) {
+            std::error_code ec;
+            fs::remove(pending, ec);
+            return st;
+        }
+        return davsync::commitPendingState(document);
+    };
+    auto previous = std::signal(SIGINT, onInterrupt);
+    auto report = davsync::synchronize(client, items, *state, hooks);
+    std::signal(SIGINT, previous);
+    if (!report) return fail(report.error().message);
+    printLines(*report);
+    return kOk;
+}
+
+common::Status saveOutcome(const agenda::SaveOutcome& saved) {
+    if (saved.ok()) return {};
+    return common::Error{saved.kind == agenda::SaveOutcome::Kind::PackRaised
+                             ? std::string(agenda::kPackFailedMessage) + " " + saved.message
+                             : saved.message};
+}
+
+const char* const kChangedMeanwhile =
+    "o arquivo foi alterado por outro programa durante a sincronização; nada foi gravado nele: sincronize de novo";
+
+int syncAgenda(const Arguments& args, const Account& account, const fs::path& file) {
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    agenda::RoruzaDocument doc;
+    doc.fileName = file.string();
+    const agenda::LoadOutcome outcome = agenda::loadAgenda(doc, scratch.path());
+    if (int st = finishLoad(file, outcome, outcome.skippedLines, agenda::kExtractFailedMessage, "uma agenda", true,
+                            args, doc))
+        return st;
+    const common::Moment now = localNow();
+    davsync::AgendaItems items(doc, now, interchange::machineZoneName());
+    return runSync(account, davsync::CollectionKind::Calendar, items, file, [&]() -> common::Status {
+        if (doc.fileStamp && agenda::fileChangedSinceStamp(doc, scratch.path())) return common::Error{kChangedMeanwhile};
+        return saveOutcome(agenda::saveAgenda(doc, scratch.path(), common::datePart(now)));
+    });
+}
+
+int syncCatalog(const Arguments& args, const Account& account, const fs::path& file) {
+    ScratchDir scratch;
+    if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
+    catalog::CatalogDocument doc;
+    doc.fileName = file.string();
+    const catalog::LoadOutcome outcome = catalog::loadCatalog(doc, scratch.path());
+    if (int st = finishLoad(file, outcome, outcome.irregularLines, catalog::kExtractFailedMessage, "um catálogo",
+                            true, args, doc))
+        return st;
+    const common::Moment today = common::datePart(localNow());
+    davsync::CatalogItems items(doc, today);
+    return runSync(account, davsync::CollectionKind::AddressBook, items, file, [&]() -> common::Status {
+        if (doc.fileStamp && catalog::fileChangedSinceStamp(doc, scratch.path())) return common::Error{kChangedMeanwhile};
+        return saveOutcome(catalog::saveCatalog(doc, scratch.path(), today));
+    });
+}
+
+}  // namespace
+
+int syncCommand(const std::vector<std::string>& words) {
+    Arguments args;
+    if (auto error = parseArguments(words, {"--url", "--user", "--ca-file"}, {"--password-stdin"}, args))
+        return usage(*error, "sync");
+    if (args.help || words.empty()) {
+        if (words.empty()) return usage("sync pede agenda ou catalog", "sync");
+        std::cout << kSyncHelp;
+        return kOk;
+    }
+    if (args.positional.size() != 2 || (args.positional[0] != "agenda" && args.positional[0] != "catalog"))
+        return usage("sync pede agenda ou catalog e um ARQUIVO", "sync");
+    if (!args.values.count("--url")) return usage("sync pede --url", "sync");
+    if (!args.values.count("--user")) return usage("sync pede --user", "sync");
+    Account account;
+    const auto url = davsync::parseDavUrl(args.values["--url"]);
+    if (!url) return usage("--url: endereço http(s) inválido: " + args.values["--url"], "sync");
+    if (const std::string problem = davsync::accountUrlProblem(*url); !problem.empty()) return fail(problem);
+    account.url = *url;
+    account.user = args.values["--user"];
+    if (args.values.count("--ca-file")) account.caFile = argumentPath(args.values["--ca-file"]).string();
+    std::string error;
+    auto password = serverPassword(args, account.user + " em " + url->origin(), &error);
+    if (!password) return fail(error);
+    account.password = std::move(*password);
+    const fs::path file = argumentPath(args.positional[1]);
+    return args.positional[0] == "agenda" ? syncAgenda(args, account, file) : syncCatalog(args, account, file);
+}
+
+}  // namespace cli
