@@ -71,7 +71,15 @@ std::optional<DavUrl> parseDavUrl(std::string_view text) {
 }
 
 bool isLoopbackHost(std::string_view host) {
-    return host == "localhost" || host == "::1" || host.starts_with("127.");
+    if (host == "localhost" || host == "::1") return true;
+    // 127.0.0.0/8 written as an address, not a name that merely starts like one.
+    if (!host.starts_with("127.")) return false;
+    int dots = 0;
+    for (char c : host) {
+        if (c == '.') ++dots;
+        else if (c < '0' || c > '9') return false;
+    }
+    return dots == 3;
 }
 
 std::string accountUrlProblem(const DavUrl& url) {
