@@ -60,6 +60,9 @@ struct CurlTransport::Impl {
     CurlOptions options;
     CURL* curl = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+    // Basic is sent with the first request; offering several methods would make libcurl ask
+    // without credentials first and send every request (and its body) twice.
+    unsigned long auth = CURLAUTH_BASIC;
 };
 
 CurlTransport::CurlTransport(CurlOptions options) : m(std::make_unique<Impl>()) {
@@ -74,6 +77,18 @@ CurlTransport::~CurlTransport() {
 }
 
 common::Result<HttpResponse> CurlTransport::send(const HttpRequest& request) {
+    auto reply = perform(request);
+    if (reply.ok() && reply->status == 401 && m->auth == CURLAUTH_BASIC && !m->options.user.empty()) {
+        const std::string asked = reply->header("WWW-Authenticate");
+        if (asked.size() >= 6 && (asked.compare(0, 6, "Digest") == 0 || asked.compare(0, 6, "digest") == 0)) {
+            m->auth = CURLAUTH_DIGEST;
+            return perform(request);
+        }
+    }
+    return reply;
+}
+
+common::Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) {
     CURL* c = m->curl;
     if (!c) return common::Error{"não foi possível iniciar a biblioteca de rede"};
     const auto url = parseDavUrl(request.url);
@@ -99,7 +114,7 @@ common::Result<HttpResponse> CurlTransport::send(const HttpRequest& request) {
         curl_easy_setopt(c, CURLOPT_USERNAME, m->options.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, m->options.password.c_str());
         // Basic only over TLS or to this machine (accountUrlProblem above); Digest where asked.
-        curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, m->auth);
     }
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "GET") curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);

@@ -31,6 +31,8 @@ public:
     common::Result<HttpResponse> send(const HttpRequest& request) override;
 
 private:
+    common::Result<HttpResponse> perform(const HttpRequest& request);
+
     struct Impl;
     std::unique_ptr<Impl> m;
 };
