@@ -37,7 +37,8 @@ public:
     virtual common::Result<HttpResponse> send(const HttpRequest& request) = 0;
 };
 
-// The largest reply the sync accepts: a listing of a full agenda is a few megabytes.
-constexpr std::size_t kDefaultBodyLimit = 128u * 1024u * 1024u;
+// The largest reply the sync accepts: a listing of a full agenda is a few megabytes, a
+// multiget batch less than one.
+constexpr std::size_t kDefaultBodyLimit = 64u * 1024u * 1024u;
 
 }  // namespace davsync
