@@ -12,10 +12,7 @@
 #include "catalog/core/CatalogStorage.h"
 #include "cli/CliSupport.h"
 #include "interchange/core/ICalendar.h"
-#include "sync/core/AgendaItems.h"
-#include "sync/core/CatalogItems.h"
-#include "sync/core/SyncEngine.h"
-#include "sync/net/CurlTransport.h"
+#include "sync/net/FileSync.h"
 
 namespace cli {
 
@@ -77,73 +74,31 @@ std::optional<std::string> serverPassword(const Arguments& args, const std::stri
     return withoutLineEnd(line);
 }
 
-struct Account {
-    davsync::DavUrl url;
-    std::string user;
-    std::string password;
-    std::string caFile;
-};
+std::atomic<bool>* cancelFlag() { return &g_cancel; }
 
-void printLines(const davsync::SyncReport& report) {
-    for (const auto& line : davsync::reportLines(report)) std::cout << line << '\n';
-}
-
-// Connects, checks that the address is a collection of the kind (listing the ones the user has
-// when it is not), and syncs `items`. `commit` saves the document for the engine.
-int runSync(const Account& account, davsync::CollectionKind kind, davsync::SyncItems& items, const fs::path& document,
-            const std::function<common::Status()>& saveDocument) {
-    davsync::CurlTransport transport({account.user, account.password, account.caFile});
-    davsync::DavClient client(transport, account.url, kind);
-    if (auto ok = client.checkCollection(); !ok) {
-        if (ok.error().message.find("não é") == std::string::npos) return fail(ok.error().message);
-        auto found = client.discover();
-        if (!found || found->empty()) return fail(ok.error().message);
-        std::cerr << "almanaquia: " << ok.error().message << "; coleções deste usuário:\n";
-        for (const auto& c : *found) std::cerr << "  " << c.url << (c.name.empty() ? "" : "  (" + c.name + ")") << '\n';
-        return kFailed;
-    }
-
-    std::vector<std::string> hashes;
-    for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localKey(i).hash);
-    auto state = davsync::loadStateFor(document, account.url.text(), davsync::documentFingerprint(std::move(hashes)));
-    if (!state) return fail(state.error().message);
-
-    const bool terminal = ::isatty(STDERR_FILENO);
-    davsync::SyncHooks hooks;
-    hooks.cancel = &g_cancel;
-    hooks.progress = [&](const std::string& text) {
-        if (terminal) std::cerr << text << '\n';
-    };
-    hooks.checkpoint = [&](const davsync::SyncState& s) { return davsync::writeStateFile(davsync::stateFileFor(document), s); };
-    hooks.commitDocument = [&](const davsync::SyncState& s) -> common::Status {
-        const fs::path pending = davsync::pendingStateFileFor(document);
-        if (auto st = davsync::writeStateFile(pending, s); !st) return st;
-        if (auto st = saveDocument(); !st) {
-            std::error_code ec;
-            fs::remove(pending, ec);
-            return st;
-        }
-        return davsync::commitPendingState(document);
-    };
-    auto previous = std::signal(SIGINT, onInterrupt);
-    auto report = davsync::synchronize(client, items, *state, hooks);
-    std::signal(SIGINT, previous);
+int report(const common::Result<davsync::SyncReport>& report) {
     if (!report) return fail(report.error().message);
-    printLines(*report);
+    for (const auto& line : davsync::reportLines(*report)) std::cout << line << '\n';
     return kOk;
 }
 
-common::Status saveOutcome(const agenda::SaveOutcome& saved) {
-    if (saved.ok()) return {};
-    return common::Error{saved.kind == agenda::SaveOutcome::Kind::PackRaised
-                             ? std::string(agenda::kPackFailedMessage) + " " + saved.message
-                             : saved.message};
+davsync::FileSyncOptions options(const ScratchDir& scratch) {
+    davsync::FileSyncOptions o;
+    o.now = localNow();
+    o.localZone = interchange::machineZoneName();
+    o.scratch = scratch.path();
+    o.cancel = cancelFlag();
+    if (::isatty(STDERR_FILENO)) o.progress = [](const std::string& text) { std::cerr << text << '\n'; };
+    return o;
 }
 
-const char* const kChangedMeanwhile =
-    "o arquivo foi alterado por outro programa durante a sincronização; nada foi gravado nele: sincronize de novo";
+// Ctrl+C stops the sync between two requests, with what was done kept for the next one.
+struct InterruptStops {
+    void (*previous)(int) = std::signal(SIGINT, onInterrupt);
+    ~InterruptStops() { std::signal(SIGINT, previous); }
+};
 
-int syncAgenda(const Arguments& args, const Account& account, const fs::path& file) {
+int syncAgenda(const Arguments& args, const davsync::SyncAccount& account, const fs::path& file) {
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     agenda::RoruzaDocument doc;
@@ -152,15 +107,11 @@ int syncAgenda(const Arguments& args, const Account& account, const fs::path& fi
     if (int st = finishLoad(file, outcome, outcome.skippedLines, agenda::kExtractFailedMessage, "uma agenda", true,
                             args, doc))
         return st;
-    const common::Moment now = localNow();
-    davsync::AgendaItems items(doc, now, interchange::machineZoneName());
-    return runSync(account, davsync::CollectionKind::Calendar, items, file, [&]() -> common::Status {
-        if (doc.fileStamp && agenda::fileChangedSinceStamp(doc, scratch.path())) return common::Error{kChangedMeanwhile};
-        return saveOutcome(agenda::saveAgenda(doc, scratch.path(), common::datePart(now)));
-    });
+    InterruptStops stops;
+    return report(davsync::syncAgendaDocument(doc, account, options(scratch)));
 }
 
-int syncCatalog(const Arguments& args, const Account& account, const fs::path& file) {
+int syncCatalog(const Arguments& args, const davsync::SyncAccount& account, const fs::path& file) {
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     catalog::CatalogDocument doc;
@@ -169,12 +120,8 @@ int syncCatalog(const Arguments& args, const Account& account, const fs::path& f
     if (int st = finishLoad(file, outcome, outcome.irregularLines, catalog::kExtractFailedMessage, "um catálogo",
                             true, args, doc))
         return st;
-    const common::Moment today = common::datePart(localNow());
-    davsync::CatalogItems items(doc, today);
-    return runSync(account, davsync::CollectionKind::AddressBook, items, file, [&]() -> common::Status {
-        if (doc.fileStamp && catalog::fileChangedSinceStamp(doc, scratch.path())) return common::Error{kChangedMeanwhile};
-        return saveOutcome(catalog::saveCatalog(doc, scratch.path(), today));
-    });
+    InterruptStops stops;
+    return report(davsync::syncCatalogDocument(doc, account, options(scratch)));
 }
 
 }  // namespace
@@ -192,7 +139,7 @@ int syncCommand(const std::vector<std::string>& words) {
         return usage("sync pede agenda ou catalog e um ARQUIVO", "sync");
     if (!args.values.count("--url")) return usage("sync pede --url", "sync");
     if (!args.values.count("--user")) return usage("sync pede --user", "sync");
-    Account account;
+    davsync::SyncAccount account;
     const auto url = davsync::parseDavUrl(args.values["--url"]);
     if (!url) return usage("--url: endereço http(s) inválido: " + args.values["--url"], "sync");
     if (const std::string problem = davsync::accountUrlProblem(*url); !problem.empty()) return fail(problem);
