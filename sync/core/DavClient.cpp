@@ -60,8 +60,18 @@ common::Result<Multistatus> DavClient::propfind(const std::string& path, int dep
     return parseMultistatus(reply->body);
 }
 
-common::Status DavClient::checkCollection() {
-    auto ms = propfind(m_collection.path, 0, "<d:resourcetype/><d:displayname/>");
+common::Status DavClient::checkCollection(bool* missing) {
+    const std::string body = std::string(kXmlHead) + "<d:propfind" + kNamespaces +
+                             "><d:prop><d:resourcetype/><d:displayname/></d:prop></d:propfind>";
+    auto reply = request("PROPFIND", m_collection.path,
+                         {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
+    if (!reply) return reply.error();
+    if (reply->status == 404) {
+        if (missing) *missing = true;
+        return common::Error{m_collection.text() + ": a coleção não existe no servidor"};
+    }
+    if (reply->status != 207) return statusError("PROPFIND " + m_collection.text(), reply->status);
+    auto ms = parseMultistatus(reply->body);
     if (!ms) return ms.error();
     for (const auto& r : ms->responses) {
         if (!r.hasProps) continue;
@@ -71,7 +81,32 @@ common::Status DavClient::checkCollection() {
                              (m_kind == CollectionKind::Calendar ? " não é uma coleção de calendário (CalDAV)"
                                                                  : " não é um catálogo de endereços (CardDAV)")};
     }
+    // Some servers answer 207 with a 404 inside for an address with nothing there.
+    for (const auto& r : ms->responses) {
+        if (r.status == 404) {
+            if (missing) *missing = true;
+            return common::Error{m_collection.text() + ": a coleção não existe no servidor"};
+        }
+    }
     return common::Error{m_collection.text() + ": o servidor não descreveu a coleção"};
+}
+
+common::Status DavClient::createCollection() {
+    const bool calendar = m_kind == CollectionKind::Calendar;
+    const std::string body =
+        std::string(kXmlHead) +
+        (calendar ? "<c:mkcalendar" + std::string(kNamespaces) +
+                        "><d:set><d:prop><c:supported-calendar-component-set><c:comp name=\"VEVENT\"/>"
+                        "</c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>"
+                  : "<d:mkcol" + std::string(kNamespaces) +
+                        "><d:set><d:prop><d:resourcetype><d:collection/><card:addressbook/></d:resourcetype>"
+                        "</d:prop></d:set></d:mkcol>");
+    auto reply = request(calendar ? "MKCALENDAR" : "MKCOL", collectionPath(m_collection.path),
+                         {{"Content-Type", "application/xml; charset=utf-8"}}, body);
+    if (!reply) return reply.error();
+    if (reply->status != 201)
+        return statusError("não foi possível criar a coleção " + m_collection.text(), reply->status);
+    return {};
 }
 
 common::Result<Listing> DavClient::list(const std::string& syncToken) {

@@ -55,7 +55,11 @@ public:
     CollectionKind kind() const { return m_kind; }
 
     // Whether the address names a collection of this kind: an error saying what it is otherwise.
-    common::Status checkCollection();
+    // `missing` is set when nothing is there at all (see createCollection).
+    common::Status checkCollection(bool* missing = nullptr);
+    // Makes the collection (MKCALENDAR, or an extended MKCOL for an address book), for an
+    // address the user named that does not exist yet.
+    common::Status createCollection();
     // The collection's members and their ETags; with a token, only what changed since (the
     // server may refuse the token: then the whole list comes, delta false).
     common::Result<Listing> list(const std::string& syncToken);

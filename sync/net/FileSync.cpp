@@ -35,7 +35,15 @@ common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind 
                                      const std::function<common::Status()>& saveDocument) {
     CurlTransport transport(curlOptions(account));
     DavClient client(transport, account.url, kind);
-    if (auto ok = client.checkCollection(); !ok) {
+    bool missing = false;
+    auto ok = client.checkCollection(&missing);
+    if (!ok && missing) {
+        // The user named a collection that is not there yet: it is made, as a new account's is.
+        if (auto made = client.createCollection(); !made) return made.error();
+        if (options.progress) options.progress("Coleção criada: " + account.url.text());
+        ok = client.checkCollection();
+    }
+    if (!ok) {
         if (ok.error().message.find("não é") == std::string::npos) return ok.error();
         auto found = client.discover();
         if (!found || found->empty()) return ok.error();

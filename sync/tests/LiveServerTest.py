@@ -160,7 +160,7 @@ class CountingProxy:
                 self.wfile.write(data)
                 conn.close()
 
-            do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_OPTIONS = forward
+            do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_OPTIONS = do_MKCALENDAR = do_MKCOL = forward
 
         class Threaded(socketserver.ThreadingMixIn, http.server.HTTPServer):
             daemon_threads = True
@@ -367,6 +367,16 @@ def agenda_scenarios(server):
     r = run_sync("agenda", path, via, server.book)
     ok = check(r.returncode == 1 and server.calendar in r.stderr, f"discovery: {r.stderr}")
     scenario("address of another collection: calendars listed", ok)
+
+    # A collection named that is not there yet: made, then synced into.
+    fresh = server.calendar.rstrip("/").rsplit("/", 1)[0] + "/nova/"
+    other = os.path.join(WORK, "nova.za")
+    write_agenda(other, [("05/01/2027 10:00:00", "Primeira", 4)])
+    r = run_sync("agenda", other, via, fresh)
+    client = caldav.DAVClient(server.origin + fresh, username=USER, password=PASSWORD)
+    made = caldav.Calendar(client=client, url=server.origin + fresh)
+    ok = check(r.returncode == 0 and sorted(phone_events(made)) == ["Primeira"], f"new collection: {r.stderr}")
+    scenario("a collection that is not there yet is made", ok)
     proxy.httpd.shutdown()
 
 
