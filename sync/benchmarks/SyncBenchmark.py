@@ -10,7 +10,6 @@ Radicale (no authentication, its own folder) on a free loopback port.
 
 import argparse
 import os
-import resource
 import shutil
 import socket
 import subprocess
@@ -68,14 +67,14 @@ class Radicale:
 
 
 def timed(argv, stdin=None):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    """Wall-clock seconds and the peak resident memory (MB) of one run."""
     start = time.perf_counter()
-    r = subprocess.run(argv, input=stdin, capture_output=True, text=True, env=ENV)
+    r = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], input=stdin, capture_output=True, text=True, env=ENV)
     took = time.perf_counter() - start
     if r.returncode != 0:
         sys.exit(f"{' '.join(argv[:3])} failed: {r.stderr}")
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    return took, max(peak, before) / 1024, r.stdout
+    peak_kb = int(r.stderr.strip().splitlines()[-1])
+    return took, peak_kb / 1024, r.stdout
 
 
 def make_data():
@@ -109,7 +108,7 @@ def vdirsyncer_run(kind, source, url):
     folder = os.path.join(base, "items")
     os.makedirs(folder)
     ext = ".ics" if kind == "caldav" else ".vcf"
-    text = open(source, encoding="utf-8").read()
+    text = open(source, encoding="utf-8", newline="").read()
     if kind == "caldav":
         head, rest = text.split("BEGIN:VEVENT", 1)
         for n, part in enumerate(("BEGIN:VEVENT" + rest).split("BEGIN:VEVENT")[1:]):
@@ -131,6 +130,8 @@ def vdirsyncer_run(kind, source, url):
     start = time.perf_counter()
     r = subprocess.run(["vdirsyncer", "sync"], env=env, capture_output=True, text=True)
     first = time.perf_counter() - start
+    if r.returncode != 0:
+        print(r.stderr[-2000:], file=sys.stderr)
     start = time.perf_counter()
     subprocess.run(["vdirsyncer", "sync"], env=env, capture_output=True, text=True)
     again = time.perf_counter() - start
