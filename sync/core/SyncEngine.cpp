@@ -480,7 +480,8 @@ common::Status Run::applyLocal() {
         m_items.rebuild(slots);
         if (m_hooks.commitDocument)
             if (auto st = m_hooks.commitDocument(final); !st) return st;
-    } else if (m_hooks.checkpoint) {
+    } else if (m_hooks.checkpoint && formatState(final) != formatState(m_state)) {
+        // A sync that found nothing to do leaves the state file alone.
         if (auto st = m_hooks.checkpoint(final); !st) return st;
     }
     m_state = std::move(final);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include "catalog/core/CatalogDocument.h"
@@ -261,6 +262,31 @@ TEST_F(AgendaSync, AnInterruptedFirstSyncFinishesWithoutDuplicates) {
         syncOk();
         EXPECT_TRUE(writesSince(before).empty());
     }
+}
+
+TEST_F(AgendaSync, ACancelledSyncKeepsWhatItSentAndTheNextFinishes) {
+    for (int h = 0; h < 600; ++h)
+        doc.add(at(("0" + std::to_string(h % 9 + 1) + "/04/2027 " + std::to_string(10 + h % 10) + ":00:00").c_str(),
+                   ("Consulta " + std::to_string(h)).c_str()));
+    std::atomic<bool> cancel{true};  // asked before the first write is done
+    AgendaItems items(doc, kNow, "America/Sao_Paulo");
+    DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+    SyncState state;
+    SyncHooks hooks;
+    hooks.cancel = &cancel;
+    hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+        kept = s;
+        return common::Status();
+    };
+    const auto stopped = synchronize(client, items, state, hooks);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_NE(stopped.error().message.find("cancelada"), std::string::npos);
+    EXPECT_EQ(server.members.size(), 1u);
+    EXPECT_EQ(kept.entries.size(), 1u);
+    syncOk();
+    EXPECT_EQ(server.members.size(), 600u);
+    EXPECT_EQ(serverUids().size(), 600u);
+    EXPECT_EQ(doc.activities.size(), 600u);
 }
 
 TEST_F(AgendaSync, AServerThatGivesNoEtagOnPutStillSettles) {
