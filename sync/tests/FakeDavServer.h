@@ -31,6 +31,7 @@ public:
     int failAfterWrites = -1;  // the connection drops when this many writes were answered
     int loseReplyOfWrite = -1; // that write (1 = the first) is done, but its reply never comes
     std::string refusedHref;   // a multiget answers 403 for this member
+    bool encodeAt = false;     // hrefs are listed with "@" as "%40", as some servers write them
     std::map<std::string, Member> members;  // by hrefKey
     std::vector<std::string> log;           // "PUT /ana/agenda/x.ics If-None-Match=*"
     int writes = 0;
@@ -118,8 +119,13 @@ private:
     std::string typeXml() const {
         return addressBook ? "<d:collection/><card:addressbook/>" : "<d:collection/><c:calendar/>";
     }
-    static std::string ok(const std::string& href, const std::string& props) {
-        return "<d:response><d:href>" + xmlEscape(href) + "</d:href><d:propstat><d:prop>" + props +
+    std::string listed(std::string href) const {
+        if (encodeAt)
+            for (std::size_t at = href.find('@'); at != std::string::npos; at = href.find('@', at)) href.replace(at, 1, "%40");
+        return href;
+    }
+    std::string ok(const std::string& href, const std::string& props) const {
+        return "<d:response><d:href>" + xmlEscape(listed(href)) + "</d:href><d:propstat><d:prop>" + props +
                "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
     }
     static HttpResponse multistatus(const std::string& inner) {

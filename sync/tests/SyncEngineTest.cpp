@@ -336,6 +336,24 @@ TEST_F(AgendaSync, HrefsWithAtSignsSpacesAndPercentsAreOneMember) {
     EXPECT_EQ(uidOfBody(server.members.begin()->second.body), "joao@exemplo.com casa");
 }
 
+TEST_F(AgendaSync, ACollectionWithAnAtSignInItsPathKeepsItsItems) {
+    // The account's address has the "@" as typed; the server lists every href with "%40".
+    server.collection = "/dav/ana@exemplo.com.br/agenda/";
+    server.encodeAt = true;
+    firstSync();
+    const std::size_t before = server.log.size();
+    for (bool syncCollection : {true, false}) {
+        server.syncCollection = syncCollection;
+        for (int i = 0; i < 3; ++i) syncOk();
+    }
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_EQ(doc.activities.size(), 3u);
+    EXPECT_EQ(server.members.size(), 3u);
+    doc.activities[firstWithText("Dentista")].Texto = "Dentista às 9h";
+    EXPECT_EQ(syncOk().sentChanged, 1);
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
 TEST_F(AgendaSync, AMemberRefusedInAMultigetComesNextTime) {
     server.store("/ana/agenda/a.ics", event("a", "20270110T100000", "Almoço"));
     server.store("/ana/agenda/b.ics", event("b", "20270111T100000", "Jantar"));
