@@ -64,6 +64,7 @@ bool keepsText(const Name& n) {
 
 void XMLCALL onStart(void* data, const char* name, const char** attributes) {
     auto& r = *static_cast<Reader*>(data);
+    if (!r.error.empty()) return;  // a stopped parser may still report what it had in hand
     const Name n = split(name);
     if (r.stack.empty()) {
         if (!n.is(kDav, "multistatus")) {
@@ -98,6 +99,7 @@ void XMLCALL onStart(void* data, const char* name, const char** attributes) {
 
 void XMLCALL onEnd(void* data, const char* name) {
     auto& r = *static_cast<Reader*>(data);
+    if (!r.error.empty() || r.stack.empty()) return;
     const Name n = split(name);
     r.stack.pop_back();
     const Name up = r.parent(0);

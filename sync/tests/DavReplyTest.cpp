@@ -82,6 +82,8 @@ TEST(Multistatus, RefusesWhatIsNotAMultistatus) {
          "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&b;</d:href></d:response></d:multistatus>",
          "declaração de tipo"},
         {"another root", "<d:error xmlns:d=\"DAV:\"><d:valid-sync-token/></d:error>", "não é uma lista multistatus"},
+        {"another root, empty, then more", "<?xml version='1.0'?>\n<x-set /></d:prop></d:response>",
+         "não é uma lista multistatus"},
     };
     for (const Case& c : cases) {
         const auto ms = parseMultistatus(c.xml);
