@@ -77,7 +77,7 @@ def wait_port(port, proc, seconds=20):
 class Server:
     """The server under test, with its calendar and address book made."""
 
-    def __init__(self, tls=None):
+    def __init__(self, tls=None, check_setup_tls=True):
         self.port = free_port()
         self.dir = tempfile.mkdtemp(dir=WORK, prefix="server-")
         self.tls = tls
@@ -108,7 +108,10 @@ class Server:
             self.book = f"/{USER}/contacts/addressbook/"
         wait_port(self.port, self.proc)
         if KIND == "radicale":
-            verify = tls[2] if tls else True
+            verify = (tls[2] if check_setup_tls else False) if tls else True
+            if not verify:
+                import urllib3
+                urllib3.disable_warnings()
             s = requests.Session()
             s.auth = (USER, PASSWORD)
             s.verify = verify
@@ -450,6 +453,36 @@ def make_certificate():
     return cert, key, ca
 
 
+def expired_certificate(ca_pem, ca_key_pem):
+    """A server certificate from the same CA whose validity ended yesterday (None without python3-cryptography)."""
+    try:
+        import datetime
+        import ipaddress
+        from cryptography import x509
+        from cryptography.hazmat.primitives import hashes, serialization
+        from cryptography.hazmat.primitives.asymmetric import rsa
+        from cryptography.x509.oid import NameOID
+    except ImportError:
+        return None
+    ca = x509.load_pem_x509_certificate(open(ca_pem, "rb").read())
+    ca_key = serialization.load_pem_private_key(open(ca_key_pem, "rb").read(), None)
+    key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    now = datetime.datetime.utcnow()
+    cert = (x509.CertificateBuilder().subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")]))
+            .issuer_name(ca.subject).public_key(key.public_key()).serial_number(x509.random_serial_number())
+            .not_valid_before(now - datetime.timedelta(days=10)).not_valid_after(now - datetime.timedelta(days=1))
+            .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]), False)
+            .sign(ca_key, hashes.SHA256()))
+    d = os.path.dirname(ca_pem)
+    cert_file, key_file = os.path.join(d, "expired.pem"), os.path.join(d, "expired.key")
+    with open(cert_file, "wb") as f:
+        f.write(cert.public_bytes(serialization.Encoding.PEM))
+    with open(key_file, "wb") as f:
+        f.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.TraditionalOpenSSL,
+                                  serialization.NoEncryption()))
+    return cert_file, key_file
+
+
 def tls_scenario():
     cert, key, ca = make_certificate()
     server = Server(tls=(cert, key, ca))
@@ -463,6 +496,18 @@ def tls_scenario():
         scenario("https: refused without the CA file, synced with it", ok)
     finally:
         server.stop()
+    expired = expired_certificate(ca, os.path.join(os.path.dirname(ca), "ca.key"))
+    if expired:
+        server = Server(tls=(expired[0], expired[1], ca), check_setup_tls=False)
+        try:
+            path = os.path.join(WORK, "tls.za")
+            before = open(path, "rb").read()
+            r = run_sync("agenda", path, server.origin, server.calendar, extra=("--ca-file", ca))
+            ok = check(r.returncode == 1 and "não é confiável" in r.stderr and "expired" in r.stderr and
+                       open(path, "rb").read() == before, f"expired certificate: {r.stderr}")
+            scenario("https: an expired certificate is refused", ok)
+        finally:
+            server.stop()
 
 
 def main():

@@ -321,6 +321,46 @@ TEST_F(AgendaSync, MembersTheAgendaCannotHoldStayOnTheServerUntouched) {
     for (const auto& l : server.log) EXPECT_FALSE(l.starts_with("DELETE /ana/agenda/serie") || l.starts_with("DELETE /ana/agenda/tarefa")) << l;
 }
 
+// The agenda's own limit is 25,002 activities; a small one shows the rule.
+struct SmallAgenda : AgendaItems {
+    using AgendaItems::AgendaItems;
+    std::size_t capacity() const override { return 3; }
+};
+
+TEST_F(AgendaSync, MembersBeyondTheAgendasCapacityWaitOnTheServer) {
+    doc.add(at("05/01/2027 10:00:00", "Dentista"));
+    doc.add(at("06/01/2027 10:00:00", "Reunião"));
+    for (int i = 1; i <= 3; ++i)
+        server.store("/ana/agenda/n" + std::to_string(i) + ".ics",
+                     event("n" + std::to_string(i), "2027011" + std::to_string(i) + "T100000", "Novo " + std::to_string(i)));
+    const auto syncSmall = [&] {
+        SmallAgenda items(doc, kNow, "America/Sao_Paulo");
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? *r : SyncReport{};
+    };
+    SyncReport r = syncSmall();
+    EXPECT_EQ(r.receivedNew, 1);
+    EXPECT_EQ(r.refused, 2);
+    EXPECT_EQ(doc.activities.size(), 3u);
+    EXPECT_EQ(server.members.size(), 5u);  // nothing was deleted to make room
+    // Room made here: the ones left out come in, and none twice.
+    doc.removeAt(firstWithText("Dentista"));
+    doc.removeAt(firstWithText("Reunião"));
+    r = syncSmall();
+    EXPECT_EQ(r.refused, 0);
+    r = syncSmall();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Novo 1", "Novo 2", "Novo 3"}));
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
 TEST_F(AgendaSync, HrefsWithAtSignsSpacesAndPercentsAreOneMember) {
     // The server lists the member encoded; the name has an "@" and a blank in it.
     server.store("/ana/agenda/joao%40exemplo.com%20casa.ics", event("joao@exemplo.com casa", "20270110T100000", "Almoço"));
