@@ -143,6 +143,18 @@ def main():
         print(f"  {name}: exit {r.returncode}, peak {peak_mb:.0f} MB so far: {said.strip().splitlines()[-1]}")
         if not ok:
             failures.append(name)
+    # Wrong use is told apart (2) from a refused address (1); neither asks for a password.
+    for argv, status, says in [
+        (["sync"], 2, "agenda ou catalog"),
+        (["sync", "agenda", path, "--user", "ana"], 2, "--url"),
+        (["sync", "agenda", path, "--url", origin + "/series/"], 2, "--user"),
+        (["sync", "agenda", path, "--url", "ftp://x/", "--user", "ana"], 2, "inválido"),
+        (["sync", "agenda", path, "--url", "http://dav.exemplo.com.br/ana/", "--user", "ana"], 1, "https"),
+    ]:
+        r = subprocess.run([CLI, *argv], input="", capture_output=True, text=True, env=ENV, timeout=60)
+        print(f"  {' '.join(argv[:2])} ... : exit {r.returncode}: {r.stderr.strip().splitlines()[0]}")
+        if r.returncode != status or says not in r.stderr:
+            failures.append(" ".join(argv))
     listed = subprocess.run([CLI, "agenda", "list", path], capture_output=True, text=True, env=ENV)
     if listed.returncode != 0 or "Dentista" not in listed.stdout or len(listed.stdout.splitlines()) != 1:
         failures.append("the agenda after it all")
