@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""First sync of a full agenda (25,002 activities) and of 10,000 contacts to a local Radicale,
-then a sync with no change, beside vdirsyncer syncing the same data to the same server.
+"""First sync of a full agenda (25,002 activities) and of 10,000 contacts to a local Radicale
+(or Xandikos), then a sync with no change, beside vdirsyncer syncing the same data to the same
+kind of server.
 
-Usage: SyncBenchmark.py ALMANAQUIA [--activities N] [--contacts N]
+Usage: SyncBenchmark.py ALMANAQUIA [--activities N] [--contacts N] [--server xandikos] [--skip-vdirsyncer]
 
 Not a test: it prints wall-clock times and the program's peak memory. Each run gets a fresh
 Radicale (no authentication, its own folder) on a free loopback port.
@@ -21,6 +22,8 @@ parser = argparse.ArgumentParser()
 parser.add_argument("cli")
 parser.add_argument("--activities", type=int, default=25002)
 parser.add_argument("--contacts", type=int, default=10000)
+parser.add_argument("--server", choices=("radicale", "xandikos"), default="radicale")
+parser.add_argument("--skip-vdirsyncer", action="store_true")
 args = parser.parse_args()
 CLI = os.path.abspath(args.cli)
 WORK = tempfile.mkdtemp(prefix="sync-bench-")
@@ -31,6 +34,29 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class Xandikos:
+    """Xandikos has no accounts: any user and password are taken."""
+
+    def __init__(self, name):
+        self.port = free_port()
+        self.dir = os.path.join(WORK, name)
+        os.makedirs(self.dir)
+        self.proc = subprocess.Popen(["xandikos", "-d", self.dir, "--defaults", "-l", "127.0.0.1", "-p", str(self.port),
+                                      "--current-user-principal", "/ana/"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            try:
+                socket.create_connection(("127.0.0.1", self.port), 0.2).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+        self.origin = f"http://127.0.0.1:{self.port}"
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
 
 
 class Radicale:
@@ -140,11 +166,14 @@ def vdirsyncer_run(kind, source, url):
 
 def main():
     ics, za, vcf, zc = make_data()
-    print(f"{args.activities} activities, {args.contacts} contacts")
+    print(f"{args.activities} activities, {args.contacts} contacts, {args.server}")
     rows = []
-    for kind, local, coll, size in (("agenda", za, "/ana/agenda/", args.activities),
-                                    ("catalog", zc, "/ana/contatos/", args.contacts)):
-        server = Radicale(f"ours-{kind}")
+    Server = Radicale if args.server == "radicale" else Xandikos
+    calendar, book = (("/ana/agenda/", "/ana/contatos/") if args.server == "radicale"
+                      else ("/ana/calendars/calendar/", "/ana/contacts/addressbook/"))
+    for kind, local, coll, size in (("agenda", za, calendar, args.activities),
+                                    ("catalog", zc, book, args.contacts)):
+        server = Server(f"ours-{kind}")
         try:
             url = server.origin + coll
             argv = [CLI, "sync", kind, local, "--url", url, "--user", "ana", "--password-stdin"]
@@ -157,8 +186,8 @@ def main():
             rows.append((f"almanaquia sync {kind}: no-change sync, steady (best of 3)", f"{steady:.2f} s", ""))
         finally:
             server.stop()
-        if shutil.which("vdirsyncer"):
-            peer = Radicale(f"vdirsyncer-{kind}")
+        if shutil.which("vdirsyncer") and not args.skip_vdirsyncer:
+            peer = Server(f"vdirsyncer-{kind}")
             try:
                 first, again, rc = vdirsyncer_run("caldav" if kind == "agenda" else "carddav",
                                                   ics if kind == "agenda" else vcf, peer.origin + coll)
