@@ -25,8 +25,8 @@ const char* const kSyncHelp =
     "CardDAV, nos dois sentidos, e diz o que foi para cada lado. O que mudou dos dois lados fica\n"
     "nas duas versões; uma exclusão só passa ao outro lado quando lá o item não mudou. O arquivo é\n"
     "criado quando não existe. O estado da sincronização fica ao lado do arquivo (ARQUIVO.sync).\n"
-    "  --url ENDEREÇO    a coleção (https, ou http só nesta máquina); outro endereço do servidor\n"
-    "                    lista as coleções que o usuário tem\n"
+    "  --url ENDEREÇO    a coleção (https, ou http só nesta máquina), criada quando ainda não\n"
+    "                    existe; outro endereço do servidor lista as coleções que o usuário tem\n"
     "  --user USUÁRIO    o usuário no servidor\n"
     "  --password-stdin  lê a senha do servidor da primeira linha da entrada padrão (e a de um\n"
     "                    arquivo protegido da linha seguinte); sem ela, a senha é pedida no terminal\n"
@@ -36,7 +36,17 @@ namespace {
 
 std::atomic<bool> g_cancel{false};
 
-extern "C" void onInterrupt(int) { g_cancel.store(true); }
+extern "C" void syncInterrupted(int) { g_cancel.store(true); }
+
+// While the echo is off, an interrupt gives the terminal back as it was before it ends the program.
+int g_syncTtyFd = -1;
+termios g_syncTtySaved{};
+
+extern "C" void syncRestoreTerminal(int signal) {
+    if (g_syncTtyFd >= 0) ::tcsetattr(g_syncTtyFd, TCSAFLUSH, &g_syncTtySaved);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
 
 std::string withoutLineEnd(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
@@ -54,13 +64,14 @@ std::optional<std::string> serverPassword(const Arguments& args, const std::stri
         return withoutLineEnd(line);
     }
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-    termios saved{};
-    if (fd < 0 || ::tcgetattr(fd, &saved) != 0) {
+    if (fd < 0 || ::tcgetattr(fd, &g_syncTtySaved) != 0) {
         if (fd >= 0) ::close(fd);
         *error = "sem terminal para pedir a senha do servidor: informe-a com --password-stdin";
         return std::nullopt;
     }
-    termios quiet = saved;
+    g_syncTtyFd = fd;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, syncRestoreTerminal);
+    termios quiet = g_syncTtySaved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= ECHONL;
     ::tcsetattr(fd, TCSAFLUSH, &quiet);
@@ -69,7 +80,9 @@ std::optional<std::string> serverPassword(const Arguments& args, const std::stri
     std::string line;
     char c = 0;
     while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-    ::tcsetattr(fd, TCSAFLUSH, &saved);
+    ::tcsetattr(fd, TCSAFLUSH, &g_syncTtySaved);
+    g_syncTtyFd = -1;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(s, SIG_DFL);
     ::close(fd);
     return withoutLineEnd(line);
 }
@@ -94,7 +107,7 @@ davsync::FileSyncOptions options(const ScratchDir& scratch) {
 
 // Ctrl+C stops the sync between two requests, with what was done kept for the next one.
 struct InterruptStops {
-    void (*previous)(int) = std::signal(SIGINT, onInterrupt);
+    void (*previous)(int) = std::signal(SIGINT, syncInterrupted);
     ~InterruptStops() { std::signal(SIGINT, previous); }
 };
 
