@@ -489,6 +489,14 @@ common::Status Run::applyLocal() {
 }
 
 common::Result<SyncReport> Run::go() {
+    if (m_items.localCount() == 0 && !m_state.entries.empty()) {
+        // A document with nothing in it after a sync that left items is far more often a file
+        // replaced or restored than a user who deleted everything: nothing is deleted on the
+        // server, and what it holds comes back.
+        m_state.entries.clear();
+        m_state.syncToken.clear();
+        m_report.notes.push_back("O arquivo está vazio: nada foi excluído no servidor, e os itens dele foram trazidos.");
+    }
     pairLocal();
     if (auto st = readServer(); !st) return st.error();
     auto written = writeServer();

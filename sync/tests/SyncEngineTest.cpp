@@ -213,6 +213,19 @@ TEST_F(AgendaSync, DeletionsTravelOnlyOverUnchangedItems) {
     EXPECT_TRUE(server.members.empty());
 }
 
+TEST_F(AgendaSync, AnEmptiedFileNeverEmptiesTheServer) {
+    firstSync();
+    doc.activities.clear();  // the file was replaced by an empty one
+    const std::size_t before = server.log.size();
+    const SyncReport r = syncOk();
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_EQ(r.receivedNew, 3);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("nada foi excluído no servidor"), std::string::npos);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira", "Reunião"}));
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
 TEST_F(AgendaSync, ChangedOnBothSidesKeepsBothAndSaysSoOnce) {
     firstSync();
     server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270107T080000", "Feira na praça"));
@@ -309,10 +322,11 @@ TEST_F(AgendaSync, MembersTheAgendaCannotHoldStayOnTheServerUntouched) {
                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//x//EN\r\nBEGIN:VTODO\r\nUID:t1\r\n"
                  "SUMMARY:Comprar pão\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
     doc.add(at("05/01/2027 10:00:00", "Dentista"));
+    doc.add(at("06/01/2027 10:00:00", "Mercado"));
     SyncReport r = syncOk();
     EXPECT_EQ(r.foreign, 2);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista"}));
-    doc.activities.clear();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Mercado"}));
+    doc.removeAt(firstWithText("Dentista"));
     r = syncOk();
     EXPECT_EQ(r.sentDeleted, 1);
     for (int i = 0; i < 3; ++i) syncOk();
