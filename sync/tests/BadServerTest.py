@@ -9,6 +9,7 @@ import hashlib
 import http.server
 import os
 import resource
+import shutil
 import socketserver
 import subprocess
 import sys
@@ -165,4 +166,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        status = main()
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+    sys.exit(status)

@@ -522,9 +522,12 @@ def main():
     print(f"\n{KIND}:")
     for name, outcome in TABLE:
         print(f"  {name}: {outcome}")
-    shutil.rmtree(WORK, ignore_errors=True)
     return 1 if FAILURES else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        status = main()
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+    sys.exit(status)
