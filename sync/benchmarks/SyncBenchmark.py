@@ -24,6 +24,10 @@ parser.add_argument("--activities", type=int, default=25002)
 parser.add_argument("--contacts", type=int, default=10000)
 parser.add_argument("--server", choices=("radicale", "xandikos"), default="radicale")
 parser.add_argument("--skip-vdirsyncer", action="store_true")
+parser.add_argument("--download", action="store_true",
+                    help="the server starts with the items (written into Radicale's folder) and the file empty: "
+                         "the first sync brings everything in; the way to reach capacity in minutes, since a "
+                         "server's cost per upload grows with the collection")
 args = parser.parse_args()
 CLI = os.path.abspath(args.cli)
 WORK = tempfile.mkdtemp(prefix="sync-bench-")
@@ -59,11 +63,36 @@ class Xandikos:
         self.proc.wait()
 
 
+def prefill(folder, tag, items, ext):
+    """A Radicale collection written on disk, as its storage keeps one."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, ".Radicale.props"), "w") as f:
+        f.write('{"tag": "%s"}' % tag)
+    for n, body in enumerate(items):
+        with open(os.path.join(folder, f"item-{n}{ext}"), "w", newline="") as f:
+            f.write(body)
+
+
+def split_items(source, kind):
+    text = open(source, encoding="utf-8", newline="").read()
+    if kind == "agenda":
+        head, rest = text.split("BEGIN:VEVENT", 1)
+        return [head + "BEGIN:VEVENT" + part.replace("END:VCALENDAR\r\n", "") + "END:VCALENDAR\r\n"
+                for part in ("BEGIN:VEVENT" + rest).split("BEGIN:VEVENT")[1:]]
+    return [f"BEGIN:VCARD{card}".replace("VERSION:3.0\r\n", f"VERSION:3.0\r\nUID:pre-{n}\r\n")
+            for n, card in enumerate(text.split("BEGIN:VCARD")[1:])]
+
+
 class Radicale:
-    def __init__(self, name):
+    def __init__(self, name, items=None):
         self.port = free_port()
         self.dir = os.path.join(WORK, name)
         os.makedirs(self.dir)
+        if items:
+            kind, bodies = items
+            prefill(os.path.join(self.dir, "collections", "collection-root", "ana",
+                                 "agenda" if kind == "agenda" else "contatos"),
+                    "VCALENDAR" if kind == "agenda" else "VADDRESSBOOK", bodies, ".ics" if kind == "agenda" else ".vcf")
         config = os.path.join(self.dir, "config")
         users = os.path.join(self.dir, "users")
         with open(users, "w") as f:
@@ -81,6 +110,8 @@ class Radicale:
             except OSError:
                 time.sleep(0.05)
         self.origin = f"http://127.0.0.1:{self.port}"
+        if items:
+            return
         subprocess.run(["curl", "-s", "-u", "ana:x", "-o", "/dev/null", "-X", "MKCALENDAR", self.origin + "/ana/agenda/"], check=True)
         body = ('<?xml version="1.0"?><d:mkcol xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:carddav"><d:set>'
                 '<d:prop><d:resourcetype><d:collection/><c:addressbook/></d:resourcetype></d:prop></d:set></d:mkcol>')
@@ -128,14 +159,18 @@ def make_data():
     return ics, za, vcf, zc
 
 
-def vdirsyncer_run(kind, source, url):
-    """vdirsyncer from a folder of single-item files to the collection: the peer's first and no-change sync."""
+def vdirsyncer_run(kind, source, url, download=False):
+    """vdirsyncer between a folder of single-item files and the collection: the peer's first and no-change sync."""
     base = os.path.join(WORK, f"vdir-{kind}")
     folder = os.path.join(base, "items")
     os.makedirs(folder)
+    if download:
+        source = None
     ext = ".ics" if kind == "caldav" else ".vcf"
-    text = open(source, encoding="utf-8", newline="").read()
-    if kind == "caldav":
+    text = open(source, encoding="utf-8", newline="").read() if source else ""
+    if not text:
+        pass
+    elif kind == "caldav":
         head, rest = text.split("BEGIN:VEVENT", 1)
         for n, part in enumerate(("BEGIN:VEVENT" + rest).split("BEGIN:VEVENT")[1:]):
             body = "BEGIN:VEVENT" + part.replace("END:VCALENDAR\r\n", "")
@@ -173,24 +208,29 @@ def main():
                       else ("/ana/calendars/calendar/", "/ana/contacts/addressbook/"))
     for kind, local, coll, size in (("agenda", za, calendar, args.activities),
                                     ("catalog", zc, book, args.contacts)):
-        server = Server(f"ours-{kind}")
+        source = ics if kind == "agenda" else vcf
+        items = (kind, split_items(source, kind)) if args.download else None
+        if args.download:
+            local = os.path.join(WORK, "vazia.za" if kind == "agenda" else "vazio.zc")
+        server = Server(f"ours-{kind}", items) if items else Server(f"ours-{kind}")
         try:
             url = server.origin + coll
             argv = [CLI, "sync", kind, local, "--url", url, "--user", "ana", "--password-stdin"]
             first, mem1, _ = timed(argv, "x\n")
             second, mem2, _ = timed(argv, "x\n")
             steady = min(timed(argv, "x\n")[0] for _ in range(3))
-            rows.append((f"almanaquia sync {kind}, {size} items: first sync", f"{first:.1f} s", f"{mem1:.0f} MB"))
+            way = "from the server" if args.download else "to the server"
+            rows.append((f"almanaquia sync {kind}, {size} items: first sync {way}", f"{first:.1f} s", f"{mem1:.0f} MB"))
             rows.append((f"almanaquia sync {kind}: next sync, no change (the token's delta)", f"{second:.2f} s",
                          f"{mem2:.0f} MB"))
             rows.append((f"almanaquia sync {kind}: no-change sync, steady (best of 3)", f"{steady:.2f} s", ""))
         finally:
             server.stop()
         if shutil.which("vdirsyncer") and not args.skip_vdirsyncer:
-            peer = Server(f"vdirsyncer-{kind}")
+            peer = Server(f"vdirsyncer-{kind}", items) if items else Server(f"vdirsyncer-{kind}")
             try:
                 first, again, rc = vdirsyncer_run("caldav" if kind == "agenda" else "carddav",
-                                                  ics if kind == "agenda" else vcf, peer.origin + coll)
+                                                  ics if kind == "agenda" else vcf, peer.origin + coll, args.download)
                 rows.append((f"vdirsyncer sync {kind}: first sync" + ("" if rc == 0 else f" (exit {rc})"),
                              f"{first:.1f} s", ""))
                 rows.append((f"vdirsyncer sync {kind}: no-change sync", f"{again:.2f} s", ""))

@@ -1,5 +1,6 @@
 #include "sync/core/SyncEngine.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -133,6 +134,17 @@ common::Status Run::readServer() {
         hrefOf[hrefKey(item.href)] = item.href;
     }
     m_newToken = listing->syncToken;
+    if (!listing->delta && m_remote.empty() && !m_plans.empty()) {
+        // A whole listing that comes back empty after a sync that left items there (a delta
+        // would have named each deletion) is a collection reset or made anew on the server far
+        // more often than one emptied by hand: nothing is deleted here, and the document's
+        // items go to the server again.
+        m_plans.clear();
+        for (std::size_t i = 0; i < m_keys.size(); ++i) m_localNew.push_back(i);
+        std::sort(m_localNew.begin(), m_localNew.end());
+        m_localNew.erase(std::unique(m_localNew.begin(), m_localNew.end()), m_localNew.end());
+        m_report.notes.push_back("A coleção do servidor está vazia: nada foi excluído neste arquivo, e os itens dele foram enviados de novo.");
+    }
 
     std::vector<std::string> wanted;
     std::unordered_map<std::string, std::size_t> planOf;

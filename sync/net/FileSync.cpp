@@ -33,29 +33,35 @@ CurlOptions curlOptions(const SyncAccount& account) {
 common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind kind, SyncItems& items,
                                      const fs::path& document, const FileSyncOptions& options,
                                      const std::function<common::Status()>& saveDocument) {
-    CurlTransport transport(curlOptions(account));
-    DavClient client(transport, account.url, kind);
-    bool missing = false;
-    auto ok = client.checkCollection(&missing);
-    if (!ok && missing) {
-        // The user named a collection that is not there yet: it is made, as a new account's is.
-        if (auto made = client.createCollection(); !made) return made.error();
-        if (options.progress) options.progress("Coleção criada: " + account.url.text());
-        ok = client.checkCollection();
-    }
-    if (!ok) {
-        if (ok.error().message.find("não é") == std::string::npos) return ok.error();
-        auto found = client.discover();
-        if (!found || found->empty()) return ok.error();
-        std::string message = ok.error().message + "; coleções deste usuário:";
-        for (const auto& c : *found) message += "\n  " + c.url + (c.name.empty() ? "" : "  (" + c.name + ")");
-        return common::Error{message};
-    }
     std::vector<std::string> hashes;
     hashes.reserve(items.localCount());
     for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localKey(i).hash);
     auto state = loadStateFor(document, account.url.text(), documentFingerprint(std::move(hashes)));
     if (!state) return state.error();
+
+    CurlTransport transport(curlOptions(account));
+    DavClient client(transport, account.url, kind);
+    // The collection is checked (and made, or the right ones listed) before the first sync
+    // with it only: some servers answer any request on a large collection slowly.
+    const bool syncedBefore = !state->entries.empty() || !state->foreign.empty() || !state->syncToken.empty();
+    if (!syncedBefore) {
+        bool missing = false;
+        auto ok = client.checkCollection(&missing);
+        if (!ok && missing) {
+            // The user named a collection that is not there yet: it is made, as a new account's is.
+            if (auto made = client.createCollection(); !made) return made.error();
+            if (options.progress) options.progress("Coleção criada: " + account.url.text());
+            ok = client.checkCollection();
+        }
+        if (!ok) {
+            if (ok.error().message.find("não é") == std::string::npos) return ok.error();
+            auto found = client.discover();
+            if (!found || found->empty()) return ok.error();
+            std::string message = ok.error().message + "; coleções deste usuário:";
+            for (const auto& c : *found) message += "\n  " + c.url + (c.name.empty() ? "" : "  (" + c.name + ")");
+            return common::Error{message};
+        }
+    }
 
     SyncHooks hooks;
     hooks.cancel = options.cancel;

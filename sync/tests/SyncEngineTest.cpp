@@ -226,6 +226,20 @@ TEST_F(AgendaSync, AnEmptiedFileNeverEmptiesTheServer) {
     EXPECT_EQ(server.members.size(), 3u);
 }
 
+TEST_F(AgendaSync, AnEmptiedCollectionNeverEmptiesTheFile) {
+    firstSync();
+    server.members.clear();  // the collection was made anew on the server
+    server.syncCollection = false;
+    const SyncReport r = syncOk();
+    EXPECT_EQ(r.receivedDeleted, 0);
+    EXPECT_EQ(r.sentNew, 3);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("nada foi excluído neste arquivo"), std::string::npos);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira", "Reunião"}));
+    EXPECT_EQ(server.members.size(), 3u);
+    EXPECT_EQ(syncOk().sentNew, 0);
+}
+
 TEST_F(AgendaSync, ChangedOnBothSidesKeepsBothAndSaysSoOnce) {
     firstSync();
     server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270107T080000", "Feira na praça"));
