@@ -36,7 +36,11 @@ namespace {
 
 std::atomic<bool> g_cancel{false};
 
-extern "C" void syncInterrupted(int) { g_cancel.store(true); }
+// The first Ctrl+C stops the sync cleanly; a second one ends the program at once (which is safe too).
+extern "C" void syncInterrupted(int signal) {
+    g_cancel.store(true);
+    ::signal(signal, SIG_DFL);
+}
 
 // While the echo is off, an interrupt gives the terminal back as it was before it ends the program.
 int g_syncTtyFd = -1;

@@ -48,6 +48,11 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel && cancel->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
 void wipe(std::string& s) {
     volatile char* p = s.data();
     for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
@@ -132,6 +137,11 @@ common::Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) 
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &got);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    if (m->options.cancel) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, m->options.cancel);
+    }
 
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(headers);
@@ -142,6 +152,8 @@ common::Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) 
         std::string detail = m->errorText[0] ? m->errorText : curl_easy_strerror(rc);
         std::string what;
         switch (rc) {
+        case CURLE_ABORTED_BY_CALLBACK:
+            return common::Error{"sincronização cancelada"};
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:
             what = "não foi possível conectar ao servidor " + url->origin();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -14,8 +15,11 @@ struct CurlOptions {
     std::string caFile;    // the certificates to trust in place of the system's store; empty = that store
     std::size_t bodyLimit = kDefaultBodyLimit;
     long connectTimeoutSeconds = 20;
-    // A reply that sends less than a byte a second for this long is given up.
-    long stallSeconds = 60;
+    // A reply that sends less than a byte a second for this long is given up: long enough for
+    // a server that reads a large collection before its first byte.
+    long stallSeconds = 300;
+    // Set from elsewhere (a cancel button, Ctrl+C): the request under way stops at once.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // HTTP(S) through libcurl: one connection kept open across requests, TLS checked against the

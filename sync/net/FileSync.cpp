@@ -22,8 +22,9 @@ common::Status saveStatus(const agenda::SaveOutcome& saved) {
                              : saved.message};
 }
 
-CurlOptions curlOptions(const SyncAccount& account) {
+CurlOptions curlOptions(const SyncAccount& account, const std::atomic<bool>* cancel = nullptr) {
     CurlOptions o;
+    o.cancel = cancel;
     o.user = account.user;
     o.password = account.password;
     o.caFile = account.caFile;
@@ -39,7 +40,7 @@ common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind 
     auto state = loadStateFor(document, account.url.text(), documentFingerprint(std::move(hashes)));
     if (!state) return state.error();
 
-    CurlTransport transport(curlOptions(account));
+    CurlTransport transport(curlOptions(account, options.cancel));
     DavClient client(transport, account.url, kind);
     // The collection is checked (and made, or the right ones listed) before the first sync
     // with it only: some servers answer any request on a large collection slowly.

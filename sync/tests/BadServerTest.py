@@ -10,6 +10,8 @@ import http.server
 import os
 import resource
 import shutil
+import signal
+import time
 import socketserver
 import subprocess
 import sys
@@ -79,6 +81,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.endless()
         if top == "/big/":
             return self.endless(declared=2 * 1024 ** 3)
+        if top == "/hang/":
+            time.sleep(600)  # a server that never answers
+            return None
         if top == "/redirect/":
             return self.reply(301, "", [("Location", "http://outro.exemplo.invalid/ana/agenda/")])
         if top == "/series/":
@@ -144,6 +149,25 @@ def main():
         print(f"  {name}: exit {r.returncode}, peak {peak_mb:.0f} MB so far: {said.strip().splitlines()[-1]}")
         if not ok:
             failures.append(name)
+    # A server that never answers: Ctrl+C stops the request under way, the file as it was.
+    before = hashlib.sha256(open(path, "rb").read()).hexdigest()
+    p = subprocess.Popen([CLI, "sync", "agenda", path, "--url", origin + "/hang/", "--user", "ana", "--password-stdin"],
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV)
+    p.stdin.write(b"x\n")
+    p.stdin.close()
+    p.stdin = None
+    time.sleep(1.5)
+    p.send_signal(signal.SIGINT)
+    try:
+        out, err = p.communicate(timeout=20)
+        said = err.decode()
+        print(f"  Ctrl+C on a server that never answers: exit {p.returncode}: {said.strip()}")
+        if p.returncode != 1 or "cancelada" not in said or hashlib.sha256(open(path, "rb").read()).hexdigest() != before:
+            failures.append("Ctrl+C on a hung server")
+    except subprocess.TimeoutExpired:
+        p.kill()
+        failures.append("Ctrl+C on a hung server: still running")
+
     # Wrong use is told apart (2) from a refused address (1); neither asks for a password.
     for argv, status, says in [
         (["sync"], 2, "agenda ou catalog"),
