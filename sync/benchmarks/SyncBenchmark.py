@@ -126,12 +126,16 @@ class Radicale:
 def timed(argv, stdin=None):
     """Wall-clock seconds and the peak resident memory (MB) of one run."""
     start = time.perf_counter()
-    r = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], input=stdin, capture_output=True, text=True, env=ENV)
+    r = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", *argv], input=stdin, capture_output=True, text=True,
+                       env=ENV)
     took = time.perf_counter() - start
     if r.returncode != 0:
         sys.exit(f"{' '.join(argv[:3])} failed: {r.stderr}")
-    peak_kb = int(r.stderr.strip().splitlines()[-1])
-    return took, peak_kb / 1024, r.stdout
+    peak_kb, user, system = r.stderr.strip().splitlines()[-1].split()
+    # The program's own processor time, apart from the time spent waiting for the server.
+    print(f"  {' '.join(argv[1:3])}: {took:.2f} s, of which {float(user) + float(system):.2f} s of the program's CPU",
+          flush=True)
+    return took, int(peak_kb) / 1024, r.stdout
 
 
 def make_data():
