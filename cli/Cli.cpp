@@ -9,6 +9,7 @@
 #include "cli/AgendaCommands.h"
 #include "cli/CatalogCommands.h"
 #include "cli/CliSupport.h"
+#include "cli/SyncCommands.h"
 
 namespace cli {
 
@@ -31,6 +32,8 @@ const char* const kHelp =
     "  catalog export-vcf ARQUIVO.zc SAIDA.vcf\n"
     "  check cpf NÚMERO                confere os dígitos de um CPF\n"
     "  check cnpj NÚMERO               confere os dígitos de um CNPJ (CGC)\n"
+    "  sync agenda ARQUIVO.za --url ENDEREÇO --user USUÁRIO   sincroniza com um servidor CalDAV\n"
+    "  sync catalog ARQUIVO.zc --url ENDEREÇO --user USUÁRIO  sincroniza com um servidor CardDAV\n"
     "\n"
     "Arquivos protegidos pedem a senha no terminal, ou a leem da entrada padrão com\n"
     "--password-stdin. \"--\" termina as opções: o que vem depois é sempre nome de arquivo.\n"
@@ -87,7 +90,7 @@ int misuse(const std::string& message) {
 
 bool isSubcommand(const char* first) {
     if (!first) return false;
-    for (const char* name : {"agenda", "catalog", "check", "help", "--version"})
+    for (const char* name : {"agenda", "catalog", "check", "sync", "help", "--version"})
         if (std::strcmp(first, name) == 0) return true;
     return isHelp(first);
 }
@@ -156,6 +159,7 @@ int run(int argc, char** argv) {
         if (command == "agenda") status = agendaCommand(words);
         else if (command == "catalog") status = catalogCommand(words);
         else if (command == "check") status = check(words);
+        else if (command == "sync") status = syncCommand(words);
         else if (command == "--version") std::cout << "almanaquia " << ALMANAQUIA_VERSION << '\n';
         else if (command == "help" || isHelp(command.c_str())) std::cout << kHelp;
         else return misuse("subcomando desconhecido: " + command);

@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+
+#include "catalog/core/CatalogDocument.h"
+#include "common/DateText.h"
+#include "sync/core/AgendaItems.h"
+#include "sync/core/CatalogItems.h"
+#include "sync/core/SyncEngine.h"
+#include "sync/tests/FakeDavServer.h"
+
+namespace davsync {
+namespace {
+
+using agenda::Activity;
+using testing::FakeDavServer;
+
+const common::Moment kNow = *common::parseDateTime("02/01/2027 10:00:00");
+
+Activity at(const char* when, const char* text, int prioridade = 6) {
+    return {*common::parseDateTime(when), text, static_cast<std::int16_t>(prioridade)};
+}
+
+std::string event(const std::string& uid, const std::string& start, const std::string& summary,
+                  const std::string& extra = "") {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Outro//Outro//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nDTSTAMP:20270101T000000Z\r\nDTSTART:" + start + "\r\nSUMMARY:" + summary + "\r\n" + extra +
+           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// One agenda and one collection, synced as the command line does: the state persists between
+// syncs as it would in the file beside the agenda.
+struct AgendaSync : ::testing::Test {
+    FakeDavServer server;
+    agenda::RoruzaDocument doc;
+    SyncState kept;
+    int documentSaves = 0;
+
+    common::Result<SyncReport> sync() {
+        AgendaItems items(doc, kNow, "America/Sao_Paulo");
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+        SyncState state = kept;
+        state.collectionUrl = server.origin + server.collection;
+        SyncHooks hooks;
+        hooks.checkpoint = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            ++documentSaves;
+            return common::Status();
+        };
+        return synchronize(client, items, state, hooks);
+    }
+    SyncReport syncOk() {
+        auto r = sync();
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+        return r.ok() ? *r : SyncReport{};
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& a : doc.activities) out.emplace_back(a.Texto.view());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::set<std::string> serverUids() const {
+        std::set<std::string> out;
+        for (const auto& [k, m] : server.members) out.insert(uidOfBody(m.body));
+        return out;
+    }
+    std::string serverBodyWith(const std::string& text) const {
+        for (const auto& [k, m] : server.members)
+            if (m.body.find("SUMMARY:" + text + "\r\n") != std::string::npos) return m.body;
+        return {};
+    }
+    std::size_t firstWithText(const std::string& text) const {
+        for (std::size_t i = 0; i < doc.activities.size(); ++i)
+            if (doc.activities[i].Texto == text) return i;
+        return doc.activities.size();
+    }
+    std::vector<std::string> writesSince(std::size_t from) const {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < server.log.size(); ++i)
+            if (server.log[i].starts_with("PUT") || server.log[i].starts_with("DELETE")) out.push_back(server.log[i]);
+        return out;
+    }
+    // Two activities here, one event there, synced once.
+    void firstSync() {
+        doc.add(at("05/01/2027 10:00:00", "Dentista"));
+        doc.add(at("06/01/2027 14:00:00", "Reunião", 9));
+        server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270107T080000", "Feira"));
+        const SyncReport r = syncOk();
+        ASSERT_EQ(r.sentNew, 2);
+        ASSERT_EQ(r.receivedNew, 1);
+    }
+};
+
+TEST_F(AgendaSync, FirstSyncBothWaysThenNothingMoves) {
+    firstSync();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira", "Reunião"}));
+    EXPECT_EQ(server.members.size(), 3u);
+    for (const auto& w : writesSince(0)) EXPECT_NE(w.find("If-None-Match=*"), std::string::npos) << w;
+    // The colour travels and comes back.
+    EXPECT_NE(serverBodyWith("Reunião").find("X-ALMANAQUIA-PRIORIDADE:9"), std::string::npos);
+
+    for (bool syncCollection : {true, false}) {
+        server.syncCollection = syncCollection;
+        const std::size_t before = server.log.size();
+        for (int i = 0; i < 10; ++i) {
+            const SyncReport r = syncOk();
+            EXPECT_EQ(r.sentNew + r.sentChanged + r.sentDeleted + r.receivedNew + r.receivedChanged + r.receivedDeleted, 0);
+        }
+        EXPECT_TRUE(writesSince(before).empty()) << "sync-collection " << syncCollection;
+    }
+    EXPECT_EQ(doc.activities.size(), 3u);
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
+TEST_F(AgendaSync, AnEditHereIsOneConditionalUpdateOfTheSameMember) {
+    struct Case {
+        const char* name;
+        void (*edit)(Activity&);
+    };
+    const Case cases[] = {
+        {"new text", [](Activity& a) { a.Texto = "Dentista (remarcado)"; }},
+        {"new colour", [](Activity& a) { a.Prioridade = 12; }},
+        {"new day", [](Activity& a) { a.DataHora += 3; }},
+        {"new time", [](Activity& a) { a.DataHora += 1.0 / 24; }},
+    };
+    firstSync();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::set<std::string> uids = serverUids();
+        std::size_t target = firstWithText("Dentista");
+        if (target == doc.activities.size()) target = firstWithText("Dentista (remarcado)");
+        c.edit(doc.activities[target]);
+        const std::size_t before = server.log.size();
+        const SyncReport r = syncOk();
+        EXPECT_EQ(r.sentChanged, 1);
+        EXPECT_EQ(r.sentNew + r.sentDeleted, 0);
+        const auto writes = writesSince(before);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_TRUE(writes[0].starts_with("PUT ") && writes[0].find("If-Match=") != std::string::npos) << writes[0];
+        EXPECT_EQ(serverUids(), uids);
+        EXPECT_EQ(server.members.size(), 3u);
+        if (c.edit == cases[0].edit) doc.activities[target].Texto = "Dentista";
+        syncOk();  // back to the text the next case looks for
+    }
+}
+
+TEST_F(AgendaSync, AnEditThereReplacesTheActivityHere) {
+    firstSync();
+    server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira livre"));
+    const std::size_t before = server.log.size();
+    const SyncReport r = syncOk();
+    EXPECT_EQ(r.receivedChanged, 1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira livre", "Reunião"}));
+    EXPECT_EQ(common::dateText(doc.activities[firstWithText("Feira livre")].DataHora), "08/01/2027");
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_EQ(syncOk().receivedChanged, 0);
+}
+
+TEST_F(AgendaSync, DeletionsTravelOnlyOverUnchangedItems) {
+    firstSync();
+    // Deleted here, untouched there: deleted there, on its ETag.
+    doc.removeAt(firstWithText("Dentista"));
+    std::size_t before = server.log.size();
+    SyncReport r = syncOk();
+    EXPECT_EQ(r.sentDeleted, 1);
+    ASSERT_EQ(writesSince(before).size(), 1u);
+    EXPECT_TRUE(writesSince(before)[0].starts_with("DELETE") && writesSince(before)[0].find("If-Match") != std::string::npos);
+    EXPECT_EQ(server.members.size(), 2u);
+
+    // Deleted there, untouched here: gone here.
+    server.erase("/ana/agenda/outro-1.ics");
+    r = syncOk();
+    EXPECT_EQ(r.receivedDeleted, 1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Reunião"}));
+
+    // Deleted here, changed there: the change comes back.
+    const std::string reuniaoHref = server.members.begin()->second.href;
+    std::string changed = server.members.begin()->second.body;
+    changed.replace(changed.find("SUMMARY:Reunião"), std::string("SUMMARY:Reunião").size(), "SUMMARY:Reunião geral");
+    server.store(reuniaoHref, changed);
+    doc.removeAt(firstWithText("Reunião"));
+    before = server.log.size();
+    r = syncOk();
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Reunião geral"}));
+
+    // Changed here, deleted there: the change goes back under its UID.
+    const std::string uid = uidOfBody(server.members.begin()->second.body);
+    doc.activities[0].Texto = "Reunião geral, sala 2";
+    server.erase(reuniaoHref);
+    r = syncOk();
+    EXPECT_EQ(r.sentNew, 1);
+    ASSERT_EQ(server.members.size(), 1u);
+    EXPECT_EQ(uidOfBody(server.members.begin()->second.body), uid);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Reunião geral, sala 2"}));
+
+    // Deleted on both sides: nothing to do, and it stays gone.
+    doc.activities.clear();
+    server.erase(reuniaoHref);
+    before = server.log.size();
+    r = syncOk();
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_TRUE(kept.entries.empty());
+    EXPECT_TRUE(syncOk().conflicts.empty());
+    EXPECT_TRUE(doc.activities.empty());
+    EXPECT_TRUE(server.members.empty());
+}
+
+TEST_F(AgendaSync, AnEmptiedFileNeverEmptiesTheServer) {
+    firstSync();
+    doc.activities.clear();  // the file was replaced by an empty one
+    const std::size_t before = server.log.size();
+    const SyncReport r = syncOk();
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_EQ(r.receivedNew, 3);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("nada foi excluído no servidor"), std::string::npos);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira", "Reunião"}));
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
+TEST_F(AgendaSync, AnEmptiedCollectionNeverEmptiesTheFile) {
+    firstSync();
+    server.members.clear();  // the collection was made anew on the server
+    server.syncCollection = false;
+    const SyncReport r = syncOk();
+    EXPECT_EQ(r.receivedDeleted, 0);
+    EXPECT_EQ(r.sentNew, 3);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("nada foi excluído neste arquivo"), std::string::npos);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira", "Reunião"}));
+    EXPECT_EQ(server.members.size(), 3u);
+    EXPECT_EQ(syncOk().sentNew, 0);
+}
+
+TEST_F(AgendaSync, ChangedOnBothSidesKeepsBothAndSaysSoOnce) {
+    firstSync();
+    server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270107T080000", "Feira na praça"));
+    doc.activities[firstWithText("Feira")].Texto = "Feira do bairro";
+    const SyncReport r = syncOk();
+    ASSERT_EQ(r.conflicts.size(), 1u);
+    EXPECT_NE(r.conflicts[0].find("Feira na praça"), std::string::npos) << r.conflicts[0];
+    EXPECT_NE(r.conflicts[0].find("Feira do bairro"), std::string::npos) << r.conflicts[0];
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira do bairro", "Feira na praça", "Reunião"}));
+    EXPECT_EQ(server.members.size(), 4u);
+    EXPECT_FALSE(serverBodyWith("Feira na praça").empty());
+    EXPECT_FALSE(serverBodyWith("Feira do bairro").empty());
+    // Settled: the next sync has nothing to say.
+    const SyncReport again = syncOk();
+    EXPECT_TRUE(again.conflicts.empty());
+    EXPECT_EQ(again.sentNew + again.receivedNew, 0);
+}
+
+TEST_F(AgendaSync, AnInterruptedFirstSyncFinishesWithoutDuplicates) {
+    struct Case {
+        const char* name;
+        int failAfter;
+        int loseReply;
+    };
+    for (const Case& c : {Case{"connection lost before the 11th write", 10, -1},
+                          Case{"the 7th write done, its reply lost", -1, 7},
+                          Case{"lost at the first write", 0, -1}}) {
+        SCOPED_TRACE(c.name);
+        server = FakeDavServer{};
+        kept = SyncState{};
+        doc.activities.clear();
+        for (int d = 1; d <= 30; ++d)
+            doc.add(at(("0" + std::to_string(d % 9 + 1) + "/03/2027 09:00:00").c_str(), ("Aula " + std::to_string(d)).c_str()));
+        server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270107T080000", "Feira"));
+        server.failAfterWrites = c.failAfter;
+        server.loseReplyOfWrite = c.loseReply;
+        const auto broken = sync();
+        ASSERT_FALSE(broken.ok());
+        EXPECT_NE(broken.error().message.find("conexão perdida"), std::string::npos);
+        EXPECT_EQ(doc.activities.size(), 30u);  // the document was not touched
+        server.failAfterWrites = server.loseReplyOfWrite = -1;
+        syncOk();
+        EXPECT_EQ(server.members.size(), 31u);
+        EXPECT_EQ(doc.activities.size(), 31u);
+        EXPECT_EQ(serverUids().size(), 31u);
+        const std::size_t before = server.log.size();
+        syncOk();
+        EXPECT_TRUE(writesSince(before).empty());
+    }
+}
+
+TEST_F(AgendaSync, ACancelledSyncKeepsWhatItSentAndTheNextFinishes) {
+    for (int h = 0; h < 600; ++h)
+        doc.add(at(("0" + std::to_string(h % 9 + 1) + "/04/2027 " + std::to_string(10 + h % 10) + ":00:00").c_str(),
+                   ("Consulta " + std::to_string(h)).c_str()));
+    std::atomic<bool> cancel{true};  // asked before the first write is done
+    AgendaItems items(doc, kNow, "America/Sao_Paulo");
+    DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+    SyncState state;
+    SyncHooks hooks;
+    hooks.cancel = &cancel;
+    hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+        kept = s;
+        return common::Status();
+    };
+    const auto stopped = synchronize(client, items, state, hooks);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_NE(stopped.error().message.find("cancelada"), std::string::npos);
+    EXPECT_EQ(server.members.size(), 1u);
+    EXPECT_EQ(kept.entries.size(), 1u);
+    syncOk();
+    EXPECT_EQ(server.members.size(), 600u);
+    EXPECT_EQ(serverUids().size(), 600u);
+    EXPECT_EQ(doc.activities.size(), 600u);
+}
+
+TEST_F(AgendaSync, AServerThatGivesNoEtagOnPutStillSettles) {
+    server.etagOnPut = false;
+    firstSync();
+    const std::size_t before = server.log.size();
+    for (int i = 0; i < 10; ++i) syncOk();
+    EXPECT_TRUE(writesSince(before).empty());
+    // A later edit still goes with the ETag the listing told.
+    doc.activities[firstWithText("Dentista")].Texto = "Dentista às 11h";
+    const std::size_t edit = server.log.size();
+    EXPECT_EQ(syncOk().sentChanged, 1);
+    ASSERT_EQ(writesSince(edit).size(), 1u);
+    EXPECT_NE(writesSince(edit)[0].find("If-Match=\"e"), std::string::npos) << writesSince(edit)[0];
+}
+
+TEST_F(AgendaSync, MembersTheAgendaCannotHoldStayOnTheServerUntouched) {
+    server.store("/ana/agenda/serie.ics", event("serie", "20270104T090000", "Academia", "RRULE:FREQ=DAILY\r\n"));
+    server.store("/ana/agenda/tarefa.ics",
+                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//x//EN\r\nBEGIN:VTODO\r\nUID:t1\r\n"
+                 "SUMMARY:Comprar pão\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    doc.add(at("05/01/2027 10:00:00", "Dentista"));
+    doc.add(at("06/01/2027 10:00:00", "Mercado"));
+    SyncReport r = syncOk();
+    EXPECT_EQ(r.foreign, 2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Mercado"}));
+    doc.removeAt(firstWithText("Dentista"));
+    r = syncOk();
+    EXPECT_EQ(r.sentDeleted, 1);
+    for (int i = 0; i < 3; ++i) syncOk();
+    EXPECT_EQ(server.members.count(hrefKey("/ana/agenda/serie.ics")), 1u);
+    EXPECT_EQ(server.members.count(hrefKey("/ana/agenda/tarefa.ics")), 1u);
+    for (const auto& l : server.log) EXPECT_FALSE(l.starts_with("DELETE /ana/agenda/serie") || l.starts_with("DELETE /ana/agenda/tarefa")) << l;
+}
+
+// The agenda's own limit is 25,002 activities; a small one shows the rule.
+struct SmallAgenda : AgendaItems {
+    using AgendaItems::AgendaItems;
+    std::size_t capacity() const override { return 3; }
+};
+
+TEST_F(AgendaSync, MembersBeyondTheAgendasCapacityWaitOnTheServer) {
+    doc.add(at("05/01/2027 10:00:00", "Dentista"));
+    doc.add(at("06/01/2027 10:00:00", "Reunião"));
+    for (int i = 1; i <= 3; ++i)
+        server.store("/ana/agenda/n" + std::to_string(i) + ".ics",
+                     event("n" + std::to_string(i), "2027011" + std::to_string(i) + "T100000", "Novo " + std::to_string(i)));
+    const auto syncSmall = [&] {
+        SmallAgenda items(doc, kNow, "America/Sao_Paulo");
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? *r : SyncReport{};
+    };
+    SyncReport r = syncSmall();
+    EXPECT_EQ(r.receivedNew, 1);
+    EXPECT_EQ(r.refused, 2);
+    EXPECT_EQ(doc.activities.size(), 3u);
+    EXPECT_EQ(server.members.size(), 5u);  // nothing was deleted to make room
+    // Room made here: the ones left out come in, and none twice.
+    doc.removeAt(firstWithText("Dentista"));
+    doc.removeAt(firstWithText("Reunião"));
+    r = syncSmall();
+    EXPECT_EQ(r.refused, 0);
+    r = syncSmall();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Novo 1", "Novo 2", "Novo 3"}));
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
+TEST_F(AgendaSync, HrefsWithAtSignsSpacesAndPercentsAreOneMember) {
+    // The server lists the member encoded; the name has an "@" and a blank in it.
+    server.store("/ana/agenda/joao%40exemplo.com%20casa.ics", event("joao@exemplo.com casa", "20270110T100000", "Almoço"));
+    syncOk();
+    ASSERT_EQ(texts(), (std::vector<std::string>{"Almoço"}));
+    doc.activities[0].Texto = "Almoço com João";
+    const std::size_t before = server.log.size();
+    EXPECT_EQ(syncOk().sentChanged, 1);
+    const auto writes = writesSince(before);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(writes[0].starts_with("PUT /ana/agenda/joao%40exemplo.com%20casa.ics")) << writes[0];
+    EXPECT_EQ(server.members.size(), 1u);
+    EXPECT_EQ(uidOfBody(server.members.begin()->second.body), "joao@exemplo.com casa");
+}
+
+TEST_F(AgendaSync, ACollectionWithAnAtSignInItsPathKeepsItsItems) {
+    // The account's address has the "@" as typed; the server lists every href with "%40".
+    server.collection = "/dav/ana@exemplo.com.br/agenda/";
+    server.encodeAt = true;
+    firstSync();
+    const std::size_t before = server.log.size();
+    for (bool syncCollection : {true, false}) {
+        server.syncCollection = syncCollection;
+        for (int i = 0; i < 3; ++i) syncOk();
+    }
+    EXPECT_TRUE(writesSince(before).empty());
+    EXPECT_EQ(doc.activities.size(), 3u);
+    EXPECT_EQ(server.members.size(), 3u);
+    doc.activities[firstWithText("Dentista")].Texto = "Dentista às 9h";
+    EXPECT_EQ(syncOk().sentChanged, 1);
+    EXPECT_EQ(server.members.size(), 3u);
+}
+
+TEST_F(AgendaSync, AMemberRefusedInAMultigetComesNextTime) {
+    server.store("/ana/agenda/a.ics", event("a", "20270110T100000", "Almoço"));
+    server.store("/ana/agenda/b.ics", event("b", "20270111T100000", "Jantar"));
+    server.refusedHref = "/ana/agenda/b.ics";
+    SyncReport r = syncOk();
+    EXPECT_EQ(r.receivedNew, 1);
+    EXPECT_EQ(r.deferred, 1);
+    server.refusedHref.clear();
+    r = syncOk();
+    EXPECT_EQ(r.receivedNew, 1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Almoço", "Jantar"}));
+}
+
+TEST_F(AgendaSync, ANewMemberDoesNotOverwriteOneOfTheSameName) {
+    doc.add(at("05/01/2027 10:00:00", "Dentista"));
+    // Another client already took the name our first write would use, with other content.
+    AgendaItems probe(doc, kNow, "America/Sao_Paulo");
+    const std::string taken = "/ana/agenda/almanaquia-" + probe.localKey(0).hash.substr(0, 16) + "-0.ics";
+    server.store(taken, event("alheio", "20270120T100000", "Outra coisa"));
+    server.syncCollection = false;
+    // It is listed, so the sync picks another name; had it not been, If-None-Match would stop it.
+    syncOk();
+    EXPECT_EQ(server.members.size(), 2u);
+    EXPECT_NE(server.members[hrefKey(taken)].body.find("Outra coisa"), std::string::npos);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Outra coisa"}));
+}
+
+// A transport that answers every request the same way.
+struct Canned : HttpTransport {
+    HttpResponse reply;
+    common::Result<HttpResponse> send(const HttpRequest&) override { return reply; }
+};
+
+TEST(DavClientErrors, RedirectsAwayAndRefusedPasswordsAreToldPlainly) {
+    const auto url = *parseDavUrl("https://dav.exemplo.com.br/ana/agenda/");
+    struct Case {
+        HttpResponse reply;
+        const char* says;
+    };
+    for (const Case& c : {Case{{301, {{"Location", "https://outro.exemplo.net/roubo/"}}, {}}, "outro endereço"},
+                          Case{{401, {}, {}}, "recusou o usuário ou a senha"},
+                          Case{{500, {}, {}}, "respondeu 500"},
+                          Case{{207, {}, "<d:multistatus xmlns:d=\"DAV:\"><d:response>"}, "XML inválido"}}) {
+        Canned t;
+        t.reply = c.reply;
+        DavClient client(t, url, CollectionKind::Calendar);
+        const auto listed = client.list("");
+        ASSERT_FALSE(listed.ok());
+        EXPECT_NE(listed.error().message.find(c.says), std::string::npos) << listed.error().message;
+    }
+}
+
+TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
+    FakeDavServer server;
+    server.collection = "/ana/contatos/";
+    server.addressBook = true;
+    server.store("/ana/contatos/maria.vcf",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:maria-1\r\nFN:Maria Souza\r\nN:Souza;Maria;;;\r\n"
+                 "TEL;TYPE=CELL:+55 11 99999-0000\r\nEND:VCARD\r\n");
+    catalog::CatalogDocument doc;
+    catalog::CatalogEntry jose;
+    jose[catalog::Nome] = "José da Silva";
+    jose[catalog::CPF] = "12345678909";
+    jose[catalog::Email_P] = "jose@exemplo.com.br";
+    jose[catalog::DtCadastro] = "01/01/2027";
+    doc.add(jose);
+    SyncState kept;
+    const auto run = [&] {
+        CatalogItems items(doc, *common::parseDate("02/01/2027"));
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::AddressBook);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+        return r.ok() ? *r : SyncReport{};
+    };
+    SyncReport r = run();
+    EXPECT_EQ(r.sentNew, 1);
+    EXPECT_EQ(r.receivedNew, 1);
+    ASSERT_EQ(doc.entries.size(), 2u);
+    std::string joseBody;
+    for (const auto& [k, m] : server.members)
+        if (m.body.find("José da Silva") != std::string::npos) joseBody = m.body;
+    EXPECT_NE(joseBody.find("X-CPF:12345678909"), std::string::npos);
+    EXPECT_FALSE(uidOfBody(joseBody).empty());
+
+    const std::size_t before = server.log.size();
+    r = run();
+    EXPECT_EQ(server.log.size() - before, 1u);  // one listing, nothing else
+
+    server.store("/ana/contatos/maria.vcf",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:maria-1\r\nFN:Maria Souza Lima\r\nN:Lima;Maria;;;\r\nEND:VCARD\r\n");
+    r = run();
+    EXPECT_EQ(r.receivedChanged, 1);
+    const bool renamed = std::any_of(doc.entries.begin(), doc.entries.end(),
+                                     [](const catalog::CatalogEntry& e) { return e[catalog::Nome] == "Maria Souza Lima"; });
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(doc.entries.size(), 2u);
+}
+
+}  // namespace
+}  // namespace davsync

@@ -1,0 +1,119 @@
+#include "sync/ui/SyncRunner.h"
+
+#include <QMetaObject>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "agenda/core/RoruzaStorage.h"
+#include "catalog/core/CatalogStorage.h"
+#include "common/Moment.h"
+#include "interchange/core/ICalendar.h"
+
+namespace davsync {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private folder for the buffers of the load and the save, removed at the end.
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        std::string tmpl = (fs::temp_directory_path() / "almanaquia-sync-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+common::Moment wallClock() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto date = common::encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const auto time = common::encodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+    return common::combine(date.value_or(0), time.value_or(0));
+}
+
+template <typename Outcome>
+std::optional<std::string> loadProblem(const fs::path& file, const Outcome& o, const char* extractMessage) {
+    if (o.archiveError) return file.string() + ": " + *o.archiveError;
+    if (o.extractFailed) return file.string() + ": " + extractMessage + " " + o.extractDetail;
+    if (o.bufferError) return *o.bufferError;
+    if (o.fileExists && !o.bufferFound) return file.string() + ": " + agenda::kInvalidFormatMessage;
+    if (o.headerInvalid) return file.string() + ": " + agenda::kInvalidFormatMessage;
+    return std::nullopt;
+}
+
+common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, const SyncAccount& account,
+                                    const std::string& filePassword, FileSyncOptions options) {
+    Scratch scratch;
+    if (scratch.path.empty()) return common::Error{"não foi possível criar um diretório temporário"};
+    options.scratch = scratch.path;
+    if (kind == CollectionKind::Calendar) {
+        agenda::RoruzaDocument doc;
+        doc.fileName = file.string();
+        const auto outcome = agenda::loadAgenda(doc, scratch.path);
+        if (auto problem = loadProblem(file, outcome, agenda::kExtractFailedMessage)) return common::Error{*problem};
+        if (outcome.needsPassword() && !agenda::passwordMatches(doc, filePassword))
+            return common::Error{agenda::wrongPasswordMessage(file.string())};
+        return syncAgendaDocument(doc, account, options);
+    }
+    catalog::CatalogDocument doc;
+    doc.fileName = file.string();
+    const auto outcome = catalog::loadCatalog(doc, scratch.path);
+    if (auto problem = loadProblem(file, outcome, catalog::kExtractFailedMessage)) return common::Error{*problem};
+    if (outcome.needsPassword() && !catalog::passwordMatches(doc, filePassword))
+        return common::Error{agenda::wrongPasswordMessage(file.string())};
+    return syncCatalogDocument(doc, account, options);
+}
+
+}  // namespace
+
+SyncRunner::SyncRunner(QObject* parent) : QObject(parent) {}
+
+SyncRunner::~SyncRunner() {
+    m_cancel.store(true);
+    join();
+}
+
+void SyncRunner::join() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool SyncRunner::start(CollectionKind kind, const QString& file, const SyncAccount& account,
+                       const QString& filePassword) {
+    if (m_running) return false;
+    join();
+    m_running = true;
+    m_cancel.store(false);
+    FileSyncOptions options;
+    options.now = wallClock();
+    options.localZone = interchange::machineZoneName();
+    options.cancel = &m_cancel;
+    options.progress = [this](const std::string& text) {
+        QMetaObject::invokeMethod(this, [this, t = QString::fromStdString(text)] { emit progress(t); },
+                                  Qt::QueuedConnection);
+    };
+    m_worker = std::thread([this, kind, path = fs::path(file.toStdString()), account,
+                            password = filePassword.toStdString(), options]() mutable {
+        const auto result = syncFile(kind, path, account, password, options);
+        QStringList lines;
+        if (result.ok())
+            for (const auto& l : reportLines(*result)) lines << QString::fromStdString(l);
+        else
+            lines << QString::fromStdString(result.error().message);
+        const bool ok = result.ok();
+        QMetaObject::invokeMethod(this, [this, ok, lines] {
+            m_running = false;
+            emit finished(ok, lines);
+        }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+}  // namespace davsync
