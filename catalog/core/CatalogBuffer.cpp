@@ -94,7 +94,9 @@ std::string fieldText(std::string_view utf8) {
 
 CatalogEntry readExtendedLine(std::string_view line, bool* regular) {
     CatalogEntry entry;
-    bool ok = line.empty() || (line.front() == '|' && line.back() == '|');
+    // Only text a save would not write back makes a line irregular: fields past the 32nd. A
+    // missing first or last "|" loses nothing.
+    bool ok = true;
     if (!line.empty() && line.front() == '|') line.remove_prefix(1);
     std::size_t k = 0;
     // Each field runs to the next "|"; the last one may lack it and then runs to the end.
@@ -126,11 +128,15 @@ CatalogEntry readShortLine(std::string_view line, bool* regular) {
         const std::string_view afterSemi = rest.substr(semi + 1);
         assignUtf8(entry[Obs], afterSemi.substr(0, afterSemi.find('}')));
     }
-    if (regular && line.empty()) *regular = true;
-    else if (regular) {
-        const std::size_t close = rest.find('}', semi == std::string_view::npos ? 0 : semi);
-        *regular = open == 0 && gt != std::string_view::npos && lt != std::string_view::npos &&
-                   semi != std::string_view::npos && lt < semi && close == rest.size() - 1;
+    if (regular) {
+        // Irregular only where a save, which writes the four fields back, would lose text: some
+        // before the "{", some after the "}" that ends the note, or a ";" before the "<" (the
+        // note and the e-mail then share text). Missing marks lose nothing.
+        const std::size_t close = semi == std::string_view::npos ? std::string_view::npos : rest.find('}', semi);
+        const bool before = open != std::string_view::npos && open > 0;
+        const bool after = close != std::string_view::npos && close + 1 < rest.size();
+        const bool crossed = semi != std::string_view::npos && (lt == std::string_view::npos || semi < lt);
+        *regular = !before && !after && !crossed;
     }
     return entry;
 }

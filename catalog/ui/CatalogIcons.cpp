@@ -33,13 +33,13 @@ QPen outline(const QColor& c) {
 }
 
 // A head and shoulders; `woman` adds long hair and a dress-coloured body.
-void person(QPainter& p, bool woman, qreal dx = 0, qreal scale = 1.0) {
+void person(QPainter& p, bool woman, qreal dx = 0, qreal scale = 1.0, bool neutral = false) {
     p.save();
     p.translate(dx, 0);
     p.translate(8, 8);
     p.scale(scale, scale);
     p.translate(-8, -8);
-    const QColor body = woman ? QColor(0xd8, 0x3a, 0x6a) : QColor(0x2f, 0x6d, 0xc4);
+    const QColor body = neutral ? QColor(0x7a, 0x80, 0x88) : woman ? QColor(0xd8, 0x3a, 0x6a) : QColor(0x2f, 0x6d, 0xc4);
     const QColor hair = woman ? QColor(0x8a, 0x4b, 0x1e) : QColor(0x3b, 0x2a, 0x1c);
     const QColor skin(0xf3, 0xc9, 0xa0);
     if (woman) {
@@ -193,6 +193,7 @@ Drawing entryDrawing(EntryPicture picture) {
     case EntryPicture::Company: return company;
     case EntryPicture::Man: return [](QPainter& p) { person(p, false); };
     case EntryPicture::Woman: return [](QPainter& p) { person(p, true); };
+    case EntryPicture::Person: return [](QPainter& p) { person(p, false, 0, 1.0, true); };
     }
     return {};
 }

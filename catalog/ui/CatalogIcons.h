@@ -7,7 +7,7 @@
 namespace catalog {
 
 // The pictures of the list rows: 0 company, 1 man, 2 woman; each drawn at 16 and 32 pixels.
-enum class EntryPicture { Company = 0, Man = 1, Woman = 2 };
+enum class EntryPicture { Company = 0, Man = 1, Woman = 2, Person = 3 };  // Person: sex not known
 QIcon entryIcon(EntryPicture picture);
 QPixmap entryPixmap(EntryPicture picture, int size);
 

@@ -14,6 +14,7 @@ namespace {
 
 EntryPicture pictureOf(const CatalogEntry& e) {
     if (!e.isPerson()) return EntryPicture::Company;
+    if (e[Sexo].empty()) return EntryPicture::Person;  // the file does not say
     return e[Sexo] == "0" ? EntryPicture::Woman : EntryPicture::Man;
 }
 

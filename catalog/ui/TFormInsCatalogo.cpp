@@ -479,7 +479,12 @@ void TFormInsCatalogo::DadosParaTela() {
     show(P, ResidCom_P);
     show(S, ResidCom_S);
     escolheTipo(e.isPerson());
-    (e[Sexo] == "0" ? RBFeminino : RBMasculino)->setChecked(true);
+    // An entry from another program's file may say nothing of the sex: neither is ticked, and
+    // it stays unsaid until the user picks one.
+    for (QRadioButton* b : {RBFeminino, RBMasculino}) b->setAutoExclusive(false);
+    RBFeminino->setChecked(e[Sexo] == "0");
+    RBMasculino->setChecked(!e[Sexo].empty() && e[Sexo] != "0");
+    for (QRadioButton* b : {RBFeminino, RBMasculino}) b->setAutoExclusive(true);
     (e[ResidCom_P] == "0" ? P.RBResid : P.RBCom)->setChecked(true);
     (e[ResidCom_S] == "0" ? S.RBResid : S.RBCom)->setChecked(true);
     Memo->setPlainText(toQString(e[Obs]));
@@ -494,7 +499,7 @@ CatalogEntry TFormInsCatalogo::fromWindow() const {
     e[FisicaJuridica] = RBJuridica->isChecked() ? "0" : "1";
     e[DeOnde] = s(EdDeOnde->text());
     e[CPF] = s(maskedValue(EdCPF));
-    e[Sexo] = RBFeminino->isChecked() ? "0" : "1";
+    e[Sexo] = RBFeminino->isChecked() ? "0" : RBMasculino->isChecked() ? "1" : "";
     e[NomeFantasia] = s(EdFantasia->text());
     e[InscricaoEst] = s(EdInscEst->text());
     e[CGC] = s(maskedValue(EdCGC));

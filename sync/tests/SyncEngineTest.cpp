@@ -509,7 +509,7 @@ TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
     std::string joseBody;
     for (const auto& [k, m] : server.members)
         if (m.body.find("José da Silva") != std::string::npos) joseBody = m.body;
-    EXPECT_NE(joseBody.find("X-CPF:12345678909"), std::string::npos);
+    EXPECT_NE(joseBody.find("X-CPF:123.456.789-09"), std::string::npos);
     EXPECT_FALSE(uidOfBody(joseBody).empty());
 
     const std::size_t before = server.log.size();

@@ -147,11 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EmptyLineAllEmpty", "", {}, true},
         LineCase{"ThirtyThreeBarsAllEmpty", k32Bars.c_str(), {}, true},
         LineCase{"OnlyTheFinalBar", "|", {}, true},
+        // Lines a save writes back whole are read without a note.
         // No leading "|": the text before the first "|" is the name, nothing is dropped.
-        LineCase{"NoLeadingBar", "ANA|1|x|", {{Nome, "ANA"}, {FisicaJuridica, "1"}, {DeOnde, "x"}}, false},
+        LineCase{"NoLeadingBar", "ANA|1|x|", {{Nome, "ANA"}, {FisicaJuridica, "1"}, {DeOnde, "x"}}, true},
         // A last field without its "|" keeps its text.
-        LineCase{"NoClosingBar", "|ANA|0|fim", {{Nome, "ANA"}, {FisicaJuridica, "0"}, {DeOnde, "fim"}}, false},
-        LineCase{"NoBarAtAll", "texto solto", {{Nome, "texto solto"}}, false},
+        LineCase{"NoClosingBar", "|ANA|0|fim", {{Nome, "ANA"}, {FisicaJuridica, "0"}, {DeOnde, "fim"}}, true},
+        LineCase{"NoBarAtAll", "texto solto", {{Nome, "texto solto"}}, true},
         LineCase{"BlanksKept", "| a |  |", {{Nome, " a "}, {FisicaJuridica, "  "}}, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -182,33 +183,38 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"AllFour", "{JOSE>jose@x.com<51 3333;liga cedo}",
                  {{Nome, "JOSE"}, {Email_P, "jose@x.com"}, {Fone1_P, "51 3333"}, {Obs, "liga cedo"}}, true},
         LineCase{"EmptyLine", "", {}, true},
-        LineCase{"NoClosingBrace", "{ANA><1;nota", {{Nome, "ANA"}, {Fone1_P, "1"}, {Obs, "nota"}}, false},
-        LineCase{"NameOnly", "{SO NOME", {{Nome, "SO NOME"}}, false}),
+        LineCase{"NoClosingBrace", "{ANA><1;nota", {{Nome, "ANA"}, {Fone1_P, "1"}, {Obs, "nota"}}, true},
+        LineCase{"NameOnly", "{SO NOME", {{Nome, "SO NOME"}}, true},
+        // Text a save would not write back: before the "{", after the "}", or shared by two fields.
+        LineCase{"TextBeforeTheBrace", "x{ANA><1;n}", {{Nome, "ANA"}, {Fone1_P, "1"}, {Obs, "n"}}, false},
+        LineCase{"TextAfterTheBrace", "{ANA><1;n}resto", {{Nome, "ANA"}, {Fone1_P, "1"}, {Obs, "n"}}, false},
+        LineCase{"SemicolonBeforeTheLess", "{ANA>a;b<c}", {{Nome, "ANA"}, {Email_P, "a;b"}, {Fone1_P, "c}"}, {Obs, "b<c"}}, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogBuffer, ShortFormatBufferReadsPersonsAndNotesIrregularLines) {
     const std::string bytes = std::string(kShortHeader) +
-                              "\r\n-\r\nSENHA=;\r\n-[01/01/1998]\r\n{ANA LIMA><3333-4444;}\r\n{X\r\n\r\n";
+                              "\r\n-\r\nSENHA=;\r\n-[01/01/1998]\r\n{ANA LIMA><3333-4444;}\r\n{X\r\n\r\nx{Y><;}\r\n";
     const BufferContents c = readBuffer(bytes);
     ASSERT_TRUE(c.headerValid);
     EXPECT_FALSE(c.extended);
-    ASSERT_EQ(c.entries.size(), 3u);
+    ASSERT_EQ(c.entries.size(), 4u);
     EXPECT_EQ(c.entries[0][Nome], "ANA LIMA");
     EXPECT_EQ(c.entries[0][Fone1_P], "3333-4444");
     EXPECT_EQ(c.entries[1][Nome], "X");
     EXPECT_EQ(c.entries[2], CatalogEntry{});
-    EXPECT_EQ(c.irregularLines, std::vector<int>{6});
+    EXPECT_EQ(c.entries[3][Nome], "Y");
+    EXPECT_EQ(c.irregularLines, std::vector<int>{8});  // the "x" before the brace would be lost
 }
 
 TEST(CatalogBuffer, EntryLinesAreNumberedFromLineFiveWithLfOrCrLf) {
-    const std::string bytes = std::string(kExtendedHeader) + "\n-\nSENHA=;\n-[]\n|a|\n\r\nsem barra\n|b\r|\n";
+    const std::string bytes = std::string(kExtendedHeader) + "\n-\nSENHA=;\n-[]\n|a|\n\r\nsem barra\n|b\r|\n" + kOverLong + "\n";
     const BufferContents c = readBuffer(bytes);
-    ASSERT_EQ(c.entries.size(), 4u);
+    ASSERT_EQ(c.entries.size(), 5u);
     EXPECT_EQ(c.entries[1], CatalogEntry{});
     EXPECT_EQ(c.entries[2][Nome], "sem barra");
     // A lone CR is text, not a line end.
     EXPECT_EQ(c.entries[3][Nome], "b\r");
-    EXPECT_EQ(c.irregularLines, std::vector<int>{7});
+    EXPECT_EQ(c.irregularLines, std::vector<int>{9});  // only the line whose fields pass 32
 }
 
 TEST(CatalogBuffer, BarsAndLineBreaksNeverReachTheFile) {

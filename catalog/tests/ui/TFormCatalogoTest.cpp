@@ -595,16 +595,18 @@ void TFormCatalogoTest::irregularLinesAreReadWholeAndNamed() {
     {
         std::ofstream out(h.path("CatalogoBuffer.TXT"), std::ios::binary);
         out << "BIG Catalogo - Koralis Informatica Importacao e Exportacao LTDA\r\n-\r\nSENHA=;\r\n-[01/01/2001]\r\n"
-            << "|BOA|1|\r\nSEM BARRA|0|\r\n|SEM FIM|1\r\n";
+            << "|BOA|1|\r\nSEM BARRA|0|\r\n|SEM FIM|1\r\n|LONGA|1" << std::string(40, '|') << "sobra|\r\n";
     }
     archive::Pack(h.path("mao.zc"), {h.path("CatalogoBuffer.TXT")});
     std::filesystem::remove(h.path("CatalogoBuffer.TXT"));
     h.writeIni("CATALOGO_DEFAULT=mao.zc\r\n");
     auto& w = h.show();
+    // Lines without their first or last bar lose nothing when saved and are read silently;
+    // only the one whose text passes the 32nd field, which a save would drop, is named.
     QCOMPARE(h.fake.messages.shown.size(), std::size_t(1));
     QCOMPARE(h.fake.messages.shown[0].kind, MessageKind::Warning);
-    QVERIFY2(h.fake.messages.last().contains(u("(linhas 6, 7)")), qPrintable(h.fake.messages.last()));
-    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"BOA", "SEM FIM"}));
+    QVERIFY2(h.fake.messages.last().contains(u("(linhas 8)")), qPrintable(h.fake.messages.last()));
+    QCOMPARE(Harness::column(w.ListViewFisica, 0), QStringList({"BOA", "LONGA", "SEM FIM"}));
     QCOMPARE(Harness::column(w.ListViewJuridica, 0), QStringList{"SEM BARRA"});
 }
 

@@ -62,6 +62,7 @@ private slots:
     void alterarWithoutSelectionInsertsAPersonWhateverTheTab();
     void alterarStepsThroughTheDocumentAndMovesAChangedKind();
     void allFieldsRoundTripThroughTheWindow();
+    void anUnsaidSexStaysUnsaidUntilChosen();
     void masksStoreWhatWasTyped();
     void tabWalksTheAddressRowByRow();
     void checkButtons_data();
@@ -198,6 +199,34 @@ void TFormInsCatalogoTest::allFieldsRoundTripThroughTheWindow() {
     };
     t.w->Menu_Alterar->trigger();
     QCOMPARE(t.w->document().entries[0][DtCadastro], std::string("15/06/2026"));
+}
+
+// Imported contacts may not say the sex: the window ticks neither, an OK keeps it unsaid, the
+// list shows a person of neither kind, and a choice is stored as usual.
+void TFormInsCatalogoTest::anUnsaidSexStaysUnsaidUntilChosen() {
+    Window t;
+    t.add({person("ANA", ""), person("BETO", "1")});
+    const QAbstractItemModel* list = t.w->ListViewFisica->details()->model();
+    const auto iconOf = [&](int row) { return qvariant_cast<QIcon>(list->index(row, 0).data(Qt::DecorationRole)).cacheKey(); };
+    QVERIFY(iconOf(0) != iconOf(1));
+    t.w->ListViewFisica->selectEntry(0);
+    t.whileOpen = [&](TFormInsCatalogo& d) {
+        QVERIFY(!d.RBFeminino->isChecked());
+        QVERIFY(!d.RBMasculino->isChecked());
+        d.ButOK->click();
+    };
+    t.w->Menu_Alterar->trigger();
+    QCOMPARE(t.w->document().entries[0][Sexo], std::string());
+    t.w->ListViewFisica->selectEntry(0);
+    t.whileOpen = [&](TFormInsCatalogo& d) {
+        d.RBFeminino->click();
+        QVERIFY(!d.RBMasculino->isChecked());
+        d.RBMasculino->click();
+        QVERIFY(!d.RBFeminino->isChecked());   // the pair is exclusive again once one is chosen
+        d.ButOK->click();
+    };
+    t.w->Menu_Alterar->trigger();
+    QCOMPARE(t.w->document().entries[0][Sexo], std::string("1"));
 }
 
 void TFormInsCatalogoTest::masksStoreWhatWasTyped() {
