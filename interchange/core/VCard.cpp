@@ -9,6 +9,7 @@
 
 #include "common/Cp1252.h"
 #include "interchange/core/ContactDraft.h"
+#include "interchange/core/ContentLines.h"
 #include "interchange/core/TextDecoding.h"
 
 namespace interchange {
@@ -477,26 +478,7 @@ std::string paramValue(std::string_view s) {
     return quote ? "\"" + out + "\"" : out;
 }
 
-// Folds at 75 octets, never inside a UTF-8 sequence.
-void appendFolded(std::string& out, const std::string& line) {
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        std::size_t len = 1;
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
-        if (i + len > line.size()) len = line.size() - i;
-        if (width + len > 75) {
-            out += "\r\n ";
-            width = 1;
-        }
-        out.append(line, i, len);
-        width += len;
-        i += len;
-    }
-    out += "\r\n";
-}
+void appendFolded(std::string& out, const std::string& line) { appendFoldedLine(out, line); }
 
 // A document number in its usual punctuation, when it has exactly the digits (or, for the
 // newer CNPJ, letters) of the pattern; as it is otherwise.
