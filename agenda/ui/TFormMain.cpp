@@ -404,60 +404,57 @@ QWidget* TFormMain::buildDateBar() {
     return bar;
 }
 
-QWidget* TFormMain::buildCalendarPanel() {
-    PanelCalendario = new QWidget(this);
-    PanelCalendario->setObjectName("PanelCalendario");
-    PanelCalendario->setMinimumWidth(kCalendarPanelWidth);
+namespace {
 
-    // The grids keep the panel's narrow width whatever the panel's width: widening the panel
-    // uncovers the month picture at their right and moves nothing else.
-    auto* column = new QWidget(PanelCalendario);
-    column->setObjectName("PanelGrades");
-    column->setFixedWidth(kCalendarPanelWidth - 2 * kCalendarPanelMargin);
+// A large label over its grey shadow, offset by two pixels. Each pair is as wide as the widest
+// text it can show, so that a new month never moves the arrows beside it.
+QWidget* shadowPair(QWidget* parent, const char* front, const char* shadow, QLabel*& f, QLabel*& s,
+                    const QStringList& widest) {
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QString::fromLatin1(front) + "Par");
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    s = makeLabel(holder, shadow, 13, true);
+    f = makeLabel(holder, front, 13, true);
+    s->setStyleSheet("color: grey;");
+    f->setStyleSheet("color: navy; background: transparent;");
+    s->setContentsMargins(2, 2, 0, 0);
+    f->setContentsMargins(0, 0, 2, 2);
+    s->setAccessibleName(QString());
+    for (QLabel* l : {s, f}) l->setAlignment(Qt::AlignCenter);
+    grid->addWidget(s, 0, 0);
+    grid->addWidget(f, 0, 0);
+    int width = 0;
+    for (const QString& text : widest) width = std::max(width, f->fontMetrics().horizontalAdvance(text));
+    holder->setFixedWidth(width + 4);
+    return holder;
+}
 
-    const auto makeGrid = [column](const char* name, const char* accessible) {
-        auto* c = new widgets::TKorCalendar(column);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setAccessibleName(QString::fromUtf8(accessible));
-        c->setWeekendColor(QColor(0x80, 0x00, 0x00));  // maroon
-        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        c->setMaximumHeight(c->sizeHint().height() * 3 / 2);
-        return c;
-    };
-    CalendarNext = makeGrid("CalendarNext", "Mês seguinte");
-    CalendarAtual = makeGrid("CalendarAtual", "Mês selecionado");
-    CalendarPrev = makeGrid("CalendarPrev", "Mês anterior");
+// A month grid of the panel: it takes the column's width and at most half again its height.
+widgets::TKorCalendar* monthGrid(QWidget* column, const char* name, const char* accessible) {
+    auto* c = new widgets::TKorCalendar(column);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setAccessibleName(QString::fromUtf8(accessible));
+    c->setWeekendColor(QColor(0x80, 0x00, 0x00));  // maroon
+    c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    c->setMaximumHeight(c->sizeHint().height() * 3 / 2);
+    return c;
+}
+
+}  // namespace
+
+void TFormMain::buildMonthGrids(QWidget* column) {
+    CalendarNext = monthGrid(column, "CalendarNext", "Mês seguinte");
+    CalendarAtual = monthGrid(column, "CalendarAtual", "Mês selecionado");
+    CalendarPrev = monthGrid(column, "CalendarPrev", "Mês anterior");
     CalendarNext->setSelectable(false);
     CalendarPrev->setSelectable(false);
     CalendarAtual->setSelectable(true);
     connect(CalendarAtual, &widgets::TKorCalendar::changed, this, &TFormMain::CalendarAtualChange);
+}
 
-    // A large label over its grey shadow, offset by two pixels. Each pair is as wide as the
-    // widest text it can show, so that a new month never moves the arrows beside it.
-    const auto shadowPair = [column](const char* front, const char* shadow, QLabel*& f, QLabel*& s,
-                                     const QStringList& widest) {
-        auto* holder = new QWidget(column);
-        holder->setObjectName(QString::fromLatin1(front) + "Par");
-        auto* grid = new QGridLayout(holder);
-        grid->setContentsMargins(0, 0, 0, 0);
-        s = makeLabel(holder, shadow, 13, true);
-        f = makeLabel(holder, front, 13, true);
-        s->setStyleSheet("color: grey;");
-        f->setStyleSheet("color: navy; background: transparent;");
-        s->setContentsMargins(2, 2, 0, 0);
-        f->setContentsMargins(0, 0, 2, 2);
-        s->setAccessibleName(QString());
-        for (QLabel* l : {s, f}) l->setAlignment(Qt::AlignCenter);
-        grid->addWidget(s, 0, 0);
-        grid->addWidget(f, 0, 0);
-        int width = 0;
-        for (const QString& text : widest) width = std::max(width, f->fontMetrics().horizontalAdvance(text));
-        holder->setFixedWidth(width + 4);
-        return holder;
-    };
-    QStringList months;
-    for (int m = 1; m <= 12; ++m) months << KorDescMes(m);
-
+// The selected day, month and year in large letters, with the month's and the year's arrows.
+QHBoxLayout* TFormMain::buildBigDate(QWidget* column) {
     const auto arrow = [this, column](const char* name, const char* accessible) {
         auto* l = makeLabel(column, name);
         const QPixmap pm = resources::arrowButton();
@@ -470,7 +467,23 @@ QWidget* TFormMain::buildCalendarPanel() {
     };
     ImgButMes = arrow("ImgButMes", "Mês: metade de cima avança, metade de baixo volta");
     ImgButAno = arrow("ImgButAno", "Ano: metade de cima avança, metade de baixo volta");
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) months << KorDescMes(m);
 
+    auto* big = new QHBoxLayout;
+    big->setSpacing(1);
+    big->addWidget(shadowPair(column, "LbDia", "LbDiaSombra", LbDia, LbDiaSombra, {"00"}));
+    big->addWidget(shadowPair(column, "LbMes", "LbMesSombra", LbMes, LbMesSombra, months));
+    big->addWidget(ImgButMes);
+    big->addSpacing(2);
+    big->addWidget(shadowPair(column, "LbAno", "LbAnoSombra", LbAno, LbAnoSombra, {"0000"}));
+    big->addWidget(ImgButAno);
+    big->addStretch();
+    return big;
+}
+
+// The headings of the next and the previous month; the next one's carries the moon.
+std::pair<QHBoxLayout*, QHBoxLayout*> TFormMain::buildMonthHeadings(QWidget* column) {
     LbMesNext = makeLabel(column, "LbMesNext", 0, true);
     LbAnoNext = makeLabel(column, "LbAnoNext", 0, true);
     LbMesPrev = makeLabel(column, "LbMesPrev", 0, true);
@@ -491,23 +504,29 @@ QWidget* TFormMain::buildCalendarPanel() {
     prevHead->addWidget(LbMesPrev);
     prevHead->addWidget(LbAnoPrev);
     prevHead->addStretch();
+    return {nextHead, prevHead};
+}
 
-    auto* big = new QHBoxLayout;
-    big->setSpacing(1);
-    big->addWidget(shadowPair("LbDia", "LbDiaSombra", LbDia, LbDiaSombra, {"00"}));
-    big->addWidget(shadowPair("LbMes", "LbMesSombra", LbMes, LbMesSombra, months));
-    big->addWidget(ImgButMes);
-    big->addSpacing(2);
-    big->addWidget(shadowPair("LbAno", "LbAnoSombra", LbAno, LbAnoSombra, {"0000"}));
-    big->addWidget(ImgButAno);
-    big->addStretch();
+QWidget* TFormMain::buildCalendarPanel() {
+    PanelCalendario = new QWidget(this);
+    PanelCalendario->setObjectName("PanelCalendario");
+    PanelCalendario->setMinimumWidth(kCalendarPanelWidth);
+
+    // The grids keep the panel's narrow width whatever the panel's width: widening the panel
+    // uncovers the month picture at their right and moves nothing else.
+    auto* column = new QWidget(PanelCalendario);
+    column->setObjectName("PanelGrades");
+    column->setFixedWidth(kCalendarPanelWidth - 2 * kCalendarPanelMargin);
+    buildMonthGrids(column);
+    QHBoxLayout* bigDate = buildBigDate(column);
+    const auto [nextHead, prevHead] = buildMonthHeadings(column);
 
     auto* grids = new QVBoxLayout(column);
     grids->setContentsMargins(0, 0, 0, 0);
     grids->setSpacing(2);
     grids->addLayout(nextHead);
     grids->addWidget(CalendarNext, 1);
-    grids->addLayout(big);
+    grids->addLayout(bigDate);
     grids->addWidget(CalendarAtual, 1);
     grids->addLayout(prevHead);
     grids->addWidget(CalendarPrev, 1);

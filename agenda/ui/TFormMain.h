@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "agenda/core/RoruzaDocument.h"
 #include "agenda/core/RoruzaSettings.h"
@@ -21,6 +22,7 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -242,6 +244,9 @@ private:
     void buildToolBar();
     void buildCentral();
     QWidget* buildCalendarPanel();
+    void buildMonthGrids(QWidget* column);
+    QHBoxLayout* buildBigDate(QWidget* column);
+    std::pair<QHBoxLayout*, QHBoxLayout*> buildMonthHeadings(QWidget* column);
     QWidget* buildDateBar();
     void buildStatusBar();
     void FormShow();
