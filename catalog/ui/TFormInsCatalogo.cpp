@@ -125,6 +125,23 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(8);
 
+    buildHeading(top);
+    top->addWidget(buildIdentification());
+    top->addWidget(buildPages(), 1);
+    QHBoxLayout* buttons = buildButtons();
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
+    connectCommands();
+
+    m_keyFilter = new TFormatKeyFilter(this);
+    setMinimumSize(400, 300);
+    resize(640, 540);
+    showCounter(false);
+    Limpa();
+}
+
+void TFormInsCatalogo::buildHeading(QVBoxLayout* top) {
     LbTitulo = new QLabel(u("Dados de identificação"), this);
     LbTitulo->setObjectName("LbTitulo");
     QFont bold = LbTitulo->font();
@@ -139,7 +156,10 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     top->addWidget(LbTitulo);
     top->addWidget(LbDescricao);
 
-    // Identification: name, kind, EXTRA, date, and the person or company panel.
+}
+
+// Identification: name, kind, EXTRA, date, and the person or company panel.
+QGroupBox* TFormInsCatalogo::buildIdentification() {
     auto* ident = new QGroupBox(this);
     ident->setObjectName("GroupIdentificacao");
     auto* grid = new QGridLayout(ident);
@@ -172,6 +192,15 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
 
     Paineis = new QStackedWidget(ident);
     Paineis->setObjectName("Paineis");
+    Paineis->addWidget(buildPersonPanel());
+    Paineis->addWidget(buildCompanyPanel());
+    grid->addWidget(Paineis, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return ident;
+}
+
+QWidget* TFormInsCatalogo::buildPersonPanel() {
     PanelFisica = new QWidget(Paineis);
     PanelFisica->setObjectName("PanelFisica");
     auto* pf = new QGridLayout(PanelFisica);
@@ -200,8 +229,11 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     sexoRow->addStretch();
     pf->addWidget(sexo, 1, 0, 1, 2);
     pf->setRowStretch(2, 1);
-    Paineis->addWidget(PanelFisica);
 
+    return PanelFisica;
+}
+
+QWidget* TFormInsCatalogo::buildCompanyPanel() {
     PanelJuridica = new QWidget(Paineis);
     PanelJuridica->setObjectName("PanelJuridica");
     auto* pj = new QGridLayout(PanelJuridica);
@@ -232,12 +264,10 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     pj->addWidget(EDContato1, 2, 1);
     pj->addWidget(labelFor(PanelJuridica, "Contato&2", EDContato2), 2, 2, Qt::AlignRight);
     pj->addWidget(EDContato2, 2, 3);
-    Paineis->addWidget(PanelJuridica);
-    grid->addWidget(Paineis, 3, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    top->addWidget(ident);
+    return PanelJuridica;
+}
 
+QTabWidget* TFormInsCatalogo::buildPages() {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
     PageControl->addTab(buildAddressPage(P, QStringLiteral("P_"), QStringLiteral("P")), u("Ender. Principal"));
@@ -246,8 +276,11 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     Memo->setObjectName("Memo");
     Memo->setAccessibleName(u("Dados Adicionais"));
     PageControl->addTab(Memo, u("Dados Adicionais"));
-    top->addWidget(PageControl, 1);
 
+    return PageControl;
+}
+
+QHBoxLayout* TFormInsCatalogo::buildButtons() {
     auto* buttons = new QHBoxLayout;
     ButAnterior = button(this, "ButAnterior", "Anterior");
     LbContador = new QLabel(QStringLiteral("00000"), this);
@@ -268,10 +301,10 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     buttons->addWidget(ButOK);
     buttons->addWidget(ButAplicar);
     buttons->addWidget(ButCancela);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(buttons);
+    return buttons;
+}
 
+void TFormInsCatalogo::connectCommands() {
     connect(ButOK, &QPushButton::clicked, this, &TFormInsCatalogo::ButOKClick);
     connect(ButAplicar, &QPushButton::clicked, this, &TFormInsCatalogo::ButAplicarClick);
     connect(ButCancela, &QPushButton::clicked, this, &TFormInsCatalogo::ButCancelaClick);
@@ -283,11 +316,6 @@ TFormInsCatalogo::TFormInsCatalogo(CatalogDocument& doc, platform::Platform serv
     connect(RBFisica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBFisicaClick(); });
     connect(RBJuridica, &QRadioButton::toggled, this, [this](bool on) { if (on) RBJuridicaClick(); });
 
-    m_keyFilter = new TFormatKeyFilter(this);
-    setMinimumSize(400, 300);
-    resize(640, 540);
-    showCounter(false);
-    Limpa();
 }
 
 QWidget* TFormInsCatalogo::buildAddressPage(Address& a, const QString& prefix, const QString& suffix) {

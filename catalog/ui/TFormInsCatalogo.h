@@ -9,6 +9,8 @@
 
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -104,6 +106,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildHeading(QVBoxLayout* top);
+    QGroupBox* buildIdentification();
+    QWidget* buildPersonPanel();
+    QWidget* buildCompanyPanel();
+    QTabWidget* buildPages();
+    QHBoxLayout* buildButtons();
+    void connectCommands();
     QWidget* buildAddressPage(Address& a, const QString& prefix, const QString& suffix);
     CatalogEntry fromWindow() const;
     bool anyTextFilled() const;
