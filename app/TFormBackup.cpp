@@ -40,6 +40,28 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     setWindowTitle(QStringLiteral("Cópia de segurança"));
     setWindowIcon(resources::appIcon());
 
+    QGroupBox* atuais = buildCurrentFiles();
+    QGroupBox* page = buildDestinationPage();
+    QHBoxLayout* bottom = buildGaugeAndButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(atuais);
+    layout->addWidget(page, 1);
+    layout->addLayout(bottom);
+    setMinimumSize(420, 380);
+    resize(560, 480);
+
+    TimerDummy.setInterval(kGaugeStepMs);
+    connect(&TimerDummy, &QTimer::timeout, this, &TFormBackup::TimerDummyTimer);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormBackup::BitBtn2Click);
+    connect(ButProcurar, &QPushButton::clicked, this, &TFormBackup::ButProcurarClick);
+    connect(ButFechar, &QPushButton::clicked, this, &QDialog::accept);
+    followTypedDestination();
+    DirectoryTree->installEventFilter(this);
+    DirectoryTree->viewport()->installEventFilter(this);
+    setDestination(QDir::homePath());
+}
+
+QGroupBox* TFormBackup::buildCurrentFiles() {
     auto* atuais = new QGroupBox(QStringLiteral("Arquivos atuais:"), this);
     atuais->setObjectName(QStringLiteral("GroupAtuais"));
     LbNomeAgenda = pathLabel(QStringLiteral("LbNomeAgenda"), atuais);
@@ -48,6 +70,10 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     files->addRow(QStringLiteral("Roruza:"), LbNomeAgenda);
     files->addRow(QStringLiteral("Catálogo:"), LbNomeCatalogo);
 
+    return atuais;
+}
+
+QGroupBox* TFormBackup::buildDestinationPage() {
     auto* page = new QGroupBox(QStringLiteral("\"BACKUP\""), this);
     page->setObjectName(QStringLiteral("PageBackup"));
     auto* selecione = new QLabel(QStringLiteral("Selecione o"), page);
@@ -84,6 +110,10 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     pageLayout->addWidget(DirectoryTree, 1);
     pageLayout->addLayout(path);
 
+    return page;
+}
+
+QHBoxLayout* TFormBackup::buildGaugeAndButtons() {
     GaugeBackup = new QProgressBar(this);
     GaugeBackup->setObjectName(QStringLiteral("GaugeBackup"));
     GaugeBackup->setRange(0, kGaugeMax);
@@ -101,18 +131,10 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
     bottom->addWidget(BitBtn2);
     bottom->addWidget(ButFechar);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(atuais);
-    layout->addWidget(page, 1);
-    layout->addLayout(bottom);
-    setMinimumSize(420, 380);
-    resize(560, 480);
+    return bottom;
+}
 
-    TimerDummy.setInterval(kGaugeStepMs);
-    connect(&TimerDummy, &QTimer::timeout, this, &TFormBackup::TimerDummyTimer);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormBackup::BitBtn2Click);
-    connect(ButProcurar, &QPushButton::clicked, this, &TFormBackup::ButProcurarClick);
-    connect(ButFechar, &QPushButton::clicked, this, &QDialog::accept);
+void TFormBackup::followTypedDestination() {
     // A typed destination is looked for in the tree as it is typed: the folder itself, or
     // while it is not there (yet), the nearest folder above it.
     connect(Ed_Destino, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -137,9 +159,6 @@ TFormBackup::TFormBackup(platform::Platform services, QWidget* parent) : QDialog
         const QModelIndex i = DirectoryTree->currentIndex();
         if (i.isValid() && DirectoryTree->viewport()->rect().contains(DirectoryTree->visualRect(i))) m_follow.stop();
     });
-    DirectoryTree->installEventFilter(this);
-    DirectoryTree->viewport()->installEventFilter(this);
-    setDestination(QDir::homePath());
 }
 
 QString TFormBackup::destination() const { return Ed_Destino->text().trimmed(); }

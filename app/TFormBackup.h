@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 
 class QFileSystemModel;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -48,6 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* buildCurrentFiles();
+    QGroupBox* buildDestinationPage();
+    QHBoxLayout* buildGaugeAndButtons();
+    void followTypedDestination();
     void FormShow();
 
     void showInTree(const QString& directory);
