@@ -45,14 +45,9 @@ LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
 
     storage::BufferLoad read = storage::loadBuffer(resolvedPath(doc, workDir), workDir, kBufferFileName,
                                                    {kBufferFileName});
-    outcome.fileExists = read.fileExists;
-    outcome.archiveError = std::move(read.archiveError);
-    outcome.bufferError = std::move(read.bufferError);
+    const bool goesOn = storage::takeFindings(read, outcome);
     if (!outcome.fileExists && !outcome.bufferError) doc.loadedFile = read.identity;
-    if (!outcome.fileExists || outcome.archiveError || (outcome.bufferError && !read.bufferFound)) return outcome;
-    outcome.extractFailed = read.extractFailed;
-    outcome.extractDetail = std::move(read.extractDetail);
-    outcome.bufferFound = read.bufferFound;
+    if (!goesOn) return outcome;
     if (read.bufferFound && !outcome.bufferError) {
         BufferContents contents = readBuffer(read.bytes);
         outcome.headerInvalid = !contents.headerValid;

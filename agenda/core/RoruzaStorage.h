@@ -37,18 +37,10 @@ SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir
                        const PackFunction& pack);
 
 // What a load found; the window turns it into messages and the password question.
-struct LoadOutcome {
-    bool fileExists = false;
-    // Set when the archive's entry list could not be read: the text to show; the load and the
-    // command that started it stop, the document is left empty, the watch stays stopped.
-    std::optional<std::string> archiveError;
-    bool extractFailed = false;   // "Não foi possível abrir agenda." (the load went on)
-    std::string extractDetail;
-    bool bufferFound = false;     // false: the archive had no buffer; document left empty
-    // The buffer was extracted but could not be read (or a leftover of an earlier run could
-    // not be removed): the system's file error; the document is left empty.
-    std::optional<std::string> bufferError;
-    bool headerInvalid = false;   // "Formato do arquivo inválido."
+// The shared findings (storage::LoadFindings): on an unreadable archive the load and the
+// command that started it stop and the document is left empty, as it is when the archive has
+// no buffer or the buffer cannot be read.
+struct LoadOutcome : storage::LoadFindings {
     std::vector<int> skippedLines;
     bool passwordRequired = false;
     // True when the document now holds a password that the user must give (asked by the

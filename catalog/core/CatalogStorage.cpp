@@ -18,14 +18,9 @@ LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
 
     const fs::path file = doc.fileName.empty() ? fs::path() : resolvedPath(doc, workDir);
     storage::BufferLoad read = storage::loadBuffer(file, workDir, kBufferMemberName, {kBufferLowerName, kBufferMemberName});
-    outcome.fileExists = read.fileExists;
-    outcome.archiveError = std::move(read.archiveError);
-    outcome.bufferError = std::move(read.bufferError);
+    const bool goesOn = storage::takeFindings(read, outcome);
     if (!outcome.fileExists && !outcome.bufferError) doc.loadedFile = read.identity;
-    if (!outcome.fileExists || outcome.archiveError || (outcome.bufferError && !read.bufferFound)) return outcome;
-    outcome.extractFailed = read.extractFailed;
-    outcome.extractDetail = std::move(read.extractDetail);
-    outcome.bufferFound = read.bufferFound;
+    if (!goesOn) return outcome;
     if (read.bufferFound && !outcome.bufferError) {
         BufferContents contents = readBuffer(read.bytes);
         outcome.headerInvalid = !contents.headerValid;

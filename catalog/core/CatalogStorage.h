@@ -21,18 +21,10 @@ extern const char* const kExtractFailedMessage;  // "Não foi possível abrir ca
 using storage::PackFunction;
 using storage::SaveOutcome;
 
-// What a load found; the window turns it into messages and the password question.
-struct LoadOutcome {
-    bool fileExists = false;
-    // The archive's entry list could not be read: the text to show. The load and the command
-    // that started it stop; the document keeps the entries it held, without password.
-    std::optional<std::string> archiveError;
-    bool extractFailed = false;   // "Não foi possível abrir catalogo." (the load went on)
-    std::string extractDetail;
-    bool bufferFound = false;     // false: the archive had no buffer; nothing was read
-    // The buffer could not be read, or a leftover of an earlier run could not be removed.
-    std::optional<std::string> bufferError;
-    bool headerInvalid = false;   // "Formato do arquivo inválido."; nothing was appended
+// What a load found (storage::LoadFindings; on an unreadable archive or a refused header the
+// document keeps the entries it held, without password); the window turns it into messages and
+// the password question.
+struct LoadOutcome : storage::LoadFindings {
     bool extendedFormat = false;
     std::size_t firstAppended = 0;  // index of the first entry the load appended
     std::size_t appended = 0;       // how many it appended

@@ -239,4 +239,15 @@ SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string
     return outcome;
 }
 
+bool takeFindings(BufferLoad& read, LoadFindings& findings) {
+    findings.fileExists = read.fileExists;
+    findings.archiveError = std::move(read.archiveError);
+    findings.bufferError = std::move(read.bufferError);
+    if (!findings.fileExists || findings.archiveError || (findings.bufferError && !read.bufferFound)) return false;
+    findings.extractFailed = read.extractFailed;
+    findings.extractDetail = std::move(read.extractDetail);
+    findings.bufferFound = read.bufferFound;
+    return true;
+}
+
 }  // namespace storage

@@ -117,6 +117,24 @@ struct BufferLoad {
 BufferLoad loadBuffer(const std::filesystem::path& file, const std::filesystem::path& workDir,
                       const std::string& memberName, std::initializer_list<const char*> leftoverNames);
 
+// What a document's load tells its window, the same for the agenda and the catalog.
+struct LoadFindings {
+    bool fileExists = false;
+    // The archive's entry list could not be read: the text to show. The load and the command
+    // that started it stop.
+    std::optional<std::string> archiveError;
+    bool extractFailed = false;   // the document's own "Não foi possível abrir ..." (the load went on)
+    std::string extractDetail;
+    bool bufferFound = false;     // false: the archive had no buffer; nothing was read
+    // The buffer could not be read, or a leftover of an earlier run could not be removed.
+    std::optional<std::string> bufferError;
+    bool headerInvalid = false;   // "Formato do arquivo inválido."
+};
+
+// Takes what `read` found into `findings`; false when the load stops there (no file, an
+// unreadable archive, or no buffer that could be read).
+bool takeFindings(BufferLoad& read, LoadFindings& findings);
+
 // The whole write of a document file. `file` may be a link: the file it names is written and
 // the link stays. Under the file's lock: a file (or folder) the user may not write is refused;
 // when `loaded` is the identity recorded for that same file and the file is no longer what it
