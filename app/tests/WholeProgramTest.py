@@ -523,7 +523,7 @@ class WholeProgramTest(unittest.TestCase):
         self.bus_env = dict(self.display.env, DBUS_SESSION_BUS_ADDRESS=self.bus_address)
 
     def start_status_notifier_host(self):
-        """The StatusNotifierItem host of StatusNotifierHost.py on a private bus; returns a
+        """The StatusNotifierItem host of tests/sni_host.py on a private bus; returns a
         function that sends it one command and returns its JSON answer."""
         python = next((p for p in (sys.executable, "/usr/bin/python3") if p and subprocess.run(
             [p, "-c", "from gi.repository import Gio"], stdout=subprocess.DEVNULL,
@@ -531,7 +531,7 @@ class WholeProgramTest(unittest.TestCase):
         if python is None:
             self.skipTest("no python3 with GObject introspection (python3-gi)")
         self.start_session_bus()
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "StatusNotifierHost.py")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "sni_host.py")
         with open(os.path.join(self.scratch, "sni-host.log"), "wb") as err:
             host = subprocess.Popen([python, script, self.bus_address], stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=err, env=self.bus_env)

@@ -1,7 +1,16 @@
 """A StatusNotifierItem host, as the notification areas of KDE and GNOME run it: it owns
 org.kde.StatusNotifierWatcher on the session bus, takes the items that register, and reads and
-drives them (their properties, Activate, and the com.canonical.dbusmenu menu they export)."""
+drives them (their properties, Activate, and the com.canonical.dbusmenu menu they export).
 
+Imported, `Host(address)` runs it in a thread of the test. Run as a program it is driven line by
+line from standard input as a panel drives an icon: "activate", "secondary", "menu", "click ID";
+each answer, and each icon that registers, is one JSON line on standard output:
+
+    python3 sni_host.py BUS_ADDRESS
+"""
+
+import json
+import sys
 import threading
 
 import gi
@@ -44,6 +53,10 @@ class Item:
     def activate(self, x=0, y=0):
         self._call(self.path, ITEM_IFACE, "Activate", GLib.Variant("(ii)", (x, y)))
 
+    def secondary_activate(self, x=0, y=0):
+        """What a middle click on the icon sends."""
+        self._call(self.path, ITEM_IFACE, "SecondaryActivate", GLib.Variant("(ii)", (x, y)))
+
     def menu_path(self):
         return self.prop("Menu")
 
@@ -69,7 +82,8 @@ class Item:
 class Host:
     """Runs its own main loop in a thread; items() is safe to call from the test's thread."""
 
-    def __init__(self, address):
+    def __init__(self, address, on_register=None):
+        self._on_register = on_register
         self.bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
@@ -96,8 +110,11 @@ class Host:
             arg = params.unpack()[0]
             # Items name either their object path (then the sender is the service) or a bus name.
             service, item_path = (sender, arg) if arg.startswith("/") else (arg, "/StatusNotifierItem")
+            item = Item(self.bus, service, item_path)
             with self._lock:
-                self._items.append(Item(self.bus, service, item_path))
+                self._items.append(item)
+            if self._on_register:
+                self._on_register(item)
             conn.emit_signal(None, path, iface, "StatusNotifierItemRegistered",
                              GLib.Variant("(s)", (service + item_path,)))
         invocation.return_value(None)
@@ -119,3 +136,41 @@ class Host:
     def stop(self):
         self._loop.quit()
         self._thread.join(timeout=5)
+
+
+def main(address):
+    lock = threading.Lock()
+
+    def say(value):
+        with lock:
+            print(json.dumps(value), flush=True)
+
+    host = Host(address, on_register=lambda item: say({"item": [item.service, item.path]}))
+    say({"ready": True})
+    for line in sys.stdin:
+        word, *rest = line.split() or [""]
+        try:
+            item = host.items()[-1]
+            if word == "activate":
+                item.activate(10, 10)
+                say({"done": word})
+            elif word == "secondary":
+                item.secondary_activate(10, 10)
+                say({"done": word})
+            elif word == "menu":
+                # A panel asks before it shows the menu, then reads it.
+                item.about_to_show()
+                say({"menu": [{"id": ident, "label": label, "enabled": enabled}
+                              for ident, label, enabled, _, kind in item.menu_entries() if kind != "separator"]})
+            elif word == "click":
+                item.click(int(rest[0]))
+                say({"done": word})
+            else:
+                say({"error": "unknown command " + word})
+        except Exception as e:  # the test reads the reason
+            say({"error": str(e)})
+    host.stop()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
