@@ -12,11 +12,8 @@ accessibility bus missing).
 
 import datetime
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 import zipfile
 
@@ -25,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
 sys.path.insert(0, HERE)
 
 import accessibility_harness as h  # noqa: E402
+from desktop_session import Run, main_per_scale  # noqa: E402
 
 # Scale, the screen in device pixels (the same 1280 x 800 device-independent pixels at 2 and
 # 1.5, as a high-resolution laptop), and the name the shots get.
@@ -97,40 +95,21 @@ def cut_controls(t, pyatspi, window, screen):
 
 
 def run_scale(program, archive, shots, scale, device_size, label):
-    procs = h.Processes()
-    scratch = tempfile.mkdtemp(prefix="almanaquia-dpi-")
-    program_log = os.path.join(scratch, "program.log")
-    host = None
-    passed = False
     # Device-independent screen, as the windows see it.
     screen = (round(device_size[0] / scale), round(device_size[1] / scale))
-    try:
-        work, tmp, runtime, home = (os.path.join(scratch, d) for d in ("work", "tmp", "runtime", "home"))
-        for d in (work, tmp, runtime, home):
-            os.makedirs(d, mode=0o700)
-        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
-        write_agenda(os.path.join(work, "NovaAgenda.za"), datetime.date.today())
-        with open(os.path.join(work, "Roruza.ini"), "wb") as f:
+    with Run("almanaquia-dpi-", archive) as r:
+        env = r.env
+        write_agenda(os.path.join(r.work, "NovaAgenda.za"), datetime.date.today())
+        with open(os.path.join(r.work, "Roruza.ini"), "wb") as f:
             f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
-               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
-        env.update({"HOME": home, "TMPDIR": tmp, "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8"})
-        env["DISPLAY"] = start_display(procs, env, device_size)
-        env["DBUS_SESSION_BUS_ADDRESS"] = h.start_session_bus(procs, env)
-        h.start_accessibility_bus(procs, env)
-        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[k] = env[k]
-        pyatspi, Atspi, GLib = h.import_atspi()
-        import sni_host
-        host = sni_host.Host(env["DBUS_SESSION_BUS_ADDRESS"])
+        env["DISPLAY"] = start_display(r.procs, env, device_size)
+        pyatspi, Atspi, GLib = r.start_buses()
+        host = r.host
 
         program_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale),
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        with open(program_log, "w") as out:
-            proc = procs.start("almanaquia", [program], cwd=work, env=program_env,
-                               stdout=out, stderr=subprocess.STDOUT)
-        s = h.Session(work, env, pyatspi, Atspi, GLib, proc)
+        proc = r.start_program(program, program_env)
+        s = h.Session(r.work, env, pyatspi, Atspi, GLib, proc)
         s.t = t = h.PublishedTree(pyatspi, s.wait_for(
             "the program on the accessibility bus", lambda: h.find_program_app(pyatspi, Atspi, proc.pid)))
         item = s.wait_for("the notification-area icon", lambda: (host.items() or [None])[0])
@@ -177,54 +156,19 @@ def run_scale(program, archive, shots, scale, device_size, label):
         if problems:
             raise h.Failure(f"at QT_SCALE_FACTOR={scale} " + "; ".join(problems[:20]))
         item.click(by_label["Fechar Sistema"])
-        deadline = time.monotonic() + 30
-        while proc.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.1)
-        if proc.returncode != 0:
-            raise h.Failure(f"at QT_SCALE_FACTOR={scale} Fechar Sistema ended with {proc.returncode}")
-        passed = True
-    finally:
-        if host:
-            host.stop()
-        procs.stop_all()
-        if not passed and os.path.exists(program_log):
-            with open(program_log, errors="replace") as f:
-                text = f.read().strip()
-            if text:
-                h.log("program output:\n" + text[-4000:])
-        shutil.rmtree(scratch, ignore_errors=True)
+        code = r.wait_end(proc)
+        if code != 0:
+            raise h.Failure(f"at QT_SCALE_FACTOR={scale} Fechar Sistema ended with {code}")
+        r.passed = True
+
+
+def run_one(program, archive, shots, scale):
+    found, size, label = next(c for c in SCALES if str(c[0]) == scale)
+    run_scale(program, archive, shots, found, size, label)
 
 
 def main():
-    # pyatspi takes the buses from the environment once, when it is loaded: each scale runs in
-    # a process of its own ("--scale N" is that process).
-    args = [a for a in sys.argv[1:] if not a.startswith("--scale")]
-    only = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--scale=")]
-    if len(args) != 3:
-        h.log(__doc__)
-        return 2
-    program, archive, shots = (os.path.abspath(a) for a in args)
-    os.makedirs(shots, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
-        for tool in ("Xvfb", "import", "xdotool"):
-            if not shutil.which(tool):
-                raise h.Skip(f"{tool} is not installed")
-        if only:
-            scale, size, label = next(c for c in SCALES if str(c[0]) == only[0])
-            run_scale(program, archive, shots, scale, size, label)
-            return 0
-        for scale, _, _ in SCALES:
-            code = subprocess.call([sys.executable, __file__, program, archive, shots, f"--scale={scale}"])
-            if code != 0:
-                return code
-        return 0
-    except h.Skip as e:
-        h.log("SKIP:", e)
-        return h.SKIP
-    except h.Failure as e:
-        h.log("FAIL:", e)
-        return 1
+    return main_per_scale(__doc__, __file__, [c[0] for c in SCALES], run_one, tools=("Xvfb", "import", "xdotool"))
 
 
 if __name__ == "__main__":

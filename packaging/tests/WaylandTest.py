@@ -11,21 +11,15 @@ Exit codes: 0 passed, 1 failed, 77 skipped (Weston, Qt's wayland plugin, a sessi
 accessibility bus missing).
 """
 
-import glob
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
 sys.path.insert(0, HERE)
 
 import accessibility_harness as h  # noqa: E402
-from desktop_session import Weston, screenshot_ok  # noqa: E402
+from desktop_session import Run, Weston, main_per_scale  # noqa: E402
 
 MENU = ["Roruza ...", "Catálogo ...", "Backup ...", "Manual", "Crédito", "Fechar Sistema"]
 
@@ -42,36 +36,16 @@ def on_wayland(pid):
 
 def run(program, archive, shots, scale):
     tag = "wayland" if scale == 1 else f"wayland-scale-{scale}"
-    procs = h.Processes()
-    scratch = tempfile.mkdtemp(prefix="almanaquia-wayland-")
-    program_log = os.path.join(scratch, "program.log")
-    host = None
-    passed = False
-    try:
-        work, tmp, runtime, home = (os.path.join(scratch, d) for d in ("work", "tmp", "runtime", "home"))
-        for d in (work, tmp, runtime, home):
-            os.makedirs(d, mode=0o700)
-        shutil.copy(archive, os.path.join(work, "AgBiblioteca.kor"))
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND"))
-               and k not in ("DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE")}
-        env.update({"HOME": home, "TMPDIR": tmp, "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8"})
-
-        weston = Weston(procs, env, scale=scale)
-        env["DBUS_SESSION_BUS_ADDRESS"] = h.start_session_bus(procs, env)
-        h.start_accessibility_bus(procs, env)
-        for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
-            os.environ[k] = env[k]
-        pyatspi, Atspi, GLib = h.import_atspi()
-        import sni_host
-        host = sni_host.Host(env["DBUS_SESSION_BUS_ADDRESS"])
+    with Run("almanaquia-wayland-", archive) as r:
+        env = r.env
+        weston = Weston(r.procs, env, scale=scale)
+        pyatspi, Atspi, GLib = r.start_buses()
+        host = r.host
 
         program_env = dict(env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=weston.socket,
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        with open(program_log, "w") as out:
-            proc = procs.start("almanaquia", [program], cwd=work, env=program_env,
-                               stdout=out, stderr=subprocess.STDOUT)
-        s = h.Session(work, env, pyatspi, Atspi, GLib, proc)
+        proc = r.start_program(program, program_env)
+        s = h.Session(r.work, env, pyatspi, Atspi, GLib, proc)
         app = s.wait_for("the program on the accessibility bus",
                          lambda: h.find_program_app(pyatspi, Atspi, proc.pid))
         s.t = t = h.PublishedTree(pyatspi, app)
@@ -131,53 +105,18 @@ def run(program, archive, shots, scale):
         h.log("the menu's Catálogo ... opened the catalog window")
 
         item.click(by_label["Fechar Sistema"])
-        deadline = time.monotonic() + 30
-        while proc.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.1)
-        if proc.poll() is None:
+        code = r.wait_end(proc)
+        if code is None:
             raise h.Failure("the program did not end after the menu's Fechar Sistema")
-        if proc.returncode != 0:
-            raise h.Failure(f"the program ended with code {proc.returncode}")
+        if code != 0:
+            raise h.Failure(f"the program ended with code {code}")
         h.log("Fechar Sistema ended the program with code 0")
-        passed = True
-        return 0
-    finally:
-        if host:
-            host.stop()
-        procs.stop_all()
-        if not passed and os.path.exists(program_log):
-            with open(program_log, errors="replace") as f:
-                text = f.read().strip()
-            if text:
-                h.log("program output:\n" + text[-4000:])
-        shutil.rmtree(scratch, ignore_errors=True)
+        r.passed = True
 
 
 def main():
-    # pyatspi takes the buses from the environment once, when it is loaded: each output scale
-    # (1, and 2 as a high-resolution screen) runs in a process of its own ("--scale=N").
-    args = [a for a in sys.argv[1:] if not a.startswith("--scale=")]
-    only = [int(a.split("=", 1)[1]) for a in sys.argv[1:] if a.startswith("--scale=")]
-    if len(args) != 3:
-        h.log(__doc__)
-        return 2
-    program, archive, shots = (os.path.abspath(a) for a in args)
-    os.makedirs(shots, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if not only:
-        for scale in (1, 2):
-            code = subprocess.call([sys.executable, __file__, program, archive, shots, f"--scale={scale}"])
-            if code != 0:
-                return code
-        return 0
-    try:
-        return run(program, archive, shots, only[0])
-    except h.Skip as e:
-        h.log("SKIP:", e)
-        return h.SKIP
-    except h.Failure as e:
-        h.log("FAIL:", e)
-        return 1
+    return main_per_scale(__doc__, __file__, (1, 2),
+                          lambda program, archive, shots, scale: run(program, archive, shots, int(scale)))
 
 
 if __name__ == "__main__":
