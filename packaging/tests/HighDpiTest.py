@@ -51,6 +51,37 @@ def write_agenda(path, today):
         z.writestr("AgendaBuffer.txt", ("\r\n".join(lines) + "\r\n").encode("cp1252"))
 
 
+CONTACTS = [
+    ("individual", "Ana Beatriz Souza", "F", "Rua das Flores, 120", "Pinheiros", "São Paulo", "SP", "11 3061-2233"),
+    ("individual", "Carlos Eduardo Lima", "M", "Av. Afonso Pena, 900", "Centro", "Belo Horizonte", "MG", "31 3222-4455"),
+    ("individual", "Fernanda Oliveira", "F", "Rua Sete de Setembro, 45", "Centro", "Porto Alegre", "RS", "51 3228-7788"),
+    ("individual", "João Pedro Martins", "M", "Rua do Bom Jesus, 12", "Recife Antigo", "Recife", "PE", "81 3224-1100"),
+    ("individual", "Mariana Costa", "F", "Av. Atlântica, 1702", "Copacabana", "Rio de Janeiro", "RJ", "21 2548-3090"),
+    ("individual", "Ricardo Alves", "M", "Rua XV de Novembro, 300", "Centro", "Curitiba", "PR", "41 3322-6677"),
+    ("org", "Padaria Pão Dourado", "", "Rua Augusta, 1500", "Consolação", "São Paulo", "SP", "11 3251-0099"),
+    ("org", "Oficina Mecânica Dois Irmãos", "", "Rua Goiás, 77", "Funcionários", "Belo Horizonte", "MG", "31 3281-4040"),
+]
+
+
+def write_catalog(program, work, env):
+    """A small catalog, through the program's own vCard import, so the catalog's shots show it."""
+    cards = []
+    for kind, name, sex, street, district, city, state, phone in CONTACTS:
+        cards += ["BEGIN:VCARD", "VERSION:4.0", f"KIND:{kind}", f"FN:{name}"]
+        cards += [f"ORG:{name}"] if kind == "org" else [f"N:{name.split()[-1]};{' '.join(name.split()[:-1])};;;",
+                                                         f"GENDER:{sex}"]
+        cards += [f"ADR;TYPE=HOME;X-CAMPO=P:;{district};{street};{city};{state};;Brasil", f"TEL;TYPE=HOME:{phone}",
+                  "END:VCARD"]
+    source = os.path.join(work, "contatos.vcf")
+    with open(source, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("\n".join(cards) + "\n")
+    done = subprocess.run([program, "catalog", "import-vcf", source, "Contatos.zc"], cwd=work, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    if done.returncode != 0:
+        raise h.Failure("the catalog import for the shots failed: " + done.stdout.decode(errors="replace"))
+    os.remove(source)
+
+
 def start_display(procs, env, size):
     r, w = os.pipe()
     procs.start("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{size[0]}x{size[1]}x24",
@@ -101,7 +132,8 @@ def run_scale(program, archive, shots, scale, device_size, label):
         env = r.env
         write_agenda(os.path.join(r.work, "NovaAgenda.za"), datetime.date.today())
         with open(os.path.join(r.work, "Roruza.ini"), "wb") as f:
-            f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n")
+            f.write(b"[AGENDA]\r\nAGENDA_DEFAULT=NovaAgenda.za\r\n[CATALOGO]\r\nCATALOGO_DEFAULT=Contatos.zc\r\n")
+        write_catalog(program, r.work, env)
         env["DISPLAY"] = start_display(r.procs, env, device_size)
         pyatspi, Atspi, GLib = r.start_buses()
         host = r.host
