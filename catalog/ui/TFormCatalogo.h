@@ -179,6 +179,7 @@ private:
     struct HeldBeforeAppend {
         std::string fileName, password, lastUpdateText;
         std::optional<std::filesystem::file_time_type> fileStamp;
+        std::optional<storage::FileIdentity> loadedFile;
         bool modified = false;
     };
     std::optional<HeldBeforeAppend> m_heldBeforeAppend;

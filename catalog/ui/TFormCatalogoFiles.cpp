@@ -136,6 +136,7 @@ bool TFormCatalogo::CarregaCatalogo() {
                 m_doc.password = held->password;
                 m_doc.lastUpdateText = held->lastUpdateText;
                 m_doc.fileStamp = held->fileStamp;
+                m_doc.loadedFile = held->loadedFile;
                 Modificado(held->modified);
                 atualizaIndicadorSenha();
                 setCaption();
@@ -234,8 +235,8 @@ void TFormCatalogo::Menu_AnexarClick() {
     const QString path = m_services.files->openFile(u("Anexar"), toQString(m_workDir.string()), u(kCatalogFilter),
                                                     QStringLiteral("zc"));
     if (path.isEmpty()) return;
-    m_heldBeforeAppend = HeldBeforeAppend{m_doc.fileName, m_doc.password, m_doc.lastUpdateText, m_doc.fileStamp,
-                                          m_doc.modified};
+    m_heldBeforeAppend = HeldBeforeAppend{m_doc.fileName, m_doc.password, m_doc.lastUpdateText,
+                                          m_doc.fileStamp, m_doc.loadedFile, m_doc.modified};
     m_doc.fileName = path.toStdString();
     const bool loaded = CarregaCatalogo();
     m_heldBeforeAppend.reset();

@@ -542,6 +542,17 @@ void TFormCatalogoTest::wrongPasswordOfAnAppendedFileKeepsTheEntriesHeld() {
     QCOMPARE(w.document().password, std::string("MINHA"));
     QVERIFY(w.ImgChave->isVisibleTo(&w));
     QVERIFY(w.document().modified);
+    // The file in use is still watched as the one loaded: another program's write to it since
+    // is kept, not overwritten by the next save.
+    h.writeCatalog(h.path("meu.zc"), {person("DE FORA")}, "MINHA");
+    h.fake.messages.clear();
+    h.fake.passwords.script = {QString("MINHA")};
+    (void)w.SalvaArquivo();
+    catalog::CatalogDocument back;
+    back.fileName = h.path("meu.zc").string();
+    (void)catalog::loadCatalog(back, h.work());
+    QCOMPARE(back.count(), std::size_t(1));
+    QCOMPARE(back.entries[0][catalog::Nome], std::string("DE FORA"));
 }
 
 void TFormCatalogoTest::protegerSetsThePasswordSavedWithTheFile() {
