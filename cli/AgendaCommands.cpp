@@ -226,11 +226,11 @@ int importIcs(const Arguments& args) {
     const bool full = report.capacityReached();
     if (report.added > 0) {
         doc.sort();
-        const agenda::SaveOutcome saved = agenda::saveAgenda(doc, scratch.path(), today);
+        const common::Status saved = agenda::saveAgenda(doc, scratch.path(), today);
         if (!saved.ok()) {
-            return fail(saved.kind == agenda::SaveOutcome::Kind::PackRaised
-                            ? std::string(agenda::kPackFailedMessage) + " " + saved.message
-                            : saved.message);
+            return fail(saved.error().code == common::ErrorCode::ArchiveRaised
+                            ? std::string(agenda::kPackFailedMessage) + " " + saved.error().message
+                            : saved.error().message);
         }
     }
     std::cout << interchange::importSummary(report) << '\n';

@@ -147,11 +147,11 @@ int importContacts(const Arguments& args, const char* sub,
     if (int status = loadCatalogFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
     for (const CatalogEntry& e : contacts.entries) doc.add(e);
     if (!contacts.entries.empty()) {
-        const agenda::SaveOutcome saved = catalog::saveCatalog(doc, scratch.path(), today);
+        const common::Status saved = catalog::saveCatalog(doc, scratch.path(), today);
         if (!saved.ok())
-            return fail(saved.kind == agenda::SaveOutcome::Kind::PackRaised
-                            ? std::string(agenda::kPackFailedMessage) + " " + saved.message
-                            : saved.message);
+            return fail(saved.error().code == common::ErrorCode::ArchiveRaised
+                            ? std::string(agenda::kPackFailedMessage) + " " + saved.error().message
+                            : saved.error().message);
     }
     std::cout << interchange::importSummary(contacts) << '\n';
     return kOk;

@@ -110,7 +110,7 @@ int finishLoad(const std::filesystem::path& file, const Outcome& outcome, const 
 }
 
 // The end of a conversion of an older file: "Arquivo gerado: ..." or the error.
-int conversionResult(const agenda::ImportOutcome& r, const std::filesystem::path& input);
+int conversionResult(const common::Result<std::filesystem::path>& r, const std::filesystem::path& input);
 
 // JSON string literal.
 std::string jsonText(std::string_view utf8);

@@ -4,7 +4,7 @@ namespace agenda {
 
 namespace fs = std::filesystem;
 
-SaveOutcome saveAgendaCopy(const RoruzaDocument& doc, const fs::path& target, const fs::path& workDir,
+common::Status saveAgendaCopy(const RoruzaDocument& doc, const fs::path& target, const fs::path& workDir,
                            common::Moment now, const PackFunction& pack) {
     RoruzaDocument copy = doc;
     copy.fileName = target.string();

@@ -24,7 +24,7 @@ ConflictCopyOutcome saveConflictCopy(const RoruzaDocument& doc, const std::files
                                      common::Moment now, const PackFunction& pack = {}, const CopyName& name = {});
 
 // Saves the document as an agenda file at `target`, leaving the document itself as it was.
-SaveOutcome saveAgendaCopy(const RoruzaDocument& doc, const std::filesystem::path& target,
+common::Status saveAgendaCopy(const RoruzaDocument& doc, const std::filesystem::path& target,
                            const std::filesystem::path& workDir, common::Moment now, const PackFunction& pack = {});
 
 }  // namespace agenda

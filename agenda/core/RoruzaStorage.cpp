@@ -23,13 +23,13 @@ void takeContents(RoruzaDocument& doc, BufferContents&& contents) {
 
 }  // namespace
 
-SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today) {
+common::Status saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today) {
     return saveAgenda(doc, workDir, today, PackFunction());
 }
 
-SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today, const PackFunction& pack) {
+common::Status saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today, const PackFunction& pack) {
     storage::SavedFile saved;
-    SaveOutcome outcome = storage::saveBuffer(resolvedPath(doc, workDir), workDir / kBufferFileName,
+    common::Status outcome = storage::saveBuffer(resolvedPath(doc, workDir), workDir / kBufferFileName,
                                               writeBuffer(doc, today), doc.loadedFile, pack, saved);
     if (!outcome.ok()) return outcome;  // the document still differs from its file
     doc.fileStamp = saved.stamp;

@@ -23,8 +23,6 @@ using storage::wrongPasswordMessage;
 using storage::CompactaTXT;
 using storage::fileModificationTime;
 using storage::PackFunction;
-using storage::PackOutcome;
-using storage::SaveOutcome;
 
 // Packs the buffer into doc.fileName (relative names are taken from workDir; a link is saved
 // through to the file it names) straight from memory, records the file as it now is and clears
@@ -32,8 +30,8 @@ using storage::SaveOutcome;
 // is no longer the one the last load or save found (another program wrote it): then nothing is
 // written and the caller keeps both sides. With a `pack` of its own (tests) the buffer goes
 // through a file in workDir, readable by the user alone while it exists: it holds the password.
-SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
-SaveOutcome saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today,
+common::Status saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
+common::Status saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today,
                        const PackFunction& pack);
 
 // What a load found; the window turns it into messages and the password question.

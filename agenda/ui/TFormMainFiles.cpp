@@ -110,27 +110,28 @@ void TFormMain::resetToNewDocument() {
 bool TFormMain::SalvaArquivo() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const common::Moment today = m_services.clock->today();
-    const agenda::SaveOutcome outcome = packFunction
-                                            ? agenda::saveAgenda(m_doc, m_workDir, today, packFunction)
-                                            : agenda::saveAgenda(m_doc, m_workDir, today);
+    const common::Status outcome = packFunction ? agenda::saveAgenda(m_doc, m_workDir, today, packFunction)
+                                                : agenda::saveAgenda(m_doc, m_workDir, today);
     QGuiApplication::restoreOverrideCursor();
-    switch (outcome.kind) {
-    case agenda::SaveOutcome::Kind::Saved:
+    if (outcome) {
         Modificado(false);
         return true;
-    case agenda::SaveOutcome::Kind::BufferError:
-        m_services.messages->error(toQString(outcome.message));
+    }
+    switch (outcome.error().code) {
+    case common::ErrorCode::BufferUnwritable:
+        m_services.messages->error(toQString(outcome.error().message));
         break;
-    case agenda::SaveOutcome::Kind::PackRaised:
+    case common::ErrorCode::ArchiveRaised:
         m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
         hide();
         break;
-    case agenda::SaveOutcome::Kind::PackReported:
-    case agenda::SaveOutcome::Kind::Refused:
-    case agenda::SaveOutcome::Kind::Busy:
-        m_services.messages->warning(toQString(outcome.message));
+    case common::ErrorCode::ArchiveReported:
+    case common::ErrorCode::Refused:
+    case common::ErrorCode::Busy:
+    default:
+        m_services.messages->warning(toQString(outcome.error().message));
         break;
-    case agenda::SaveOutcome::Kind::Changed: {
+    case common::ErrorCode::Changed: {
         // Another program wrote the file since it was opened: its file stays as it is, the
         // unsaved state goes to the conflict copy and the file is loaded again, as the watch does.
         std::optional<std::filesystem::path> copy;

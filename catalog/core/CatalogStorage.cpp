@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "archive/core/Archive.h"
+#include "archive/core/ArchiveCalls.h"
 #include "catalog/core/CatalogBuffer.h"
 
 namespace catalog {
@@ -53,11 +53,11 @@ void resetToNew(CatalogDocument& doc) {
     doc.loadedFile.reset();
 }
 
-SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today) {
+common::Status saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today) {
     return saveCatalog(doc, workDir, today, PackFunction());
 }
 
-SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
+common::Status saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
                         const PackFunction& pack) {
     const fs::path file = resolvedPath(doc, workDir);
     const fs::path target = storage::resolveLinks(file);
@@ -67,15 +67,12 @@ SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::M
     std::string member = kBufferMemberName;
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
-        try {
-            if (auto found = archive::entryToRead(archive::List(target), kBufferMemberName))
-                member = archive::bareName(*found);
-        } catch (const std::exception&) {
-            // Not an archive we can read: the pack reports it.
-        }
+        // Not an archive we can read: the pack reports it.
+        if (const auto entries = archive::listArchive(target))
+            if (auto found = archive::entryToRead(*entries, kBufferMemberName)) member = archive::bareName(*found);
     }
     storage::SavedFile saved;
-    SaveOutcome outcome = storage::saveBuffer(file, workDir / member, writeBuffer(doc, today), doc.loadedFile, pack, saved);
+    common::Status outcome = storage::saveBuffer(file, workDir / member, writeBuffer(doc, today), doc.loadedFile, pack, saved);
     if (!outcome.ok()) return outcome;
     doc.fileStamp = saved.stamp;
     doc.loadedFile = std::move(saved.identity);

@@ -19,7 +19,6 @@ namespace catalog {
 extern const char* const kExtractFailedMessage;  // "Não foi possível abrir catalogo."
 
 using storage::PackFunction;
-using storage::SaveOutcome;
 
 // What a load found (storage::LoadFindings; on an unreadable archive or a refused header the
 // document keeps the entries it held, without password); the window turns it into messages and
@@ -53,8 +52,8 @@ void resetToNew(CatalogDocument& doc);
 // program wrote since the load, is refused before anything is written. Records the file stamp;
 // only then is the modified flag cleared: on any failure the document stays modified, keeps its
 // stamp, and the catalog file on disk is left byte for byte as it was.
-SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
-SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
+common::Status saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
+common::Status saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
                         const PackFunction& pack);
 
 // The catalog file's path with relative names taken from workDir.

@@ -160,25 +160,27 @@ bool TFormCatalogo::CarregaCatalogo() {
 bool TFormCatalogo::SalvaArquivo() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const common::Moment today = m_services.clock->today();
-    const SaveOutcome outcome = packFunction ? saveCatalog(m_doc, m_workDir, today, packFunction)
-                                             : saveCatalog(m_doc, m_workDir, today);
+    const common::Status outcome = packFunction ? saveCatalog(m_doc, m_workDir, today, packFunction)
+                                                : saveCatalog(m_doc, m_workDir, today);
     QGuiApplication::restoreOverrideCursor();
-    switch (outcome.kind) {
-    case SaveOutcome::Kind::Saved:
+    if (outcome) {
         Modificado(false);
         return true;
-    case SaveOutcome::Kind::BufferError:
-        m_services.messages->error(toQString(outcome.message));
+    }
+    switch (outcome.error().code) {
+    case common::ErrorCode::BufferUnwritable:
+        m_services.messages->error(toQString(outcome.error().message));
         break;
-    case SaveOutcome::Kind::PackRaised:
+    case common::ErrorCode::ArchiveRaised:
         m_services.messages->warning(u(storage::kPackFailedMessage));
         break;
-    case SaveOutcome::Kind::PackReported:
-    case SaveOutcome::Kind::Refused:
-    case SaveOutcome::Kind::Busy:
-        m_services.messages->warning(toQString(outcome.message));
+    case common::ErrorCode::ArchiveReported:
+    case common::ErrorCode::Refused:
+    case common::ErrorCode::Busy:
+    default:
+        m_services.messages->warning(toQString(outcome.error().message));
         break;
-    case SaveOutcome::Kind::Changed: {
+    case common::ErrorCode::Changed: {
         // Another program wrote the file since it was opened: its file stays as it is, the
         // unsaved state goes to the conflict copy and the file is loaded again, as the watch does.
         std::optional<std::filesystem::path> copy;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/core/Archive.h"
+#include "archive/core/ArchiveCalls.h"
 #include "common/Result.h"
 #include "storage/core/FileIdentity.h"
 
@@ -17,45 +17,17 @@
 namespace storage {
 
 // The archive operation that packs: archive::Pack unless a test puts another in its place.
-using PackFunction = std::function<void(const std::filesystem::path& archive,
-                                        const std::vector<std::filesystem::path>& files)>;
-
-// How a pack into an archive ended.
-struct PackOutcome {
-    enum class Kind {
-        Done,          // packed (or there was no text file to pack)
-        Raised,        // the archive engine failed: the window shows "Não foi possível gravar os dados."
-        Reported,      // the archive component's own message, shown as it is
-    };
-    Kind kind = Kind::Done;
-    std::string message;   // engine detail for Raised (the cause in Portuguese where the system
-                           // named one), the text to show for Reported
-    bool ok() const { return kind == Kind::Done; }
-};
+using archive::PackFunction;
 
 // Packs a text file into an archive (created when missing; the entry of the same bare name is
 // replaced, the others kept) and deletes the text file in every case. The archive component
-// leaves the archive as it was when the pack fails.
-PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
-PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive,
-                        const PackFunction& pack);
-
-// How a save ended. On any failure the document stays modified and the file on disk is left
-// as it was.
-struct SaveOutcome {
-    enum class Kind {
-        Saved,
-        BufferError,   // the buffer could not be written: the system's file error
-        PackRaised,    // see PackOutcome
-        PackReported,
-        Refused,       // the user may not write the file (or its folder): nothing was written
-        Busy,          // another program held the file longer than a writer waits
-        Changed,       // the file on disk is no longer the one loaded: another program wrote it
-    };
-    Kind kind = Kind::Saved;
-    std::string message;  // what to tell; for PackRaised the engine's detail
-    bool ok() const { return kind == Kind::Saved; }
-};
+// leaves the archive as it was when the pack fails. Nothing to pack is no failure. Errors:
+// ArchiveRaised (the window shows "Não foi possível gravar os dados."; the message is the
+// engine's detail, a cause the system named in the user's words) and ArchiveReported (the
+// component's own message, shown as it is).
+common::Status CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
+common::Status CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive,
+                           const PackFunction& pack);
 
 // The message of a save that found the file changed on disk since it was loaded.
 std::string changedOnDiskMessage(const std::filesystem::path& file);
@@ -141,11 +113,14 @@ bool takeFindings(BufferLoad& read, LoadFindings& findings);
 // was, nothing is written (Changed); else `bytes` are packed into the file as the entry named
 // as `buffer`: straight from memory, or, when a `pack` is given (tests give their own), through
 // the file `buffer` (for the user alone, removed after). On success `saved` is what the file is.
+// Errors (on any of them the file on disk is left as it was, and the document stays modified):
+// Refused, Busy, Changed (changedOnDiskMessage), BufferUnwritable (the system's file error) and
+// CompactaTXT's.
 struct SavedFile {
     FileIdentity identity;
     std::optional<std::filesystem::file_time_type> stamp;
 };
-SaveOutcome saveBuffer(const std::filesystem::path& file, const std::filesystem::path& buffer, std::string_view bytes,
-                       const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved);
+common::Status saveBuffer(const std::filesystem::path& file, const std::filesystem::path& buffer, std::string_view bytes,
+                          const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved);
 
 }  // namespace storage

@@ -37,13 +37,13 @@ ConflictCopyOutcome saveCopyInFirstFolder(const fs::path& file, const std::vecto
     for (const fs::path& folder : fallbacks)
         if (!folder.empty() && folder != file.parent_path()) targets.push_back(conflictCopyPath(folder / file.filename(), now, name));
     for (const fs::path& target : targets) {
-        const SaveOutcome saved = save(target);
+        const common::Status saved = save(target);
         if (saved.ok()) {
             outcome.ok = true;
             outcome.path = target;
             return outcome;
         }
-        outcome.message = saved.message.empty() ? kPackFailedMessage : saved.message;
+        outcome.message = saved.error().message.empty() ? kPackFailedMessage : saved.error().message;
     }
     return outcome;
 }

@@ -33,7 +33,7 @@ struct ConflictCopyOutcome {
 // Saves through `save` under the copy's name beside `file` or, when that folder refuses it,
 // in each of `fallbacks` in turn (the working directory, the user's data folder). The agenda
 // and the catalog each give their own save.
-using CopySave = std::function<SaveOutcome(const std::filesystem::path& target)>;
+using CopySave = std::function<common::Status(const std::filesystem::path& target)>;
 ConflictCopyOutcome saveCopyBesideOrInWorkDir(const std::filesystem::path& file, const std::filesystem::path& workDir,
                                               common::Moment now, const CopySave& save, const CopyName& name = {});
 ConflictCopyOutcome saveCopyInFirstFolder(const std::filesystem::path& file,

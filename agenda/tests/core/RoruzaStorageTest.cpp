@@ -54,8 +54,8 @@ protected:
 
 TEST_F(RoruzaStorage, SaveAndLoadRoundTrip) {
     RoruzaDocument doc = sampleDocument("casa.za");
-    const SaveOutcome saved = saveAgenda(doc, work(), kToday);
-    ASSERT_TRUE(saved.ok()) << saved.message;
+    const common::Status saved = saveAgenda(doc, work(), kToday);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(doc.fileStamp, fileModificationTime(dir / "casa.za"));
     EXPECT_FALSE(fs::exists(buffer()));
@@ -147,27 +147,27 @@ TEST_F(RoruzaStorage, AFailedSaveChangesNothing) {
     struct Case {
         const char* name;
         PackFunction pack;
-        SaveOutcome::Kind kind;
+        common::ErrorCode kind;
         const char* message;
     };
     const std::vector<Case> cases = {
         {"engine failure", [](const fs::path&, const std::vector<fs::path>&) {
              throw archive::ArchiveError(archive::ArchiveError::Kind::Raised, "Fatal DLL Error: abort exception");
-         }, SaveOutcome::Kind::PackRaised, "Fatal DLL Error: abort exception"},
+         }, common::ErrorCode::ArchiveRaised, "Fatal DLL Error: abort exception"},
         {"failure the component reports itself", [](const fs::path&, const std::vector<fs::path>&) {
              throw archive::ArchiveError(archive::ArchiveError::Kind::Reported, "Error - no files to zip");
-         }, SaveOutcome::Kind::PackReported, "Error - no files to zip"},
+         }, common::ErrorCode::ArchiveReported, "Error - no files to zip"},
         {"other error", [](const fs::path&, const std::vector<fs::path>&) {
              throw std::runtime_error("sem memória");
-         }, SaveOutcome::Kind::PackRaised, "sem memória"},
+         }, common::ErrorCode::ArchiveRaised, "sem memória"},
     };
     for (const Case& c : cases) {
         RoruzaDocument doc = sampleDocument("casa.za");
         doc.fileStamp = stamp;
         doc.add({kToday, "nova", 4});
-        const SaveOutcome r = saveAgenda(doc, work(), kToday, c.pack);
-        EXPECT_EQ(r.kind, c.kind) << c.name;
-        EXPECT_EQ(r.message, c.message) << c.name;
+        const common::Status r = saveAgenda(doc, work(), kToday, c.pack);
+        EXPECT_EQ(r.error().code, c.kind) << c.name;
+        EXPECT_EQ(r.error().message, c.message) << c.name;
         EXPECT_TRUE(doc.modified) << c.name;
         EXPECT_EQ(doc.fileStamp, stamp) << c.name;
         EXPECT_FALSE(fs::exists(buffer())) << c.name;
@@ -179,8 +179,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     // The target is not an archive: the engine refuses it and leaves it as it was.
     writeFile(dir / "estranho.za", "isto não é um zip");
     RoruzaDocument doc = sampleDocument("estranho.za");
-    SaveOutcome r = saveAgenda(doc, work(), kToday);
-    EXPECT_EQ(r.kind, SaveOutcome::Kind::PackRaised);
+    common::Status r = saveAgenda(doc, work(), kToday);
+    EXPECT_EQ(r.error().code, common::ErrorCode::ArchiveRaised);
     EXPECT_TRUE(doc.modified);
     EXPECT_FALSE(doc.fileStamp);
     EXPECT_EQ(readFile(dir / "estranho.za"), "isto não é um zip");
@@ -190,8 +190,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     bool packed = false;
     doc.fileName = (dir / "sem-pasta" / "a.za").string();
     r = saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
-    EXPECT_EQ(r.kind, SaveOutcome::Kind::Refused);
-    EXPECT_NE(r.message.find((dir / "sem-pasta").string() + ": Arquivo não encontrado."), std::string::npos) << r.message;
+    EXPECT_EQ(r.error().code, common::ErrorCode::Refused);
+    EXPECT_NE(r.error().message.find((dir / "sem-pasta").string() + ": Arquivo não encontrado."), std::string::npos) << r.error().message;
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
 
@@ -199,8 +199,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     doc.fileName = (dir / "casa.za").string();
     r = saveAgenda(doc, dir / "sem-pasta", kToday,
                    [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
-    EXPECT_EQ(r.kind, SaveOutcome::Kind::BufferError);
-    EXPECT_EQ(r.message,
+    EXPECT_EQ(r.error().code, common::ErrorCode::BufferUnwritable);
+    EXPECT_EQ(r.error().message,
               (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": Arquivo não encontrado. (No such file or directory)");
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
@@ -209,7 +209,7 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
 TEST_F(RoruzaStorage, TheBufferIsTheUsersAloneWhileItExists) {
     RoruzaDocument doc = sampleDocument("casa.za");
     mode_t mode = 0;
-    saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>& files) {
+    (void)saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>& files) {
         struct stat st {};
         ::stat(files.at(0).c_str(), &st);
         mode = st.st_mode & 0777;
@@ -219,7 +219,7 @@ TEST_F(RoruzaStorage, TheBufferIsTheUsersAloneWhileItExists) {
 
 TEST_F(RoruzaStorage, CompactaTXTWithoutATextFileDoesNothing) {
     bool called = false;
-    const PackOutcome r = CompactaTXT(dir / "falta.txt", dir / "a.za",
+    const common::Status r = CompactaTXT(dir / "falta.txt", dir / "a.za",
                                       [&](const fs::path&, const std::vector<fs::path>&) { called = true; });
     EXPECT_TRUE(r.ok());
     EXPECT_FALSE(called);

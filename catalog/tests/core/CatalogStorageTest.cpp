@@ -63,8 +63,8 @@ TEST_F(CatalogStorage, SaveWritesTheMemberAndLoadReadsItBack) {
     doc.add(named("ANA"));
     doc.add(named("ACME", "0"));
     doc.modified = true;
-    const SaveOutcome saved = saveCatalog(doc, work(), kToday);
-    ASSERT_TRUE(saved.ok()) << saved.message;
+    const common::Status saved = saveCatalog(doc, work(), kToday);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(doc.fileStamp, storage::fileModificationTime(dir / "amigos.zc"));
     EXPECT_TRUE(noBufferLeft());
@@ -306,13 +306,13 @@ TEST_F(CatalogStorage, FailedPackKeepsTheFileAndTheModifiedFlag) {
 
     doc.add(named("DEPOIS"));
     doc.modified = true;
-    struct Row { bool reported; SaveOutcome::Kind kind; };
-    for (const Row& r : {Row{false, SaveOutcome::Kind::PackRaised}, Row{true, SaveOutcome::Kind::PackReported}}) {
-        const SaveOutcome out = saveCatalog(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) {
+    struct Row { bool reported; common::ErrorCode kind; };
+    for (const Row& r : {Row{false, common::ErrorCode::ArchiveRaised}, Row{true, common::ErrorCode::ArchiveReported}}) {
+        const common::Status out = saveCatalog(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) {
             throw archive::ArchiveError(r.reported ? archive::ArchiveError::Kind::Reported
                                                    : archive::ArchiveError::Kind::Raised, "falhou");
         });
-        EXPECT_EQ(out.kind, r.kind);
+        EXPECT_EQ(out.error().code, r.kind);
         EXPECT_TRUE(doc.modified);
         EXPECT_EQ(doc.fileStamp, stamp);
         EXPECT_EQ(readFile(dir / "guardado.zc"), before);
@@ -321,7 +321,7 @@ TEST_F(CatalogStorage, FailedPackKeepsTheFileAndTheModifiedFlag) {
 
     // A real failure of the archive component: the target's folder is missing.
     doc.fileName = (dir / "sem_pasta" / "x.zc").string();
-    const SaveOutcome out = saveCatalog(doc, work(), kToday);
+    const common::Status out = saveCatalog(doc, work(), kToday);
     EXPECT_FALSE(out.ok());
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(noBufferLeft());
@@ -335,14 +335,14 @@ TEST_F(CatalogStorage, BufferIsMadeAfreshForTheUserAloneNeverThroughALink) {
     doc.fileName = "seguro.zc";
     doc.password = "SEGREDO";
     std::string seenMode;
-    const SaveOutcome out = saveCatalog(doc, work(), kToday, [&](const fs::path& a, const std::vector<fs::path>& files) {
+    const common::Status out = saveCatalog(doc, work(), kToday, [&](const fs::path& a, const std::vector<fs::path>& files) {
         struct stat st {};
         ASSERT_EQ(::lstat(files.at(0).c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         archive::Pack(a, files);
     });
-    ASSERT_TRUE(out.ok()) << out.message;
+    ASSERT_TRUE(out.ok()) << out.error().message;
     EXPECT_EQ(readFile(victim), "intocado");
     EXPECT_TRUE(noBufferLeft());
 }
