@@ -79,9 +79,9 @@ const std::map<std::string, const char*> kHelp = {
 int loadAgendaFile(const fs::path& file, const Arguments& args, const ScratchDir& scratch,
                    RoruzaDocument& doc, bool mayBeNew) {
     doc.fileName = file.string();
-    const agenda::LoadOutcome outcome = agenda::loadAgenda(doc, scratch.path());
-    return finishLoad(file, outcome, outcome.skippedLines, agenda::kExtractFailedMessage, "uma agenda", mayBeNew,
-                      args, doc);
+    const auto loaded = agenda::loadAgenda(doc, scratch.path());
+    return finishLoad(file, loaded, &agenda::AgendaLoad::skippedLines, agenda::kExtractFailedMessage, "uma agenda",
+                      mayBeNew, args, doc);
 }
 
 // A label as the legend shows it: the file keeps a blank before "[".

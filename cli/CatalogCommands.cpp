@@ -87,9 +87,9 @@ std::string isoDate(const std::string& text) {
 int loadCatalogFile(const fs::path& file, const Arguments& args, const ScratchDir& scratch, CatalogDocument& doc,
                     bool mayBeNew) {
     doc.fileName = file.string();
-    const catalog::LoadOutcome outcome = catalog::loadCatalog(doc, scratch.path());
-    return finishLoad(file, outcome, outcome.irregularLines, catalog::kExtractFailedMessage, "um catálogo", mayBeNew,
-                      args, doc);
+    const auto loaded = catalog::loadCatalog(doc, scratch.path());
+    return finishLoad(file, loaded, &catalog::CatalogLoad::irregularLines, catalog::kExtractFailedMessage,
+                      "um catálogo", mayBeNew, args, doc);
 }
 
 int list(const Arguments& args) {

@@ -55,27 +55,33 @@ bool TFormMain::CarregaAgenda() {
     atualizaIndicadorSenha();
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const agenda::LoadOutcome outcome = agenda::loadAgenda(m_doc, m_workDir);
+    const common::Result<agenda::AgendaLoad> loaded = agenda::loadAgenda(m_doc, m_workDir);
     QGuiApplication::restoreOverrideCursor();
     setCaption();
     m_legend->loadFromLegend();
     pushLegendHints();
     atualizaStatus();
 
-    if (outcome.archiveError) {
-        m_services.messages->error(toQString(*outcome.archiveError));
-        return false;
+    if (!loaded) {
+        switch (loaded.error().code) {
+        case common::ErrorCode::ArchiveUnreadable:
+            m_services.messages->error(toQString(loaded.error().message));
+            return false;
+        case common::ErrorCode::ExtractFailed:
+            m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
+            hide();
+            break;
+        case common::ErrorCode::InvalidFormat:
+            m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
+            break;
+        default:  // the buffer could not be read
+            m_services.messages->error(toQString(loaded.error().message));
+            break;
+        }
     }
-    if (outcome.extractFailed) {
-        m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
-        hide();
-    }
-    if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
-    if (outcome.headerInvalid)
-        m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
 
     bool accepted = true;
-    if (outcome.needsPassword()) {
+    if (loaded && loaded->needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         accepted = agenda::passwordMatches(m_doc, typed.toStdString());
@@ -85,7 +91,8 @@ bool TFormMain::CarregaAgenda() {
         }
     }
     // Nothing of a protected file is told before its password was given.
-    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); accepted && !note.empty())
+    if (const std::string note = loaded ? agenda::skippedLinesMessage(loaded->skippedLines) : std::string();
+        accepted && !note.empty())
         m_services.messages->warning(toQString(note));
     if (m_settings.agenda.limpeza > 0) {
         LimpaListaAgenda();

@@ -147,7 +147,7 @@ void BM_Save(benchmark::State& state) {
     Fixture f(static_cast<int>(state.range(0)));
     catalog::CatalogDocument doc;
     doc.fileName = f.file.string();
-    catalog::loadCatalog(doc, f.dir);
+    (void)catalog::loadCatalog(doc, f.dir);
     for (auto _ : state) {
         const auto outcome = catalog::saveCatalog(doc, f.dir, 46000);
         benchmark::DoNotOptimize(outcome.ok());

@@ -11,35 +11,41 @@ const char* const kExtractFailedMessage = "Não foi possível abrir catalogo.";
 
 namespace fs = std::filesystem;
 
-LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
-    LoadOutcome outcome;
-    outcome.firstAppended = doc.count();
+common::Result<CatalogLoad> loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
+    CatalogLoad load;
+    load.firstAppended = doc.count();
     doc.password.clear();
 
     const fs::path file = doc.fileName.empty() ? fs::path() : resolvedPath(doc, workDir);
     storage::BufferLoad read = storage::loadBuffer(file, workDir, kBufferMemberName, {kBufferLowerName, kBufferMemberName});
-    const bool goesOn = storage::takeFindings(read, outcome);
-    if (!outcome.fileExists && !outcome.bufferError) doc.loadedFile = read.identity;
-    if (!goesOn) return outcome;
-    if (read.bufferFound && !outcome.bufferError) {
+    const bool goesOn = storage::takeFindings(read, load);
+    if (!load.fileExists && !read.error) doc.loadedFile = read.identity;
+    if (!goesOn) {
+        if (read.error) return std::move(*read.error);
+        return load;
+    }
+    std::optional<common::Error> failure = std::move(read.error);
+    if (read.bufferFound && !failure) {
         BufferContents contents = readBuffer(read.bytes);
-        outcome.headerInvalid = !contents.headerValid;
-        if (!contents.refusal.empty()) {
-            outcome.bufferError = doc.fileName + ": " + contents.refusal;
-        } else if (contents.headerValid) {
-            outcome.extendedFormat = contents.extended;
-            outcome.irregularLines = std::move(contents.irregularLines);
-            outcome.appended = contents.entries.size();
+        if (!contents.headerValid) {
+            failure = common::Error{std::string(), common::ErrorCode::InvalidFormat};
+        } else if (!contents.refusal.empty()) {
+            failure = common::Error{doc.fileName + ": " + contents.refusal, common::ErrorCode::BufferUnreadable};
+        } else {
+            load.extendedFormat = contents.extended;
+            load.irregularLines = std::move(contents.irregularLines);
+            load.appended = contents.entries.size();
             doc.password = std::move(contents.password);
             doc.lastUpdateText = std::move(contents.lastUpdateText);
             doc.entries.reserve(doc.entries.size() + contents.entries.size());
             for (CatalogEntry& e : contents.entries) doc.entries.push_back(std::move(e));
         }
     }
-    outcome.passwordRequired = !doc.password.empty();
+    load.passwordRequired = !doc.password.empty();
     doc.fileStamp = read.stamp;
     doc.loadedFile = std::move(read.identity);
-    return outcome;
+    if (failure) return std::move(*failure);
+    return load;
 }
 
 bool passwordMatches(const CatalogDocument& doc, const std::string& typed) { return typed == doc.password; }

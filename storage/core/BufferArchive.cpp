@@ -107,7 +107,10 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
                                     [&](const archive::ZipEntry& e) { return e.name == *name; });
     if (entry == entries.end()) return out;
     out.buffer = workDir / archive::bareName(*name);
-    if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
+    if (auto err = removeLeftoverBuffer(out.buffer)) {
+        out.error = common::Error{std::move(*err), common::ErrorCode::BufferUnreadable};
+        return out;
+    }
     // The buffer holds the password in the clear: read into memory where the entry allows it,
     // so that no copy of it is ever on the disk; written out only for an entry of a method that
     // only the engine can take out.
@@ -118,8 +121,7 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
         bytes = archive::extractEntry(archiveFile, workDir, *entry);
     }
     if (!bytes) {
-        out.extractFailed = true;
-        out.extractDetail = bytes.error().message;
+        out.error = common::Error{bytes.error().message, common::ErrorCode::ExtractFailed};
         return out;
     }
     out.bytes = std::move(*bytes);
@@ -144,7 +146,7 @@ BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::
     const fs::path target = resolveLinks(file);
     out.identity = identify(target);
     if (auto err = clearLeftovers(fs::path(), workDir, leftoverNames)) {
-        out.bufferError = std::move(err);
+        out.error = common::Error{std::move(*err), common::ErrorCode::BufferUnreadable};
         return out;
     }
     std::error_code ec;
@@ -154,20 +156,23 @@ BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::
 
     const auto entries = archive::listArchive(target);
     if (!entries) {
-        out.archiveError = entries.error().message;
+        out.error = common::Error{entries.error().message, common::ErrorCode::ArchiveUnreadable};
         return out;
     }
     BufferExtraction extracted = extractBufferEntry(target, workDir, *entries, memberName);
-    if (extracted.bufferError) {
-        out.bufferError = std::move(extracted.bufferError);
+    if (extracted.error && extracted.error->code == common::ErrorCode::BufferUnreadable) {
+        out.error = std::move(extracted.error);
         return out;
     }
-    out.extractFailed = extracted.extractFailed;
-    out.extractDetail = std::move(extracted.extractDetail);
+    out.error = std::move(extracted.error);
     if (auto bytes = takeExtractedBuffer(extracted)) {
         out.bufferFound = true;
-        if (!*bytes) out.bufferError = bytes->error().message;
-        else out.bytes = std::move(**bytes);
+        if (!*bytes) {
+            // A failed extraction is what the user hears of, and the engine's detail says more.
+            if (!out.error) out.error = common::Error{bytes->error().message, common::ErrorCode::BufferUnreadable};
+        } else {
+            out.bytes = std::move(**bytes);
+        }
     }
     out.stamp = fileModificationTime(target);
     return out;
@@ -207,13 +212,12 @@ common::Status saveBuffer(const fs::path& file, const fs::path& buffer, std::str
     return {};
 }
 
-bool takeFindings(BufferLoad& read, LoadFindings& findings) {
+bool takeFindings(const BufferLoad& read, LoadFindings& findings) {
     findings.fileExists = read.fileExists;
-    findings.archiveError = std::move(read.archiveError);
-    findings.bufferError = std::move(read.bufferError);
-    if (!findings.fileExists || findings.archiveError || (findings.bufferError && !read.bufferFound)) return false;
-    findings.extractFailed = read.extractFailed;
-    findings.extractDetail = std::move(read.extractDetail);
+    if (!read.fileExists) return false;
+    if (read.error && (read.error->code == common::ErrorCode::ArchiveUnreadable ||
+                       (read.error->code == common::ErrorCode::BufferUnreadable && !read.bufferFound)))
+        return false;
     findings.bufferFound = read.bufferFound;
     return true;
 }

@@ -60,9 +60,9 @@ std::optional<std::string> clearLeftovers(const std::filesystem::path& file, con
 // into workDir after whatever stood under its name there was removed.
 struct BufferExtraction {
     std::filesystem::path buffer;            // where the buffer is, or would have been
-    std::optional<std::string> bufferError;  // a leftover could not be removed: the load stops
-    bool extractFailed = false;              // the extraction raised; the load goes on
-    std::string extractDetail;
+    // BufferUnreadable: a leftover could not be removed, the load stops; ExtractFailed: the
+    // extraction failed (the engine's detail), the load goes on without a buffer.
+    std::optional<common::Error> error;
     std::optional<std::string> bytes;        // the buffer's bytes
     bool inMemory = false;                   // read without a file being written
 };
@@ -77,10 +77,10 @@ std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction&
 // recorded for the save's check.
 struct BufferLoad {
     bool fileExists = false;
-    std::optional<std::string> archiveError;  // the entry list could not be read: the load stops
-    bool extractFailed = false;
-    std::string extractDetail;
-    std::optional<std::string> bufferError;   // the buffer (or a leftover) could not be read
+    // What went wrong: ArchiveUnreadable (the entry list could not be read: the load stops),
+    // ExtractFailed (the engine's detail: the load goes on without a buffer) or BufferUnreadable
+    // (the buffer, or a leftover, could not be read or removed: the message is shown as it is).
+    std::optional<common::Error> error;
     bool bufferFound = false;
     std::string bytes;                        // the buffer, when found and read
     FileIdentity identity;                    // what the file was (or that there was none)
@@ -89,23 +89,18 @@ struct BufferLoad {
 BufferLoad loadBuffer(const std::filesystem::path& file, const std::filesystem::path& workDir,
                       const std::string& memberName, std::initializer_list<const char*> leftoverNames);
 
-// What a document's load tells its window, the same for the agenda and the catalog.
+// What a document's load found besides its contents, the same for the agenda and the catalog.
+// A load fails with BufferLoad's errors, or with InvalidFormat ("Formato do arquivo inválido.")
+// when the buffer's header is not the document's; on ArchiveUnreadable the command that started
+// it stops too.
 struct LoadFindings {
-    bool fileExists = false;
-    // The archive's entry list could not be read: the text to show. The load and the command
-    // that started it stop.
-    std::optional<std::string> archiveError;
-    bool extractFailed = false;   // the document's own "Não foi possível abrir ..." (the load went on)
-    std::string extractDetail;
-    bool bufferFound = false;     // false: the archive had no buffer; nothing was read
-    // The buffer could not be read, or a leftover of an earlier run could not be removed.
-    std::optional<std::string> bufferError;
-    bool headerInvalid = false;   // "Formato do arquivo inválido."
+    bool fileExists = false;   // false: there was no file; nothing was read
+    bool bufferFound = false;  // false: the archive had no buffer; nothing was read
 };
 
 // Takes what `read` found into `findings`; false when the load stops there (no file, an
 // unreadable archive, or no buffer that could be read).
-bool takeFindings(BufferLoad& read, LoadFindings& findings);
+bool takeFindings(const BufferLoad& read, LoadFindings& findings);
 
 // The whole write of a document file. `file` may be a link: the file it names is written and
 // the link stays. Under the file's lock: a file (or folder) the user may not write is refused;

@@ -75,9 +75,9 @@ TEST_F(AmaImport, ConvertsBesideTheInputAndTheResultLoadsWithItsPassword) {
 
     RoruzaDocument doc;
     doc.fileName = r->string();
-    const LoadOutcome loaded = loadAgenda(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_TRUE(loaded.needsPassword());
+    const auto loaded = loadAgenda(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_EQ(doc.password, "VELHA");
     EXPECT_EQ(doc.legend[2].Rotulo, "Família ");
     EXPECT_EQ(doc.legend[4].DiasAviso, 3);
@@ -97,9 +97,9 @@ TEST_F(AmaImport, HeaderOnlyFileGivesAnEmptyAgenda) {
 
     RoruzaDocument doc;
     doc.fileName = r->string();
-    const LoadOutcome loaded = loadAgenda(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_FALSE(loaded.needsPassword());
+    const auto loaded = loadAgenda(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_FALSE(loaded->needsPassword());
     EXPECT_TRUE(doc.activities.empty());
     for (const LegendEntry& e : doc.legend) EXPECT_EQ(e, LegendEntry{});
 }

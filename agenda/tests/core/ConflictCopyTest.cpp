@@ -43,8 +43,8 @@ TEST(ConflictCopy, IsAnAgendaThatOpensWithItsPassword) {
 
     RoruzaDocument back;
     back.fileName = out->string();
-    const LoadOutcome loaded = loadAgenda(back, dir / "work");
-    EXPECT_TRUE(loaded.needsPassword());
+    const auto loaded = loadAgenda(back, dir / "work");
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_TRUE(passwordMatches(back, "SEGREDO"));
     EXPECT_EQ(back.activities, doc.activities);
     EXPECT_EQ(back.legend[4].Rotulo, "Urgente ");

@@ -47,10 +47,10 @@ TEST_F(AceImport, EntriesComeInAsShortFormatPersonsAppendedToWhatIsHeld) {
     CatalogDocument doc;
     for (int i = 0; i < 5; ++i) doc.add(CatalogEntry{});
     doc.fileName = r->string();
-    const LoadOutcome loaded = loadCatalog(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_FALSE(loaded.extendedFormat);
-    EXPECT_TRUE(loaded.needsPassword());
+    const auto loaded = loadCatalog(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_FALSE(loaded->extendedFormat);
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_EQ(doc.password, "ABC");
     EXPECT_EQ(doc.lastUpdateText, "20/05/1998");
     ASSERT_EQ(doc.count(), 8u);
@@ -71,9 +71,9 @@ TEST_F(AceImport, TheFourHeadLinesAloneGiveAnEmptyCatalog) {
     ASSERT_TRUE(r.ok()) << r.error().message;
     CatalogDocument doc;
     doc.fileName = r->string();
-    const LoadOutcome loaded = loadCatalog(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_FALSE(loaded.needsPassword());
+    const auto loaded = loadCatalog(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_FALSE(loaded->needsPassword());
     EXPECT_EQ(doc.count(), 0u);
 }
 
