@@ -249,16 +249,16 @@ void TFormMain::Menu_SalvarComoClick() {
 }
 
 void TFormMain::AbreINI() {
-    const agenda::AbreIniOutcome outcome =
+    const common::Result<agenda::StartupSettings> outcome =
         agenda::AbreINI(m_workDir / agenda::kSettingsFileName, Menu_SempreExpandida->isChecked());
-    if (!outcome.ok) {
-        m_services.messages->warning(toQString(outcome.error));
+    if (!outcome) {
+        m_services.messages->warning(toQString(outcome.error().message));
         return;
     }
-    m_settings = outcome.values;
+    m_settings = outcome->values;
     // Not a start-up key: the countdown in force is the general-settings window's.
     if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
-    if (outcome.created) return;
+    if (outcome->created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
     // The file holds the name and size only: the style chosen in this session stays while
     // they are the ones in force.
@@ -274,9 +274,9 @@ bool TFormMain::SalvaIni() {
     m_settings.agenda.agendaDefault = m_doc.fileName;
     m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
     if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
-    std::string error;
-    if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
-    m_services.messages->warning(toQString(error));
+    const common::Status saved = agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings);
+    if (saved) return true;
+    m_services.messages->warning(toQString(saved.error().message));
     return false;
 }
 
