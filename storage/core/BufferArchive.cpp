@@ -82,19 +82,19 @@ bool fileChangedSince(const fs::path& file, const std::optional<fs::file_time_ty
     return !stamp || *stamp != now;
 }
 
-std::optional<std::string> removeLeftoverBuffer(const fs::path& buffer) {
+common::Status removeLeftoverBuffer(const fs::path& buffer) {
     std::error_code ec;
     fs::remove(buffer, ec);
-    if (ec) return fileErrorText(buffer, ec.value());
-    return std::nullopt;
+    if (ec) return common::Error{fileErrorText(buffer, ec.value()), common::ErrorCode::BufferUnreadable};
+    return {};
 }
 
-std::optional<std::string> clearLeftovers(const fs::path& file, const fs::path& workDir,
-                                          std::initializer_list<const char*> bufferNames) {
+common::Status clearLeftovers(const fs::path& file, const fs::path& workDir,
+                              std::initializer_list<const char*> bufferNames) {
     for (const char* name : bufferNames)
-        if (auto err = removeLeftoverBuffer(workDir / name)) return err;
+        if (common::Status removed = removeLeftoverBuffer(workDir / name); !removed) return removed;
     if (!file.empty()) archive::removeStaleTemporaries(resolveLinks(file));
-    return std::nullopt;
+    return {};
 }
 
 BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path& workDir,
@@ -107,8 +107,8 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
                                     [&](const archive::ZipEntry& e) { return e.name == *name; });
     if (entry == entries.end()) return out;
     out.buffer = workDir / archive::bareName(*name);
-    if (auto err = removeLeftoverBuffer(out.buffer)) {
-        out.error = common::Error{std::move(*err), common::ErrorCode::BufferUnreadable};
+    if (const common::Status removed = removeLeftoverBuffer(out.buffer); !removed) {
+        out.error = removed.error();
         return out;
     }
     // The buffer holds the password in the clear: read into memory where the entry allows it,
@@ -145,8 +145,8 @@ BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::
     BufferLoad out;
     const fs::path target = resolveLinks(file);
     out.identity = identify(target);
-    if (auto err = clearLeftovers(fs::path(), workDir, leftoverNames)) {
-        out.error = common::Error{std::move(*err), common::ErrorCode::BufferUnreadable};
+    if (const common::Status cleared = clearLeftovers(fs::path(), workDir, leftoverNames); !cleared) {
+        out.error = cleared.error();
         return out;
     }
     std::error_code ec;
@@ -189,7 +189,7 @@ common::Status saveBuffer(const fs::path& file, const fs::path& buffer, std::str
         const std::string& message = lock.error().message;
         return common::Error{message, message == busyMessage(target) ? ErrorCode::Busy : ErrorCode::Refused};
     }
-    if (auto refusal = writeRefusal(target)) return common::Error{std::move(*refusal), ErrorCode::Refused};
+    if (common::Status writable = mayWrite(target); !writable) return writable;
     // A file removed since the load leaves nobody's work to keep: the save puts ours there.
     if (const FileIdentity now = identify(target); loaded && loaded->path == target && now.exists && !loaded->sameAs(now))
         return common::Error{changedOnDiskMessage(file), ErrorCode::Changed};

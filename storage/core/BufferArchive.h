@@ -45,16 +45,16 @@ bool fileChangedSince(const std::filesystem::path& file, const std::optional<std
 
 // The buffer a load extracts into the work folder. An earlier run that stopped between
 // extracting and deleting leaves its buffer behind; the extraction never overwrites, so that
-// old buffer would be read in place of the file's: it is removed first (nothing, or the
-// message of what could not be removed).
-std::optional<std::string> removeLeftoverBuffer(const std::filesystem::path& buffer);
+// old buffer would be read in place of the file's: it is removed first (the error,
+// BufferUnreadable, names what could not be removed).
+common::Status removeLeftoverBuffer(const std::filesystem::path& buffer);
 
 // What interrupted runs leave, cleared before a load reads anything: the buffers of
 // `bufferNames` in workDir, and the temporaries of an interrupted save beside the file (the
-// link's target when the file is a link, where saves write them). Nothing, or the message of a
-// buffer that could not be removed.
-std::optional<std::string> clearLeftovers(const std::filesystem::path& file, const std::filesystem::path& workDir,
-                                          std::initializer_list<const char*> bufferNames);
+// link's target when the file is a link, where saves write them). The error is
+// removeLeftoverBuffer's, for a buffer that could not be removed.
+common::Status clearLeftovers(const std::filesystem::path& file, const std::filesystem::path& workDir,
+                              std::initializer_list<const char*> bufferNames);
 
 // The extraction step of a load: the buffer entry a save writes (archive::entryToRead), put
 // into workDir after whatever stood under its name there was removed.

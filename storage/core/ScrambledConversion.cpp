@@ -32,8 +32,8 @@ common::Result<fs::path> convertScrambledFile(const fs::path& input, std::string
     // file the user may not write.
     const fs::path target = resolveLinks(output);
     auto lock = FileLock::acquire(target);
-    std::optional<std::string> refusal = lock ? writeRefusal(target) : lock.error().message;
-    if (refusal) return common::Error{std::move(*refusal), ErrorCode::BufferUnwritable};
+    const common::Status writable = lock ? mayWrite(target) : common::Status(lock.error());
+    if (!writable) return common::Error{writable.error().message, ErrorCode::BufferUnwritable};
     if (const common::Status written = common::writeFreshFile(buffer, text); !written) {
         std::error_code ec;
         fs::remove(buffer, ec);
