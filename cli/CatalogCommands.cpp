@@ -129,15 +129,16 @@ int importAce(const Arguments& args) {
 
 // The contacts of another program's file appended to the catalog, which is then saved.
 int importContacts(const Arguments& args, const char* sub,
-                   interchange::ContactImport (*read)(std::string_view, common::Moment)) {
+                   common::Result<interchange::ContactImport> (*read)(std::string_view, common::Moment)) {
     if (args.positional.size() != 2)
         return usage(std::string("catalog ") + sub + " pede ENTRADA e ARQUIVO.zc", std::string("catalog ") + sub);
     const fs::path input = argumentPath(args.positional[0]);
     auto bytes = common::readFileBytes(input);
     if (!bytes) return fail(bytes.error().message);
     const common::Moment today = common::datePart(localNow());
-    interchange::ContactImport contacts = read(*bytes, today);
-    if (contacts.error) return fail(input.string() + ": " + *contacts.error);
+    common::Result<interchange::ContactImport> imported = read(*bytes, today);
+    if (!imported) return fail(input.string() + ": " + imported.error().message);
+    interchange::ContactImport& contacts = *imported;
 
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");

@@ -100,13 +100,14 @@ void TFormCatalogo::anexaContatos(const QString& path, bool vcard) {
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const common::Moment today = m_services.clock->today();
-    const interchange::ContactImport r =
+    const common::Result<interchange::ContactImport> read =
         vcard ? interchange::importVCards(*bytes, today) : interchange::importContactsCsv(*bytes, today);
     QGuiApplication::restoreOverrideCursor();
-    if (r.error) {
-        m_services.messages->warning(toQString(*r.error));
+    if (!read) {
+        m_services.messages->warning(toQString(read.error().message));
         return;
     }
+    const interchange::ContactImport& r = *read;
     for (const CatalogEntry& e : r.entries) m_doc.add(e);
     if (!r.entries.empty()) {
         Modificado(true);
