@@ -26,13 +26,13 @@ using storage::PackFunction;
 
 // Packs the buffer into doc.fileName (relative names are taken from workDir; a link is saved
 // through to the file it names) straight from memory, records the file as it now is and clears
-// the modified flag on success. Refused when the user may not write the file, and when the file
-// is no longer the one the last load or save found (another program wrote it): then nothing is
-// written and the caller keeps both sides. With a `pack` of its own (tests) the buffer goes
+// the modified flag on success. Refused when the user may not write the file, and Changed when
+// the file is no longer the one the last load or save found (another program wrote it): then
+// nothing is written and the caller keeps both sides (the other errors are storage::saveBuffer's). With a `pack` of its own (tests) the buffer goes
 // through a file in workDir, readable by the user alone while it exists: it holds the password.
 common::Status saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today);
 common::Status saveAgenda(RoruzaDocument& doc, const std::filesystem::path& workDir, Moment today,
-                       const PackFunction& pack);
+                          const PackFunction& pack);
 
 // What a load found; the window turns it into messages and the password question.
 struct AgendaLoad : storage::LoadFindings {

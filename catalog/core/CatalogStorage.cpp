@@ -64,7 +64,7 @@ common::Status saveCatalog(CatalogDocument& doc, const fs::path& workDir, common
 }
 
 common::Status saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
-                        const PackFunction& pack) {
+                           const PackFunction& pack) {
     const fs::path file = resolvedPath(doc, workDir);
     const fs::path target = storage::resolveLinks(file);
     // The buffer keeps the spelling of the entry a load reads (a file made on Windows may spell

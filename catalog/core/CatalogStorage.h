@@ -56,7 +56,7 @@ void resetToNew(CatalogDocument& doc);
 // stamp, and the catalog file on disk is left byte for byte as it was.
 common::Status saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
 common::Status saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
-                        const PackFunction& pack);
+                           const PackFunction& pack);
 
 // The catalog file's path with relative names taken from workDir.
 std::filesystem::path resolvedPath(const CatalogDocument& doc, const std::filesystem::path& workDir);
