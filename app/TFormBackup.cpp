@@ -264,16 +264,17 @@ void TFormBackup::BitBtn2Click() {
     const auto outcome = app::GeraBackup(agendaFile ? agendaFile() : std::filesystem::path(),
                                          catalogFile ? catalogFile() : std::filesystem::path(),
                                          destination().toStdString(), m_services.clock->today());
-    if (outcome.nothingToCopy) {
-        m_services.messages->warning(QStringLiteral("Arquivos não encontrados."));
+    if (!outcome) {
+        m_services.messages->warning(QString::fromStdString(outcome.error().message));
         return;
     }
     TimerDummy.start();
     // One message after both copies: every failure with its reason, or where the copies went.
     QStringList failed, done;
-    for (const auto& c : outcome.copies) {
-        if (c.ok) done << pathText(c.destination);
-        else failed << QStringLiteral("%1\n    %2").arg(pathText(c.source), QString::fromStdString(c.error));
+    for (const auto& c : outcome->copies) {
+        if (c.result) done << pathText(c.destination);
+        else
+            failed << QStringLiteral("%1\n    %2").arg(pathText(c.source), QString::fromStdString(c.result.error().message));
     }
     if (!failed.isEmpty()) {
         QString text = QStringLiteral("Não foi possível copiar:\n") + failed.join(QLatin1Char('\n'));

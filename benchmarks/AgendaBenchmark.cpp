@@ -116,8 +116,8 @@ void BM_LoadAgenda(benchmark::State& state) {
     for (auto _ : state) {
         agenda::RoruzaDocument doc;
         doc.fileName = w.doc.fileName;
-        const agenda::LoadOutcome r = agenda::loadAgenda(doc, w.dir);
-        if (doc.count() != kActivities || r.extractFailed) state.SkipWithError("load failed");
+        const auto r = agenda::loadAgenda(doc, w.dir);
+        if (doc.count() != kActivities || !r) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.activities.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bufferBytes.size()));
@@ -191,7 +191,7 @@ void BM_LoadBesideBareInflate(benchmark::State& state) {
         {
             agenda::RoruzaDocument doc;
             doc.fileName = w.doc.fileName;
-            agenda::loadAgenda(doc, w.dir);
+            (void)agenda::loadAgenda(doc, w.dir);
             if (doc.count() != kActivities) state.SkipWithError("load failed");
             benchmark::DoNotOptimize(doc.activities.data());
         }

@@ -79,9 +79,9 @@ const std::map<std::string, const char*> kHelp = {
 int loadAgendaFile(const fs::path& file, const Arguments& args, const ScratchDir& scratch,
                    RoruzaDocument& doc, bool mayBeNew) {
     doc.fileName = file.string();
-    const agenda::LoadOutcome outcome = agenda::loadAgenda(doc, scratch.path());
-    return finishLoad(file, outcome, outcome.skippedLines, agenda::kExtractFailedMessage, "uma agenda", mayBeNew,
-                      args, doc);
+    const auto loaded = agenda::loadAgenda(doc, scratch.path());
+    return finishLoad(file, loaded, &agenda::AgendaLoad::skippedLines, agenda::kExtractFailedMessage, "uma agenda",
+                      mayBeNew, args, doc);
 }
 
 // A label as the legend shows it: the file keeps a blank before "[".
@@ -226,11 +226,11 @@ int importIcs(const Arguments& args) {
     const bool full = report.capacityReached();
     if (report.added > 0) {
         doc.sort();
-        const agenda::SaveOutcome saved = agenda::saveAgenda(doc, scratch.path(), today);
+        const common::Status saved = agenda::saveAgenda(doc, scratch.path(), today);
         if (!saved.ok()) {
-            return fail(saved.kind == agenda::SaveOutcome::Kind::PackRaised
-                            ? std::string(agenda::kPackFailedMessage) + " " + saved.message
-                            : saved.message);
+            return fail(saved.error().code == common::ErrorCode::ArchiveRaised
+                            ? std::string(agenda::kPackFailedMessage) + " " + saved.error().message
+                            : saved.error().message);
         }
     }
     std::cout << interchange::importSummary(report) << '\n';

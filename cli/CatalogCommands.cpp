@@ -87,9 +87,9 @@ std::string isoDate(const std::string& text) {
 int loadCatalogFile(const fs::path& file, const Arguments& args, const ScratchDir& scratch, CatalogDocument& doc,
                     bool mayBeNew) {
     doc.fileName = file.string();
-    const catalog::LoadOutcome outcome = catalog::loadCatalog(doc, scratch.path());
-    return finishLoad(file, outcome, outcome.irregularLines, catalog::kExtractFailedMessage, "um catálogo", mayBeNew,
-                      args, doc);
+    const auto loaded = catalog::loadCatalog(doc, scratch.path());
+    return finishLoad(file, loaded, &catalog::CatalogLoad::irregularLines, catalog::kExtractFailedMessage,
+                      "um catálogo", mayBeNew, args, doc);
 }
 
 int list(const Arguments& args) {
@@ -129,15 +129,16 @@ int importAce(const Arguments& args) {
 
 // The contacts of another program's file appended to the catalog, which is then saved.
 int importContacts(const Arguments& args, const char* sub,
-                   interchange::ContactImport (*read)(std::string_view, common::Moment)) {
+                   common::Result<interchange::ContactImport> (*read)(std::string_view, common::Moment)) {
     if (args.positional.size() != 2)
         return usage(std::string("catalog ") + sub + " pede ENTRADA e ARQUIVO.zc", std::string("catalog ") + sub);
     const fs::path input = argumentPath(args.positional[0]);
     auto bytes = common::readFileBytes(input);
     if (!bytes) return fail(bytes.error().message);
     const common::Moment today = common::datePart(localNow());
-    interchange::ContactImport contacts = read(*bytes, today);
-    if (contacts.error) return fail(input.string() + ": " + *contacts.error);
+    common::Result<interchange::ContactImport> imported = read(*bytes, today);
+    if (!imported) return fail(input.string() + ": " + imported.error().message);
+    interchange::ContactImport& contacts = *imported;
 
     ScratchDir scratch;
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
@@ -147,11 +148,11 @@ int importContacts(const Arguments& args, const char* sub,
     if (int status = loadCatalogFile(argumentPath(args.positional[1]), args, scratch, doc, true)) return status;
     for (const CatalogEntry& e : contacts.entries) doc.add(e);
     if (!contacts.entries.empty()) {
-        const agenda::SaveOutcome saved = catalog::saveCatalog(doc, scratch.path(), today);
+        const common::Status saved = catalog::saveCatalog(doc, scratch.path(), today);
         if (!saved.ok())
-            return fail(saved.kind == agenda::SaveOutcome::Kind::PackRaised
-                            ? std::string(agenda::kPackFailedMessage) + " " + saved.message
-                            : saved.message);
+            return fail(saved.error().code == common::ErrorCode::ArchiveRaised
+                            ? std::string(agenda::kPackFailedMessage) + " " + saved.error().message
+                            : saved.error().message);
     }
     std::cout << interchange::importSummary(contacts) << '\n';
     return kOk;

@@ -343,17 +343,19 @@ std::optional<std::string> askPassword(const Arguments& args, const std::string&
     return std::nullopt;
 }
 
-int conversionResult(const agenda::ImportOutcome& r, const fs::path& input) {
-    switch (r.kind) {
-    case agenda::ImportOutcome::Kind::Converted:
-        std::cout << "Arquivo gerado: " << r.output.string() << '\n';
+int conversionResult(const common::Result<fs::path>& r, const fs::path& input) {
+    if (r) {
+        std::cout << "Arquivo gerado: " << r->string() << '\n';
         return kOk;
-    case agenda::ImportOutcome::Kind::InvalidFormat:
-        return fail(input.string() + ": " + agenda::kInvalidFormatMessage + (r.message.empty() ? "" : " " + r.message));
-    case agenda::ImportOutcome::Kind::PackRaised:
-        return fail(std::string(agenda::kPackFailedMessage) + " " + r.message);
+    }
+    const std::string& message = r.error().message;
+    switch (r.error().code) {
+    case common::ErrorCode::InvalidFormat:
+        return fail(input.string() + ": " + agenda::kInvalidFormatMessage + (message.empty() ? "" : " " + message));
+    case common::ErrorCode::ArchiveRaised:
+        return fail(std::string(agenda::kPackFailedMessage) + " " + message);
     default:
-        return fail(r.message);
+        return fail(message);
     }
 }
 

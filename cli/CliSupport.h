@@ -88,20 +88,25 @@ std::optional<std::string> askPassword(const Arguments& args, const std::string&
 // What a load of an agenda or a catalog found, turned into the command's outcome: kOk, or the
 // error printed. `what` names the kind of file ("uma agenda"); `extractMessage` is the text of
 // a failed extraction; a protected file asks for its password and compares it.
-template <typename Outcome, typename Document>
-int finishLoad(const std::filesystem::path& file, const Outcome& outcome, const std::vector<int>& oddLines,
-               const char* extractMessage, const char* what, bool mayBeNew, const Arguments& args,
-               const Document& doc) {
+template <typename Load, typename Document>
+int finishLoad(const std::filesystem::path& file, const common::Result<Load>& loaded,
+               std::vector<int> Load::*oddLines, const char* extractMessage, const char* what, bool mayBeNew,
+               const Arguments& args, const Document& doc) {
     const std::string name = file.string();
-    if (!outcome.fileExists) return mayBeNew ? kOk : fail(name + ": arquivo não encontrado");
-    if (outcome.archiveError) return fail(name + ": " + *outcome.archiveError);
-    if (outcome.extractFailed) return fail(name + ": " + extractMessage + " " + outcome.extractDetail);
-    if (outcome.bufferError) return fail(*outcome.bufferError);
-    if (!outcome.bufferFound) return fail(name + ": o arquivo não contém " + what);
-    if (outcome.headerInvalid) return fail(name + ": " + agenda::kInvalidFormatMessage);
-    if (const std::string note = agenda::skippedLinesMessage(oddLines); !note.empty())
+    if (!loaded) {
+        const common::Error& e = loaded.error();
+        switch (e.code) {
+        case common::ErrorCode::ArchiveUnreadable: return fail(name + ": " + e.message);
+        case common::ErrorCode::ExtractFailed: return fail(name + ": " + extractMessage + " " + e.message);
+        case common::ErrorCode::InvalidFormat: return fail(name + ": " + agenda::kInvalidFormatMessage);
+        default: return fail(e.message);
+        }
+    }
+    if (!loaded->fileExists) return mayBeNew ? kOk : fail(name + ": arquivo não encontrado");
+    if (!loaded->bufferFound) return fail(name + ": o arquivo não contém " + what);
+    if (const std::string note = agenda::skippedLinesMessage((*loaded).*oddLines); !note.empty())
         fail(name + ": " + note);  // a note only: the listing goes on
-    if (!outcome.needsPassword()) return kOk;
+    if (!loaded->needsPassword()) return kOk;
     std::string error;
     const auto typed = askPassword(args, name, &error);
     if (!typed) return fail(error);
@@ -110,7 +115,7 @@ int finishLoad(const std::filesystem::path& file, const Outcome& outcome, const 
 }
 
 // The end of a conversion of an older file: "Arquivo gerado: ..." or the error.
-int conversionResult(const agenda::ImportOutcome& r, const std::filesystem::path& input);
+int conversionResult(const common::Result<std::filesystem::path>& r, const std::filesystem::path& input);
 
 // JSON string literal.
 std::string jsonText(std::string_view utf8);

@@ -121,9 +121,9 @@ int syncAgenda(const Arguments& args, const davsync::SyncAccount& account, const
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     agenda::RoruzaDocument doc;
     doc.fileName = file.string();
-    const agenda::LoadOutcome outcome = agenda::loadAgenda(doc, scratch.path());
-    if (int st = finishLoad(file, outcome, outcome.skippedLines, agenda::kExtractFailedMessage, "uma agenda", true,
-                            args, doc))
+    const auto loaded = agenda::loadAgenda(doc, scratch.path());
+    if (int st = finishLoad(file, loaded, &agenda::AgendaLoad::skippedLines, agenda::kExtractFailedMessage,
+                            "uma agenda", true, args, doc))
         return st;
     InterruptStops stops;
     return report(davsync::syncAgendaDocument(doc, account, options(scratch)));
@@ -134,9 +134,9 @@ int syncCatalog(const Arguments& args, const davsync::SyncAccount& account, cons
     if (!scratch.ok()) return fail("não foi possível criar um diretório temporário");
     catalog::CatalogDocument doc;
     doc.fileName = file.string();
-    const catalog::LoadOutcome outcome = catalog::loadCatalog(doc, scratch.path());
-    if (int st = finishLoad(file, outcome, outcome.irregularLines, catalog::kExtractFailedMessage, "um catálogo",
-                            true, args, doc))
+    const auto loaded = catalog::loadCatalog(doc, scratch.path());
+    if (int st = finishLoad(file, loaded, &catalog::CatalogLoad::irregularLines, catalog::kExtractFailedMessage,
+                            "um catálogo", true, args, doc))
         return st;
     InterruptStops stops;
     return report(davsync::syncCatalogDocument(doc, account, options(scratch)));

@@ -6,9 +6,35 @@
 
 namespace common {
 
+// Which failure it was, for the callers that act differently on them (the message is the same
+// either way). One list for the whole core: a failure travels up through several modules (the
+// archive, the shared storage, the agenda and catalog documents, the command line) and each
+// caller switches on it exhaustively, so a new code shows up as a warning at every switch.
+enum class ErrorCode {
+    Failed,             // no finer cause that a caller tells apart
+    // Reading a file
+    ReadFailed,         // the input could not be read: the system's file error
+    InvalidFormat,      // "Formato do arquivo inválido." (the detail, where there is one, in the message)
+    ArchiveUnreadable,  // the archive's entry list could not be read: the command that read it stops
+    ExtractFailed,      // the archive engine could not take the buffer out (the engine's detail)
+    BufferUnreadable,   // the buffer (or a leftover of an earlier run) could not be read or removed
+    // The archive component
+    ArchiveRaised,      // the engine failed: the caller shows a message of its own (the detail is the engine's)
+    ArchiveReported,    // the component's own message, shown as it is
+    // Writing a file
+    BufferUnwritable,   // the buffer could not be written: the system's file error
+    Refused,            // the user may not write the file (or its folder): nothing was written
+    Busy,               // another program held the file longer than a writer waits
+    Changed,            // the file is no longer the one loaded: another program wrote it
+};
+
 // What went wrong, in words fit to show the user (or to name the fault in a test).
 struct Error {
     std::string message;
+    ErrorCode code = ErrorCode::Failed;
+    // The errno behind it, when the system named one (0 otherwise), so that a caller can tell
+    // the cause in its own words (a full disk, a permission).
+    int systemError = 0;
 };
 
 // A value or an error. Core code returns these instead of asking or showing anything.

@@ -11,8 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const interchange::ContactImport r = interchange::importContactsCsv(bytes, 46000);
-    for (const catalog::CatalogEntry& e : r.entries)
+    const auto r = interchange::importContactsCsv(bytes, 46000);
+    if (!r) return 0;
+    for (const catalog::CatalogEntry& e : r->entries)
         for (const std::string& f : e.fields)
             if (f.find_first_of("|\r\n") != std::string::npos || !common::fitsCp1252(f)) std::abort();
     return 0;

@@ -11,13 +11,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const interchange::ContactImport first = interchange::importVCards(bytes, 46000);
+    const auto read = interchange::importVCards(bytes, 46000);
+    if (!read) return 0;
+    const interchange::ContactImport& first = *read;
     for (const catalog::CatalogEntry& e : first.entries)
         for (const std::string& f : e.fields)
             if (f.find_first_of("|\r\n") != std::string::npos || !common::fitsCp1252(f)) std::abort();
     if (first.entries.empty()) return 0;
-    const interchange::ContactImport second =
-        interchange::importVCards(interchange::exportVCards(first.entries), 46000);
+    const auto again = interchange::importVCards(interchange::exportVCards(first.entries), 46000);
+    if (!again) std::abort();
+    const interchange::ContactImport& second = *again;
     if (second.entries != first.entries || !second.unreadLines.empty() || second.replacedCharacters) std::abort();
     return 0;
 }

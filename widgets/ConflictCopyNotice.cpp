@@ -2,13 +2,13 @@
 
 #include "widgets/UiText.h"
 
-bool keepConflictCopy(const storage::ConflictCopyOutcome& saved, platform::MessageService* messages,
+bool keepConflictCopy(const common::Result<std::filesystem::path>& saved, platform::MessageService* messages,
                       std::optional<std::filesystem::path>& copy) {
-    if (!saved.ok) {
-        messages->warning(toQString(storage::conflictCopyFailedMessage(saved.message)));
+    if (!saved) {
+        messages->warning(toQString(storage::conflictCopyFailedMessage(saved.error().message)));
         return false;
     }
-    copy = saved.path;
+    copy = *saved;
     return true;
 }
 

@@ -10,7 +10,7 @@
 // unsaved edits, and saved them to a copy (`saved`). True when the copy was written (`copy`
 // then says where); false, after telling the user why not, when it was not: the file must
 // then not be reloaded over the edits.
-bool keepConflictCopy(const storage::ConflictCopyOutcome& saved, platform::MessageService* messages,
+bool keepConflictCopy(const common::Result<std::filesystem::path>& saved, platform::MessageService* messages,
                       std::optional<std::filesystem::path>& copy);
 
 // After the reload: where the unsaved edits went, when a copy was made.

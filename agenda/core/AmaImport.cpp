@@ -11,11 +11,11 @@ namespace agenda {
 
 namespace fs = std::filesystem;
 
-ImportOutcome importAma(const fs::path& input, const fs::path& workDir) {
+common::Result<fs::path> importAma(const fs::path& input, const fs::path& workDir) {
     return importAma(input, workDir, archive::Pack);
 }
 
-ImportOutcome importAma(const fs::path& input, const fs::path& workDir, const PackFunction& pack) {
+common::Result<fs::path> importAma(const fs::path& input, const fs::path& workDir, const PackFunction& pack) {
     return convertScrambledFile(input, kBufferHeader, workDir / kBufferFileName, "za", pack);
 }
 

@@ -57,18 +57,14 @@ const char* const kLineBreakError = "Um valor das configurações contém uma qu
 
 }  // namespace
 
-AbreIniOutcome AbreINI(const std::filesystem::path& iniFile, bool arvoreAbertaNow) {
-    AbreIniOutcome outcome;
+common::Result<StartupSettings> AbreINI(const std::filesystem::path& iniFile, bool arvoreAbertaNow) {
+    StartupSettings start;
     std::error_code ec;
     if (std::filesystem::exists(iniFile, ec)) {
         auto ini = IniFile::load(iniFile);
-        if (!ini) {
-            outcome.ok = false;
-            outcome.error = ini.error().message;
-            return outcome;
-        }
-        readStartupKeys(*ini, outcome.values);
-        return outcome;
+        if (!ini) return ini.error();
+        readStartupKeys(*ini, start.values);
+        return start;
     }
 
     // The defaults of a first start. Written key by key in the order the file has always had.
@@ -88,37 +84,23 @@ AbreIniOutcome AbreINI(const std::filesystem::path& iniFile, bool arvoreAbertaNo
     ini.setInteger(kCatalogo, "TAM_FONTE", c.tamFonte);
     ini.setValue(kCatalogo, "CATALOGO_DEFAULT", c.catalogoDefault);
     ini.setValue(kCatalogo, "MENU_CHECKED", c.menuChecked);
-    outcome.values = defaults;
-    if (const auto saved = ini.save(iniFile); !saved) {
-        outcome.ok = false;
-        outcome.error = saved.error().message;
-        return outcome;
-    }
-    outcome.created = true;
-    return outcome;
+    if (auto saved = ini.save(iniFile); !saved) return saved.error();
+    start.values = defaults;
+    start.created = true;
+    return start;
 }
 
-bool SalvaIni(const std::filesystem::path& iniFile, const Settings& s, std::string* error) {
+common::Status SalvaIni(const std::filesystem::path& iniFile, const Settings& s) {
     IniFile ini;
     std::error_code ec;
     if (std::filesystem::exists(iniFile, ec)) {
         auto loaded = IniFile::load(iniFile);
-        if (!loaded) {
-            // Writing over a file we could not read would lose its other keys.
-            if (error) *error = loaded.error().message;
-            return false;
-        }
+        // Writing over a file we could not read would lose its other keys.
+        if (!loaded) return loaded.error();
         ini = std::move(*loaded);
     }
-    if (!putSalvaIniKeys(ini, s)) {
-        if (error) *error = kLineBreakError;
-        return false;
-    }
-    if (const auto saved = ini.save(iniFile); !saved) {
-        if (error) *error = saved.error().message;
-        return false;
-    }
-    return true;
+    if (!putSalvaIniKeys(ini, s)) return common::Error{kLineBreakError};
+    return ini.save(iniFile);
 }
 
 bool readAllSettings(const std::filesystem::path& iniFile, Settings& out) {

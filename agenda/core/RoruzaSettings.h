@@ -44,21 +44,19 @@ struct Settings {
 // (AGENDA: FONTE, TAM_FONTE, AGENDA_DEFAULT, ARVORE_ABERTA, LIMPEZA, INTERVALO; CATALOGO:
 // FONTE, TAM_FONTE, CATALOGO_DEFAULT, MENU_CHECKED) and defaults elsewhere. When it does not,
 // it is created with the defaults (ARVORE_ABERTA from `arvoreAbertaNow`), `created` is set and
-// the caller leaves its agenda file name as it is.
-struct AbreIniOutcome {
+// the caller leaves its agenda file name as it is. The error: the file could neither be read
+// nor created.
+struct StartupSettings {
     bool created = false;
-    bool ok = true;          // false: the file could neither be read nor created
-    std::string error;
     Settings values;
 };
-AbreIniOutcome AbreINI(const std::filesystem::path& iniFile, bool arvoreAbertaNow = false);
+common::Result<StartupSettings> AbreINI(const std::filesystem::path& iniFile, bool arvoreAbertaNow = false);
 
 // The writer: AGENDA FONTE, TAM_FONTE, AGENDA_DEFAULT, ARVORE_ABERTA, INTERVALO, LIMPEZA,
 // TEMPO_AVISO and CATALOGO FONTE, TAM_FONTE, CATALOGO_DEFAULT, MENU_CHECKED from `s`; every
-// other section, key, comment and line of the file stays as it was. Returns false with
-// `error` set when the file cannot be read or written, or a text holds a line break (the old
-// file is then untouched).
-bool SalvaIni(const std::filesystem::path& iniFile, const Settings& s, std::string* error = nullptr);
+// other section, key, comment and line of the file stays as it was. An error when the file
+// cannot be read or written, or a text holds a line break (the old file is then untouched).
+common::Status SalvaIni(const std::filesystem::path& iniFile, const Settings& s);
 
 // Every key of both sections, defaults for what is missing or of the wrong type; for the
 // readers other than start-up. Returns false when the file does not exist.

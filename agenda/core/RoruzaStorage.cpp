@@ -23,13 +23,13 @@ void takeContents(RoruzaDocument& doc, BufferContents&& contents) {
 
 }  // namespace
 
-SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today) {
+common::Status saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today) {
     return saveAgenda(doc, workDir, today, PackFunction());
 }
 
-SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today, const PackFunction& pack) {
+common::Status saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment today, const PackFunction& pack) {
     storage::SavedFile saved;
-    SaveOutcome outcome = storage::saveBuffer(resolvedPath(doc, workDir), workDir / kBufferFileName,
+    common::Status outcome = storage::saveBuffer(resolvedPath(doc, workDir), workDir / kBufferFileName,
                                               writeBuffer(doc, today), doc.loadedFile, pack, saved);
     if (!outcome.ok()) return outcome;  // the document still differs from its file
     doc.fileStamp = saved.stamp;
@@ -38,27 +38,32 @@ SaveOutcome saveAgenda(RoruzaDocument& doc, const fs::path& workDir, Moment toda
     return outcome;
 }
 
-LoadOutcome loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
-    LoadOutcome outcome;
-    outcome.doc = &doc;
+common::Result<AgendaLoad> loadAgenda(RoruzaDocument& doc, const fs::path& workDir) {
+    AgendaLoad load;
+    load.doc = &doc;
     doc.clearContents();
 
     storage::BufferLoad read = storage::loadBuffer(resolvedPath(doc, workDir), workDir, kBufferFileName,
                                                    {kBufferFileName});
-    const bool goesOn = storage::takeFindings(read, outcome);
-    if (!outcome.fileExists && !outcome.bufferError) doc.loadedFile = read.identity;
-    if (!goesOn) return outcome;
-    if (read.bufferFound && !outcome.bufferError) {
+    const bool goesOn = storage::takeFindings(read, load);
+    if (!load.fileExists && !read.error) doc.loadedFile = read.identity;
+    if (!goesOn) {
+        if (read.error) return std::move(*read.error);
+        return load;
+    }
+    std::optional<common::Error> failure = std::move(read.error);
+    if (read.bufferFound && !failure) {
         BufferContents contents = readBuffer(read.bytes);
-        outcome.headerInvalid = !contents.headerValid;
-        outcome.skippedLines = std::move(contents.skippedLines);
+        if (!contents.headerValid) failure = common::Error{std::string(), common::ErrorCode::InvalidFormat};
+        load.skippedLines = std::move(contents.skippedLines);
         if (contents.headerValid) takeContents(doc, std::move(contents));
     }
     doc.sort();
-    outcome.passwordRequired = !doc.password.empty();
+    load.passwordRequired = !doc.password.empty();
     doc.fileStamp = read.stamp;
     doc.loadedFile = std::move(read.identity);
-    return outcome;
+    if (failure) return std::move(*failure);
+    return load;
 }
 
 bool passwordMatches(const RoruzaDocument& doc, const std::string& typed) {

@@ -55,27 +55,33 @@ bool TFormMain::CarregaAgenda() {
     atualizaIndicadorSenha();
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const agenda::LoadOutcome outcome = agenda::loadAgenda(m_doc, m_workDir);
+    const common::Result<agenda::AgendaLoad> loaded = agenda::loadAgenda(m_doc, m_workDir);
     QGuiApplication::restoreOverrideCursor();
     setCaption();
     m_legend->loadFromLegend();
     pushLegendHints();
     atualizaStatus();
 
-    if (outcome.archiveError) {
-        m_services.messages->error(toQString(*outcome.archiveError));
-        return false;
+    if (!loaded) {
+        switch (loaded.error().code) {
+        case common::ErrorCode::ArchiveUnreadable:
+            m_services.messages->error(toQString(loaded.error().message));
+            return false;
+        case common::ErrorCode::ExtractFailed:
+            m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
+            hide();
+            break;
+        case common::ErrorCode::InvalidFormat:
+            m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
+            break;
+        default:  // the buffer could not be read
+            m_services.messages->error(toQString(loaded.error().message));
+            break;
+        }
     }
-    if (outcome.extractFailed) {
-        m_services.messages->warning(QString::fromUtf8(agenda::kExtractFailedMessage));
-        hide();
-    }
-    if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
-    if (outcome.headerInvalid)
-        m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
 
     bool accepted = true;
-    if (outcome.needsPassword()) {
+    if (loaded && loaded->needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         accepted = agenda::passwordMatches(m_doc, typed.toStdString());
@@ -85,7 +91,8 @@ bool TFormMain::CarregaAgenda() {
         }
     }
     // Nothing of a protected file is told before its password was given.
-    if (const std::string note = agenda::skippedLinesMessage(outcome.skippedLines); accepted && !note.empty())
+    if (const std::string note = loaded ? agenda::skippedLinesMessage(loaded->skippedLines) : std::string();
+        accepted && !note.empty())
         m_services.messages->warning(toQString(note));
     if (m_settings.agenda.limpeza > 0) {
         LimpaListaAgenda();
@@ -110,27 +117,28 @@ void TFormMain::resetToNewDocument() {
 bool TFormMain::SalvaArquivo() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const common::Moment today = m_services.clock->today();
-    const agenda::SaveOutcome outcome = packFunction
-                                            ? agenda::saveAgenda(m_doc, m_workDir, today, packFunction)
-                                            : agenda::saveAgenda(m_doc, m_workDir, today);
+    const common::Status outcome = packFunction ? agenda::saveAgenda(m_doc, m_workDir, today, packFunction)
+                                                : agenda::saveAgenda(m_doc, m_workDir, today);
     QGuiApplication::restoreOverrideCursor();
-    switch (outcome.kind) {
-    case agenda::SaveOutcome::Kind::Saved:
+    if (outcome) {
         Modificado(false);
         return true;
-    case agenda::SaveOutcome::Kind::BufferError:
-        m_services.messages->error(toQString(outcome.message));
+    }
+    switch (outcome.error().code) {
+    case common::ErrorCode::BufferUnwritable:
+        m_services.messages->error(toQString(outcome.error().message));
         break;
-    case agenda::SaveOutcome::Kind::PackRaised:
+    case common::ErrorCode::ArchiveRaised:
         m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
         hide();
         break;
-    case agenda::SaveOutcome::Kind::PackReported:
-    case agenda::SaveOutcome::Kind::Refused:
-    case agenda::SaveOutcome::Kind::Busy:
-        m_services.messages->warning(toQString(outcome.message));
+    case common::ErrorCode::ArchiveReported:
+    case common::ErrorCode::Refused:
+    case common::ErrorCode::Busy:
+    default:
+        m_services.messages->warning(toQString(outcome.error().message));
         break;
-    case agenda::SaveOutcome::Kind::Changed: {
+    case common::ErrorCode::Changed: {
         // Another program wrote the file since it was opened: its file stays as it is, the
         // unsaved state goes to the conflict copy and the file is loaded again, as the watch does.
         std::optional<std::filesystem::path> copy;
@@ -241,16 +249,16 @@ void TFormMain::Menu_SalvarComoClick() {
 }
 
 void TFormMain::AbreINI() {
-    const agenda::AbreIniOutcome outcome =
+    const common::Result<agenda::StartupSettings> outcome =
         agenda::AbreINI(m_workDir / agenda::kSettingsFileName, Menu_SempreExpandida->isChecked());
-    if (!outcome.ok) {
-        m_services.messages->warning(toQString(outcome.error));
+    if (!outcome) {
+        m_services.messages->warning(toQString(outcome.error().message));
         return;
     }
-    m_settings = outcome.values;
+    m_settings = outcome->values;
     // Not a start-up key: the countdown in force is the general-settings window's.
     if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
-    if (outcome.created) return;
+    if (outcome->created) return;
     m_doc.fileName = m_settings.agenda.agendaDefault;
     // The file holds the name and size only: the style chosen in this session stays while
     // they are the ones in force.
@@ -266,9 +274,9 @@ bool TFormMain::SalvaIni() {
     m_settings.agenda.agendaDefault = m_doc.fileName;
     m_settings.agenda.arvoreAberta = Menu_SempreExpandida->isChecked();
     if (tempoAvisoField) m_settings.agenda.tempoAviso = tempoAvisoField();
-    std::string error;
-    if (agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings, &error)) return true;
-    m_services.messages->warning(toQString(error));
+    const common::Status saved = agenda::SalvaIni(m_workDir / agenda::kSettingsFileName, m_settings);
+    if (saved) return true;
+    m_services.messages->warning(toQString(saved.error().message));
     return false;
 }
 

@@ -20,28 +20,28 @@ void TFormMain::MenuImportarClick() {
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::filesystem::path input = path.toStdString();
-    const agenda::ImportOutcome r = packFunction ? agenda::importAma(input, m_workDir, packFunction)
-                                                 : agenda::importAma(input, m_workDir);
+    const common::Result<std::filesystem::path> r = packFunction ? agenda::importAma(input, m_workDir, packFunction)
+                                                                 : agenda::importAma(input, m_workDir);
     QGuiApplication::restoreOverrideCursor();
-    switch (r.kind) {
-    case agenda::ImportOutcome::Kind::Converted: break;
-    case agenda::ImportOutcome::Kind::InvalidFormat:
-        m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
-        return;
-    case agenda::ImportOutcome::Kind::PackRaised:
-        m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
-        hide();
-        return;
-    case agenda::ImportOutcome::Kind::ReadError:
-    case agenda::ImportOutcome::Kind::BufferError:
-        m_services.messages->error(QString::fromStdString(r.message));
-        return;
-    case agenda::ImportOutcome::Kind::PackReported:
-        m_services.messages->warning(QString::fromStdString(r.message));
-        return;
+    if (!r) {
+        switch (r.error().code) {
+        case common::ErrorCode::InvalidFormat:
+            m_services.messages->warning(QString::fromUtf8(agenda::kInvalidFormatMessage));
+            return;
+        case common::ErrorCode::ArchiveRaised:
+            m_services.messages->warning(QString::fromUtf8(agenda::kPackFailedMessage));
+            hide();
+            return;
+        case common::ErrorCode::ArchiveReported:
+            m_services.messages->warning(QString::fromStdString(r.error().message));
+            return;
+        default:  // the input could not be read, or the buffer written
+            m_services.messages->error(QString::fromStdString(r.error().message));
+            return;
+        }
     }
 
-    const QString output = QString::fromStdString(r.output.string());
+    const QString output = QString::fromStdString(r->string());
     if (m_services.messages->show(MessageKind::Confirmation,
                                   QString::fromUtf8("Arquivo gerado: ") + output +
                                       QString::fromUtf8("\r\rDeseja carregar o arquivo agora ?"),
@@ -55,7 +55,7 @@ void TFormMain::MenuImportarClick() {
         return;  // keep the agenda the user wanted saved
     Modificado(false);
     m_doc.clearLegend();
-    m_doc.fileName = r.output.string();
+    m_doc.fileName = r->string();
     if (!CarregaAgenda()) return;
     aposAbrir();
 }

@@ -66,8 +66,8 @@ common::UniqueFd openOwnNote(const fs::path& note, int flags) {
 std::optional<fs::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc, const fs::path& workDir,
                                          common::Moment now, const std::optional<fs::path>& ownCopy) {
     if (ownCopy && agenda::saveAgendaCopy(doc, *ownCopy, workDir, now).ok()) return ownCopy;
-    const agenda::ConflictCopyOutcome saved = agenda::saveConflictCopy(doc, workDir, now, {}, kRecoveryName);
-    if (saved.ok) return saved.path;
+    const auto saved = agenda::saveConflictCopy(doc, workDir, now, {}, kRecoveryName);
+    if (saved) return *saved;
     return saveInDataFolder(agenda::resolvedPath(doc, workDir), now, kRecoveryName,
                             [&](const fs::path& target, const fs::path& data) {
                                 return agenda::saveAgendaCopy(doc, target, data, now).ok();
@@ -76,8 +76,8 @@ std::optional<fs::path> saveRecoveryCopy(const agenda::RoruzaDocument& doc, cons
 
 std::optional<fs::path> saveCatalogRecoveryCopy(const catalog::CatalogDocument& doc, const fs::path& workDir,
                                                 common::Moment now) {
-    const agenda::ConflictCopyOutcome saved = catalog::saveConflictCopy(doc, workDir, now, {}, kCatalogRecoveryName);
-    if (saved.ok) return saved.path;
+    const auto saved = catalog::saveConflictCopy(doc, workDir, now, {}, kCatalogRecoveryName);
+    if (saved) return *saved;
     return saveInDataFolder(catalog::resolvedPath(doc, workDir), now, kCatalogRecoveryName,
                             [&](const fs::path& target, const fs::path& data) {
                                 catalog::CatalogDocument copy = doc;

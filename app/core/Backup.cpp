@@ -91,25 +91,22 @@ common::Result<void> copyReplacing(const fs::path& from, const fs::path& to) {
     return {};
 }
 
-BackupOutcome GeraBackup(const fs::path& agendaFile, const fs::path& catalogFile, const fs::path& directory,
-                         common::Moment today) {
-    BackupOutcome out;
+const char* const kNothingToBackUpMessage = "Arquivos não encontrados.";
+
+common::Result<BackupRun> GeraBackup(const fs::path& agendaFile, const fs::path& catalogFile, const fs::path& directory,
+                                     common::Moment today) {
+    BackupRun out;
     std::error_code ec;
     const bool agenda = !agendaFile.empty() && fs::is_regular_file(agendaFile, ec);
     const bool catalog = !catalogFile.empty() && fs::is_regular_file(catalogFile, ec);
-    if (!agenda && !catalog) {
-        out.nothingToCopy = true;
-        return out;
-    }
+    if (!agenda && !catalog) return common::Error{kNothingToBackUpMessage};
     const std::string stamp = dayStamp(today);
     for (const auto& [present, file] : {std::pair{agenda, agendaFile}, std::pair{catalog, catalogFile}}) {
         if (!present) continue;
         BackupCopy c;
         c.source = file;
         c.destination = backupDestination(directory, file, stamp);
-        const auto done = copyReplacing(file, c.destination);
-        c.ok = done.ok();
-        if (!c.ok) c.error = done.error().message;
+        c.result = copyReplacing(file, c.destination);
         out.copies.push_back(std::move(c));
     }
     return out;

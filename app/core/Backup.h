@@ -24,18 +24,19 @@ common::Result<void> copyReplacing(const std::filesystem::path& from, const std:
 struct BackupCopy {
     std::filesystem::path source;
     std::filesystem::path destination;
-    bool ok = false;
-    std::string error;   // why the copy failed
+    common::Status result;   // the error says why the copy failed
 };
 
-struct BackupOutcome {
-    bool nothingToCopy = false;       // neither file exists
+struct BackupRun {
     std::vector<BackupCopy> copies;   // one per existing file, agenda first
 };
 
+// What a backup of neither file says.
+extern const char* const kNothingToBackUpMessage;  // "Arquivos não encontrados."
+
 // Backs up the agenda file and then the catalog file, each only when it exists; a failure of
-// one does not keep the other from being tried.
-BackupOutcome GeraBackup(const std::filesystem::path& agendaFile, const std::filesystem::path& catalogFile,
-                         const std::filesystem::path& directory, common::Moment today);
+// one does not keep the other from being tried. The error: neither file exists.
+common::Result<BackupRun> GeraBackup(const std::filesystem::path& agendaFile, const std::filesystem::path& catalogFile,
+                                     const std::filesystem::path& directory, common::Moment today);
 
 }  // namespace app

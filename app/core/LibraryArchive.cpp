@@ -1,21 +1,30 @@
 #include "app/core/LibraryArchive.h"
 
-#include "archive/core/Archive.h"
+#include "archive/core/ArchiveCalls.h"
 
 namespace app {
 
+namespace {
+
+// The component's own text where it reported one; empty where it failed without one.
+common::Error libraryError(const common::Error& e) {
+    return common::Error{e.code == common::ErrorCode::ArchiveReported ? e.message : std::string(), e.code};
+}
+
+}  // namespace
+
 common::Result<std::vector<std::string>> unpackLibrary(const std::filesystem::path& archivePath,
                                                        const std::filesystem::path& libraryDir) {
+    auto entries = archive::listArchive(archivePath);
+    if (!entries) return libraryError(entries.error());
     std::vector<std::string> names;
-    try {
-        for (const archive::ZipEntry& entry : archive::List(archivePath)) {
-            std::string bare = entry.bareName();
-            if (!bare.empty()) names.push_back(std::move(bare));
-        }
-        if (!names.empty()) archive::Extract(archivePath, libraryDir, names);
-    } catch (const archive::ArchiveError& e) {
-        return common::Error{e.reported() ? e.what() : std::string()};
+    for (const archive::ZipEntry& entry : *entries) {
+        std::string bare = entry.bareName();
+        if (!bare.empty()) names.push_back(std::move(bare));
     }
+    if (!names.empty())
+        if (const common::Status extracted = archive::extractFiles(archivePath, libraryDir, names); !extracted)
+            return libraryError(extracted.error());
     return names;
 }
 

@@ -71,7 +71,7 @@ struct Fixture {
         doc.fileName = file.string();
         doc.entries.reserve(static_cast<std::size_t>(entries));
         for (int i = 0; i < entries; ++i) doc.add(entry(i));
-        catalog::saveCatalog(doc, dir, 46000);
+        (void)catalog::saveCatalog(doc, dir, 46000);
     }
     ~Fixture() { fs::remove_all(dir); }
 };
@@ -147,10 +147,10 @@ void BM_Save(benchmark::State& state) {
     Fixture f(static_cast<int>(state.range(0)));
     catalog::CatalogDocument doc;
     doc.fileName = f.file.string();
-    catalog::loadCatalog(doc, f.dir);
+    (void)catalog::loadCatalog(doc, f.dir);
     for (auto _ : state) {
         const auto outcome = catalog::saveCatalog(doc, f.dir, 46000);
-        benchmark::DoNotOptimize(outcome.kind);
+        benchmark::DoNotOptimize(outcome.ok());
     }
 }
 

@@ -5,12 +5,13 @@
 
 namespace catalog {
 
-ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir) {
+common::Result<std::filesystem::path> importAce(const std::filesystem::path& input, const std::filesystem::path& workDir) {
     return importAce(input, workDir, archive::Pack);
 }
 
-ImportOutcome importAce(const std::filesystem::path& input, const std::filesystem::path& workDir,
-                        const storage::PackFunction& pack) {
+common::Result<std::filesystem::path> importAce(const std::filesystem::path& input,
+                                                const std::filesystem::path& workDir,
+                                                const storage::PackFunction& pack) {
     // The buffer carries the member's spelling, as a save makes it.
     return storage::convertScrambledFile(input, kShortHeader, workDir / kBufferMemberName, "zc", pack);
 }

@@ -2,9 +2,9 @@
 
 namespace catalog {
 
-storage::ConflictCopyOutcome saveConflictCopy(const CatalogDocument& doc, const std::filesystem::path& workDir,
-                                              common::Moment now, const PackFunction& pack,
-                                              const storage::CopyName& name) {
+common::Result<std::filesystem::path> saveConflictCopy(const CatalogDocument& doc, const std::filesystem::path& workDir,
+                                                       common::Moment now, const PackFunction& pack,
+                                                       const storage::CopyName& name) {
     return storage::saveCopyBesideOrInWorkDir(resolvedPath(doc, workDir), workDir, now,
                                               [&](const std::filesystem::path& target) {
                                                   CatalogDocument copy = doc;

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "archive/core/Archive.h"
+#include "archive/core/ArchiveCalls.h"
 #include "catalog/core/CatalogBuffer.h"
 
 namespace catalog {
@@ -11,35 +11,41 @@ const char* const kExtractFailedMessage = "Não foi possível abrir catalogo.";
 
 namespace fs = std::filesystem;
 
-LoadOutcome loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
-    LoadOutcome outcome;
-    outcome.firstAppended = doc.count();
+common::Result<CatalogLoad> loadCatalog(CatalogDocument& doc, const fs::path& workDir) {
+    CatalogLoad load;
+    load.firstAppended = doc.count();
     doc.password.clear();
 
     const fs::path file = doc.fileName.empty() ? fs::path() : resolvedPath(doc, workDir);
     storage::BufferLoad read = storage::loadBuffer(file, workDir, kBufferMemberName, {kBufferLowerName, kBufferMemberName});
-    const bool goesOn = storage::takeFindings(read, outcome);
-    if (!outcome.fileExists && !outcome.bufferError) doc.loadedFile = read.identity;
-    if (!goesOn) return outcome;
-    if (read.bufferFound && !outcome.bufferError) {
+    const bool goesOn = storage::takeFindings(read, load);
+    if (!load.fileExists && !read.error) doc.loadedFile = read.identity;
+    if (!goesOn) {
+        if (read.error) return std::move(*read.error);
+        return load;
+    }
+    std::optional<common::Error> failure = std::move(read.error);
+    if (read.bufferFound && !failure) {
         BufferContents contents = readBuffer(read.bytes);
-        outcome.headerInvalid = !contents.headerValid;
-        if (!contents.refusal.empty()) {
-            outcome.bufferError = doc.fileName + ": " + contents.refusal;
-        } else if (contents.headerValid) {
-            outcome.extendedFormat = contents.extended;
-            outcome.irregularLines = std::move(contents.irregularLines);
-            outcome.appended = contents.entries.size();
+        if (!contents.headerValid) {
+            failure = common::Error{std::string(), common::ErrorCode::InvalidFormat};
+        } else if (!contents.refusal.empty()) {
+            failure = common::Error{doc.fileName + ": " + contents.refusal, common::ErrorCode::BufferUnreadable};
+        } else {
+            load.extendedFormat = contents.extended;
+            load.irregularLines = std::move(contents.irregularLines);
+            load.appended = contents.entries.size();
             doc.password = std::move(contents.password);
             doc.lastUpdateText = std::move(contents.lastUpdateText);
             doc.entries.reserve(doc.entries.size() + contents.entries.size());
             for (CatalogEntry& e : contents.entries) doc.entries.push_back(std::move(e));
         }
     }
-    outcome.passwordRequired = !doc.password.empty();
+    load.passwordRequired = !doc.password.empty();
     doc.fileStamp = read.stamp;
     doc.loadedFile = std::move(read.identity);
-    return outcome;
+    if (failure) return std::move(*failure);
+    return load;
 }
 
 bool passwordMatches(const CatalogDocument& doc, const std::string& typed) { return typed == doc.password; }
@@ -53,12 +59,12 @@ void resetToNew(CatalogDocument& doc) {
     doc.loadedFile.reset();
 }
 
-SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today) {
+common::Status saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today) {
     return saveCatalog(doc, workDir, today, PackFunction());
 }
 
-SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
-                        const PackFunction& pack) {
+common::Status saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::Moment today,
+                           const PackFunction& pack) {
     const fs::path file = resolvedPath(doc, workDir);
     const fs::path target = storage::resolveLinks(file);
     // The buffer keeps the spelling of the entry a load reads (a file made on Windows may spell
@@ -67,15 +73,12 @@ SaveOutcome saveCatalog(CatalogDocument& doc, const fs::path& workDir, common::M
     std::string member = kBufferMemberName;
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
-        try {
-            if (auto found = archive::entryToRead(archive::List(target), kBufferMemberName))
-                member = archive::bareName(*found);
-        } catch (const std::exception&) {
-            // Not an archive we can read: the pack reports it.
-        }
+        // Not an archive we can read: the pack reports it.
+        if (const auto entries = archive::listArchive(target))
+            if (auto found = archive::entryToRead(*entries, kBufferMemberName)) member = archive::bareName(*found);
     }
     storage::SavedFile saved;
-    SaveOutcome outcome = storage::saveBuffer(file, workDir / member, writeBuffer(doc, today), doc.loadedFile, pack, saved);
+    common::Status outcome = storage::saveBuffer(file, workDir / member, writeBuffer(doc, today), doc.loadedFile, pack, saved);
     if (!outcome.ok()) return outcome;
     doc.fileStamp = saved.stamp;
     doc.loadedFile = std::move(saved.identity);

@@ -19,12 +19,10 @@ namespace catalog {
 extern const char* const kExtractFailedMessage;  // "Não foi possível abrir catalogo."
 
 using storage::PackFunction;
-using storage::SaveOutcome;
 
-// What a load found (storage::LoadFindings; on an unreadable archive or a refused header the
-// document keeps the entries it held, without password); the window turns it into messages and
-// the password question.
-struct LoadOutcome : storage::LoadFindings {
+// What a load found (storage::LoadFindings); the window turns it into messages and the
+// password question.
+struct CatalogLoad : storage::LoadFindings {
     bool extendedFormat = false;
     std::size_t firstAppended = 0;  // index of the first entry the load appended
     std::size_t appended = 0;       // how many it appended
@@ -38,8 +36,11 @@ struct LoadOutcome : storage::LoadFindings {
 // the file's; takes the last-update date; records the file stamp and the file as it stood.
 // Clears what interrupted runs left first (storage::clearLeftovers: the extraction never
 // overwrites, so a leftover buffer would be read in place of the file's). Only the buffer's
-// member is extracted. The modified flag is left as it was.
-LoadOutcome loadCatalog(CatalogDocument& doc, const std::filesystem::path& workDir);
+// member is extracted. The modified flag is left as it was. Errors are those of
+// storage::LoadFindings (a buffer past the format's limits is BufferUnreadable); on every one
+// the document keeps the entries it held, without password. A file that is not there, or an
+// archive without the buffer, is no failure: nothing is read.
+common::Result<CatalogLoad> loadCatalog(CatalogDocument& doc, const std::filesystem::path& workDir);
 
 // Exact, case-sensitive comparison of what was typed with the stored password.
 bool passwordMatches(const CatalogDocument& doc, const std::string& typed);
@@ -53,9 +54,9 @@ void resetToNew(CatalogDocument& doc);
 // program wrote since the load, is refused before anything is written. Records the file stamp;
 // only then is the modified flag cleared: on any failure the document stays modified, keeps its
 // stamp, and the catalog file on disk is left byte for byte as it was.
-SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
-SaveOutcome saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
-                        const PackFunction& pack);
+common::Status saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today);
+common::Status saveCatalog(CatalogDocument& doc, const std::filesystem::path& workDir, common::Moment today,
+                           const PackFunction& pack);
 
 // The catalog file's path with relative names taken from workDir.
 std::filesystem::path resolvedPath(const CatalogDocument& doc, const std::filesystem::path& workDir);

@@ -108,22 +108,26 @@ bool TFormCatalogo::CarregaCatalogo() {
     atualizaIndicadorSenha();
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoadOutcome outcome = loadCatalog(m_doc, m_workDir);
+    const common::Result<CatalogLoad> loaded = loadCatalog(m_doc, m_workDir);
     QGuiApplication::restoreOverrideCursor();
     setCaption();
 
-    if (outcome.archiveError) {
-        m_services.messages->error(toQString(*outcome.archiveError));
-        ExibeDados();
-        return false;
+    if (!loaded) {
+        // The window stays open on every failure but the first (the entries held are still
+        // there to save).
+        switch (loaded.error().code) {
+        case common::ErrorCode::ArchiveUnreadable:
+            m_services.messages->error(toQString(loaded.error().message));
+            ExibeDados();
+            return false;
+        case common::ErrorCode::ExtractFailed: m_services.messages->warning(u(kExtractFailedMessage)); break;
+        case common::ErrorCode::InvalidFormat: m_services.messages->warning(u(storage::kInvalidFormatMessage)); break;
+        default: m_services.messages->error(toQString(loaded.error().message)); break;
+        }
     }
-    // The window stays open on the failures below (the entries held are still there to save).
-    if (outcome.extractFailed) m_services.messages->warning(u(kExtractFailedMessage));
-    if (outcome.bufferError) m_services.messages->error(toQString(*outcome.bufferError));
-    if (outcome.headerInvalid) m_services.messages->warning(u(storage::kInvalidFormatMessage));
 
     const std::optional<HeldBeforeAppend> held = std::exchange(m_heldBeforeAppend, std::nullopt);
-    if (outcome.needsPassword()) {
+    if (loaded && loaded->needsPassword()) {
         atualizaIndicadorSenha();
         const QString typed = askPasswordOnLoad();
         if (!passwordMatches(m_doc, typed.toStdString())) {
@@ -131,7 +135,7 @@ bool TFormCatalogo::CarregaCatalogo() {
             if (held) {
                 // A mistyped password of the file being appended must not cost the entries
                 // already held, saved or not: only the appended ones go.
-                m_doc.entries.resize(outcome.firstAppended);
+                m_doc.entries.resize(loaded->firstAppended);
                 m_doc.fileName = held->fileName;
                 m_doc.password = held->password;
                 m_doc.lastUpdateText = held->lastUpdateText;
@@ -151,7 +155,8 @@ bool TFormCatalogo::CarregaCatalogo() {
             return true;   // the watch stays stopped
         }
     }
-    if (const std::string note = storage::skippedLinesMessage(outcome.irregularLines); !note.empty())
+    if (const std::string note = loaded ? storage::skippedLinesMessage(loaded->irregularLines) : std::string();
+        !note.empty())
         m_services.messages->warning(toQString(note));
     ExibeDados();
     startWatch();
@@ -161,25 +166,27 @@ bool TFormCatalogo::CarregaCatalogo() {
 bool TFormCatalogo::SalvaArquivo() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const common::Moment today = m_services.clock->today();
-    const SaveOutcome outcome = packFunction ? saveCatalog(m_doc, m_workDir, today, packFunction)
-                                             : saveCatalog(m_doc, m_workDir, today);
+    const common::Status outcome = packFunction ? saveCatalog(m_doc, m_workDir, today, packFunction)
+                                                : saveCatalog(m_doc, m_workDir, today);
     QGuiApplication::restoreOverrideCursor();
-    switch (outcome.kind) {
-    case SaveOutcome::Kind::Saved:
+    if (outcome) {
         Modificado(false);
         return true;
-    case SaveOutcome::Kind::BufferError:
-        m_services.messages->error(toQString(outcome.message));
+    }
+    switch (outcome.error().code) {
+    case common::ErrorCode::BufferUnwritable:
+        m_services.messages->error(toQString(outcome.error().message));
         break;
-    case SaveOutcome::Kind::PackRaised:
+    case common::ErrorCode::ArchiveRaised:
         m_services.messages->warning(u(storage::kPackFailedMessage));
         break;
-    case SaveOutcome::Kind::PackReported:
-    case SaveOutcome::Kind::Refused:
-    case SaveOutcome::Kind::Busy:
-        m_services.messages->warning(toQString(outcome.message));
+    case common::ErrorCode::ArchiveReported:
+    case common::ErrorCode::Refused:
+    case common::ErrorCode::Busy:
+    default:
+        m_services.messages->warning(toQString(outcome.error().message));
         break;
-    case SaveOutcome::Kind::Changed: {
+    case common::ErrorCode::Changed: {
         // Another program wrote the file since it was opened: its file stays as it is, the
         // unsaved state goes to the conflict copy and the file is loaded again, as the watch does.
         std::optional<std::filesystem::path> copy;

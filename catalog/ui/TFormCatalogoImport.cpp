@@ -51,31 +51,32 @@ void TFormCatalogo::MenuImportar1Click() {
     if (path.isEmpty()) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::filesystem::path input = path.toStdString();
-    const ImportOutcome r = packFunction ? importAce(input, m_workDir, packFunction) : importAce(input, m_workDir);
+    const common::Result<std::filesystem::path> r =
+        packFunction ? importAce(input, m_workDir, packFunction) : importAce(input, m_workDir);
     QGuiApplication::restoreOverrideCursor();
-    switch (r.kind) {
-    case ImportOutcome::Kind::Converted: break;
-    case ImportOutcome::Kind::InvalidFormat:
-        m_services.messages->warning(u(storage::kInvalidFormatMessage));
-        return;
-    case ImportOutcome::Kind::PackRaised:
-        m_services.messages->warning(u(storage::kPackFailedMessage));
-        return;
-    case ImportOutcome::Kind::ReadError:
-    case ImportOutcome::Kind::BufferError:
-        m_services.messages->error(toQString(r.message));
-        return;
-    case ImportOutcome::Kind::PackReported:
-        m_services.messages->warning(toQString(r.message));
-        return;
+    if (!r) {
+        switch (r.error().code) {
+        case common::ErrorCode::InvalidFormat:
+            m_services.messages->warning(u(storage::kInvalidFormatMessage));
+            return;
+        case common::ErrorCode::ArchiveRaised:
+            m_services.messages->warning(u(storage::kPackFailedMessage));
+            return;
+        case common::ErrorCode::ArchiveReported:
+            m_services.messages->warning(toQString(r.error().message));
+            return;
+        default:  // the input could not be read, or the buffer written
+            m_services.messages->error(toQString(r.error().message));
+            return;
+        }
     }
     if (m_services.messages->show(MessageKind::Confirmation,
-                                  u("Arquivo gerado: ") + toQString(r.output.string()) +
+                                  u("Arquivo gerado: ") + toQString(r->string()) +
                                       u("\r\rDeseja carregar o arquivo agora ?"),
                                   MessageButtons::YesNo) != Answer::Yes)
         return;
     // The imported entries follow those held, as "Anexar" does; the modified flag stays.
-    m_doc.fileName = r.output.string();
+    m_doc.fileName = r->string();
     CarregaCatalogo();
 }
 
@@ -99,13 +100,14 @@ void TFormCatalogo::anexaContatos(const QString& path, bool vcard) {
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const common::Moment today = m_services.clock->today();
-    const interchange::ContactImport r =
+    const common::Result<interchange::ContactImport> read =
         vcard ? interchange::importVCards(*bytes, today) : interchange::importContactsCsv(*bytes, today);
     QGuiApplication::restoreOverrideCursor();
-    if (r.error) {
-        m_services.messages->warning(toQString(*r.error));
+    if (!read) {
+        m_services.messages->warning(toQString(read.error().message));
         return;
     }
+    const interchange::ContactImport& r = *read;
     for (const CatalogEntry& e : r.entries) m_doc.add(e);
     if (!r.entries.empty()) {
         Modificado(true);

@@ -116,14 +116,14 @@ protected:
     std::size_t agendaCount(const fs::path& file) {
         agenda::RoruzaDocument doc;
         doc.fileName = file.string();
-        agenda::loadAgenda(doc, dir / "work");
+        (void)agenda::loadAgenda(doc, dir / "work");
         return doc.count();
     }
     std::size_t catalogCount(const fs::path& file) {
         catalog::CatalogDocument doc;
         doc.fileName = file.string();
         doc.entries.clear();
-        catalog::loadCatalog(doc, dir / "work");
+        (void)catalog::loadCatalog(doc, dir / "work");
         return doc.count();
     }
     // `count` events (or contacts) whose texts carry `tag`.

@@ -123,7 +123,7 @@ protected:
     std::vector<agenda::Activity> loaded(const fs::path& file) {
         agenda::RoruzaDocument doc;
         doc.fileName = file.string();
-        agenda::loadAgenda(doc, dir / "work");
+        (void)agenda::loadAgenda(doc, dir / "work");
         return doc.activities;
     }
 
@@ -230,7 +230,7 @@ TEST_F(Cli, FilesThatCannotBeReadAreErrors) {
     // A buffer with another header.
     std::ofstream(dir / "AgendaBuffer.txt", std::ios::binary) << "Outro programa\r\n";
     std::error_code ec;
-    agenda::CompactaTXT(dir / "AgendaBuffer.txt", dir / "outro.za");
+    (void)agenda::CompactaTXT(dir / "AgendaBuffer.txt", dir / "outro.za");
     r = run({"agenda", "list", "outro.za"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "almanaquia: " + (dir / "outro.za").string() + ": Formato do arquivo inválido.\n");
@@ -427,7 +427,7 @@ TEST_F(Cli, OlderAgendaConvertsBesideIt) {
 
 TEST_F(Cli, CatalogListImportsAndPassword) {
     fs::copy_file(kSourceDir / "catalog/tests/core/data/worked_example.txt", dir / catalog::kBufferMemberName);
-    agenda::CompactaTXT(dir / catalog::kBufferMemberName, dir / "contatos.zc");
+    (void)agenda::CompactaTXT(dir / catalog::kBufferMemberName, dir / "contatos.zc");
     Outcome r = run({"catalog", "list", "contatos.zc"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "ANA LIMA\t12345678909\tPorto Alegre/RS\t3333-4444\t");

@@ -380,13 +380,11 @@ bool blankRow(const CsvRecord& r) {
 
 }  // namespace
 
-ContactImport importContactsCsv(std::string_view bytes, common::Moment today) {
+common::Result<ContactImport> importContactsCsv(std::string_view bytes, common::Moment today) {
     ContactImport out;
-    if (bytes.size() > kMaxCsvBytes) {
-        out.error = "O arquivo tem mais de " + std::to_string(kMaxCsvBytes >> 20) +
-                    " MB; uma lista de contatos não chega a tanto, e nada foi importado.";
-        return out;
-    }
+    if (bytes.size() > kMaxCsvBytes)
+        return common::Error{"O arquivo tem mais de " + std::to_string(kMaxCsvBytes >> 20) +
+                             " MB; uma lista de contatos não chega a tanto, e nada foi importado."};
     const std::string text = decodeText(bytes);
 
     // The header is the first of the early rows that names at least two known columns, or
@@ -396,12 +394,13 @@ ContactImport importContactsCsv(std::string_view bytes, common::Moment today) {
     std::size_t seen = 0;
     bool haveHeader = false;
     std::vector<Column> cols;
+    std::optional<std::string> refusal;
     readCsv(text, detectDelimiter(text), [&](CsvRecord&& r) {
         std::size_t length = 0;
         for (const std::string& f : r.fields) length += f.size() + 1;
         if (length > kMaxCsvRecordBytes) {
-            out.error = "Uma linha do arquivo passa de " + std::to_string(kMaxCsvRecordBytes >> 20) +
-                        " MB; uma lista de contatos não tem linhas assim, e nada foi importado.";
+            refusal = "Uma linha do arquivo passa de " + std::to_string(kMaxCsvRecordBytes >> 20) +
+                      " MB; uma lista de contatos não tem linhas assim, e nada foi importado.";
             return false;
         }
         if (!haveHeader) {
@@ -425,21 +424,17 @@ ContactImport importContactsCsv(std::string_view bytes, common::Moment today) {
             return true;
         }
         if (out.entries.size() >= kMaxImportedContacts) {
-            out.error = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
-                        " contatos; uma lista de contatos não chega a tanto, e nada foi importado.";
+            refusal = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
+                      " contatos; uma lista de contatos não chega a tanto, e nada foi importado.";
             return false;
         }
         out.entries.push_back(toCatalogEntry(d, today, &out.replacedCharacters, {}, {}, &out.cutFields));
         return true;
     });
-    if (out.error) {
-        out.entries.clear();
-        out.unreadLines.clear();
-        return out;
-    }
+    if (refusal) return common::Error{std::move(*refusal)};
     if (!haveHeader)
-        out.error = "O arquivo não tem uma linha de títulos de colunas de contatos (como \"Nome\", "
-                    "\"E-mail\" ou \"Telefone\"); nada foi importado.";
+        return common::Error{"O arquivo não tem uma linha de títulos de colunas de contatos (como \"Nome\", "
+                             "\"E-mail\" ou \"Telefone\"); nada foi importado."};
     return out;
 }
 

@@ -14,6 +14,6 @@ namespace interchange {
 // UTF-8 (with or without a byte-order mark), UTF-16 with a mark, or Windows-1252; fields are
 // separated by commas, semicolons or tabs. Google's " ::: " between several values of one cell
 // is read as several values. Each row becomes a draft (ContactDraft.h) and then an entry.
-ContactImport importContactsCsv(std::string_view bytes, common::Moment today);
+common::Result<ContactImport> importContactsCsv(std::string_view bytes, common::Moment today);
 
 }  // namespace interchange

@@ -567,13 +567,11 @@ void writeCard(std::string& out, const CatalogEntry& e) {
 
 }  // namespace
 
-ContactImport importVCards(std::string_view bytes, common::Moment today) {
+common::Result<ContactImport> importVCards(std::string_view bytes, common::Moment today) {
     ContactImport out;
-    if (bytes.size() > kMaxVCardBytes) {
-        out.error = "O arquivo tem mais de " + std::to_string(kMaxVCardBytes >> 20) +
-                    " MB; um arquivo de contatos não chega a tanto, e nada foi importado.";
-        return out;
-    }
+    if (bytes.size() > kMaxVCardBytes)
+        return common::Error{"O arquivo tem mais de " + std::to_string(kMaxVCardBytes >> 20) +
+                             " MB; um arquivo de contatos não chega a tanto, e nada foi importado."};
     // UTF-16 is decoded first; otherwise the bytes are unfolded as they are and each value is
     // read as UTF-8 or Windows-1252 on its own (valueText), since a simple writer may fold a
     // line in the middle of a UTF-8 letter and only the unfolded value shows it whole.
@@ -585,6 +583,7 @@ ContactImport importVCards(std::string_view bytes, common::Moment today) {
     int cardLine = 0;
     int nested = 0;  // cards inside a card (vCard 2.1 AGENT) are passed over
     bool sawCard = false;
+    std::optional<std::string> refusal;
     const auto finish = [&] {
         if (!card) return;
         if (!card->anything && card->draft.empty()) {
@@ -604,8 +603,8 @@ ContactImport importVCards(std::string_view bytes, common::Moment today) {
         if (u == "BEGIN:VCARD") {
             if (card) { ++nested; return true; }
             if (out.entries.size() >= kMaxImportedContacts) {
-                out.error = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
-                            " contatos; um arquivo de contatos não chega a tanto, e nada foi importado.";
+                refusal = "O arquivo tem mais de " + std::to_string(kMaxImportedContacts) +
+                          " contatos; um arquivo de contatos não chega a tanto, e nada foi importado.";
                 return false;
             }
             card.emplace();
@@ -633,18 +632,13 @@ ContactImport importVCards(std::string_view bytes, common::Moment today) {
         return true;
     });
     if (!whole) {
-        if (!out.error)
-            out.error = "Uma linha do arquivo passa de " + std::to_string(kMaxVCardLineBytes >> 20) +
-                        " MB; um arquivo de contatos não tem linhas assim, e nada foi importado.";
-        out.entries.clear();
-        out.unreadLines.clear();
-        return out;
+        if (!refusal)
+            refusal = "Uma linha do arquivo passa de " + std::to_string(kMaxVCardLineBytes >> 20) +
+                      " MB; um arquivo de contatos não tem linhas assim, e nada foi importado.";
+        return common::Error{std::move(*refusal)};
     }
     finish();  // a card cut short by the end of the file keeps what it had
-    if (!sawCard) {
-        out.error = "O arquivo não contém nenhum cartão de visita (vCard); nada foi importado.";
-        out.unreadLines.clear();
-    }
+    if (!sawCard) return common::Error{"O arquivo não contém nenhum cartão de visita (vCard); nada foi importado."};
     return out;
 }
 

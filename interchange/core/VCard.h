@@ -17,7 +17,7 @@ namespace interchange {
 // are unfolded, values unescaped, several values of one property kept. Properties this program
 // writes with an X-CAMPO parameter (and the X-ALMANAQUIA- properties) go back to the exact field
 // they came from, so an exported catalog imports into the same entries.
-ContactImport importVCards(std::string_view bytes, common::Moment today);
+common::Result<ContactImport> importVCards(std::string_view bytes, common::Moment today);
 
 // The whole catalog as vCard 4.0: one card per entry, in order; UTF-8, CR LF, lines folded at
 // 75 octets. CPF and CNPJ travel as X-CPF and X-CNPJ; catalog fields without a standard

@@ -33,8 +33,9 @@ TEST(CsvReader, QuotesLineBreaksAndDelimiters) {
 }
 
 TEST(ContactCsv, GoogleContacts) {
-    const ContactImport r = importContactsCsv(readData("google_contacts.csv"), kToday);
-    ASSERT_FALSE(r.error) << *r.error;
+    const auto imported = importContactsCsv(readData("google_contacts.csv"), kToday);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    const ContactImport& r = *imported;
     ASSERT_EQ(r.entries.size(), 3u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Ana Lima"}, {FisicaJuridica, "1"}, {DeOnde, "ACME"}, {ResidCom_P, "0"},
@@ -57,8 +58,9 @@ TEST(ContactCsv, GoogleContacts) {
 }
 
 TEST(ContactCsv, OutlookInWindows1252) {
-    const ContactImport r = importContactsCsv(readData("outlook.csv"), kToday);
-    ASSERT_FALSE(r.error) << *r.error;
+    const auto imported = importContactsCsv(readData("outlook.csv"), kToday);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    const ContactImport& r = *imported;
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "José Conceição"}, {FisicaJuridica, "1"}, {DeOnde, "Construtora Ávila Ltda"}, {Sexo, "1"},
@@ -76,8 +78,9 @@ TEST(ContactCsv, OutlookInWindows1252) {
 }
 
 TEST(ContactCsv, Thunderbird) {
-    const ContactImport r = importContactsCsv(readData("thunderbird.csv"), kToday);
-    ASSERT_FALSE(r.error) << *r.error;
+    const auto imported = importContactsCsv(readData("thunderbird.csv"), kToday);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    const ContactImport& r = *imported;
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Márcia Souza"}, {FisicaJuridica, "1"}, {DeOnde, "Banco Carioca"}, {ResidCom_P, "0"},
@@ -94,8 +97,9 @@ TEST(ContactCsv, Thunderbird) {
 }
 
 TEST(ContactCsv, PortugueseListWithSemicolonsAndATitleLineAboveTheHeader) {
-    const ContactImport r = importContactsCsv(readData("lista_excel.csv"), kToday);
-    ASSERT_FALSE(r.error) << *r.error;
+    const auto imported = importContactsCsv(readData("lista_excel.csv"), kToday);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    const ContactImport& r = *imported;
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Antônio Carlos Pereira"}, {FisicaJuridica, "1"}, {CPF, "52998224725"}, {ResidCom_P, "0"},
@@ -119,7 +123,7 @@ TEST(ContactCsv, EncodingsAgreeOnTheSameText) {
         utf16 += '\0';
     }
     for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, cp1252, utf16}) {
-        const ContactImport r = importContactsCsv(bytes, kToday);
+        const ContactImport r = importContactsCsv(bytes, kToday).value();
         ASSERT_EQ(r.entries.size(), 1u);
         EXPECT_EQ(r.entries[0][Nome], "João Araújo");
         EXPECT_EQ(r.entries[0][Email_P], "joao@exemplo.com.br");
@@ -130,14 +134,13 @@ TEST(ContactCsv, EncodingsAgreeOnTheSameText) {
 TEST(ContactCsv, FilesWithoutAContactHeaderAreRefused) {
     for (const std::string bytes : {"", "1,2,3\n4,5,6\n", "Produto,Preço\nPão,1.50\n",
                                     "BIG Catalogo - Koralis Informatica Importacao e Exportacao LTDA\r\n"}) {
-        const ContactImport r = importContactsCsv(bytes, kToday);
-        EXPECT_TRUE(r.error) << bytes;
-        EXPECT_TRUE(r.entries.empty());
+        const auto r = importContactsCsv(bytes, kToday);
+        EXPECT_FALSE(r.ok()) << bytes;
     }
 }
 
 TEST(ContactCsv, ValuesThatWouldBreakTheCatalogFileAreMadeSafe) {
-    const ContactImport r = importContactsCsv("Name,Notes\r\n\"A|B\",\"um\r\ndois\"\r\n\"unclosed,x\r\n", kToday);
+    const ContactImport r = importContactsCsv("Name,Notes\r\n\"A|B\",\"um\r\ndois\"\r\n\"unclosed,x\r\n", kToday).value();
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_EQ(r.entries[0][Nome], "A¦B");
     EXPECT_EQ(r.entries[0][Obs], "um dois");
@@ -167,11 +170,12 @@ using namespace interchange::test;
 // Columns of other programs that no mapping names: e-mail and phone columns by a word of their
 // title, the rest kept under their title, never dropped.
 TEST(ContactCsv, ColumnsNobodyNamedAreKept) {
-    const ContactImport r = importContactsCsv(
+    const auto imported = importContactsCsv(
         "Name,Contact Email,Business,Position,URL,Fone do escritório,E-mail Type\r\n"
         "Rita Souza,rita@example.com,Padaria Sol,Gerente,https://sol.example.com,(11) 3000-0000,SMTP\r\n",
         kToday);
-    ASSERT_FALSE(r.error);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    const ContactImport& r = *imported;
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Rita Souza"}, {FisicaJuridica, "1"}, {DeOnde, "Padaria Sol"}, {ResidCom_P, "0"}, {ResidCom_S, "1"},
@@ -179,7 +183,7 @@ TEST(ContactCsv, ColumnsNobodyNamedAreKept) {
         {Obs, "Cargo: Gerente. URL: https://sol.example.com"}})));
 
     // With "EXTRA" free, what has no field goes there when it fits.
-    const ContactImport free = importContactsCsv("Nome,E-mail,Apelido do grupo\r\nLeo,leo@example.com,Coral\r\n", kToday);
+    const ContactImport free = importContactsCsv("Nome,E-mail,Apelido do grupo\r\nLeo,leo@example.com,Coral\r\n", kToday).value();
     ASSERT_EQ(free.entries.size(), 1u);
     EXPECT_EQ(free.entries[0][DeOnde], "Apelido do grupo: Coral");
 }
@@ -203,7 +207,7 @@ TEST(ContactCsv, EmailsGoToTheAddressOfTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ContactImport r = importContactsCsv(c.csv, kToday);
+        const ContactImport r = importContactsCsv(c.csv, kToday).value();
         ASSERT_EQ(r.entries.size(), 1u);
         EXPECT_EQ(r.entries[0][Email_P], c.emailP);
         EXPECT_EQ(r.entries[0][Email_S], c.emailS);
@@ -214,7 +218,7 @@ TEST(ContactCsv, EmailsGoToTheAddressOfTheirKind) {
 
 TEST(ContactCsv, LongValuesAreCutAsTheWindowWouldAndSaid) {
     const std::string name(60, 'N');
-    const ContactImport r = importContactsCsv("Nome,Cidade\r\n" + name + ",São Paulo\r\n", kToday);
+    const ContactImport r = importContactsCsv("Nome,Cidade\r\n" + name + ",São Paulo\r\n", kToday).value();
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_EQ(r.entries[0][Nome], std::string(50, 'N'));
     EXPECT_EQ(r.cutFields, 1);
@@ -224,13 +228,12 @@ TEST(ContactCsv, LongValuesAreCutAsTheWindowWouldAndSaid) {
 
 TEST(ContactCsv, LimitsRefuseTheWholeFile) {
     const std::string row = "Nome\r\n" + std::string(kMaxCsvRecordBytes + 10, 'a') + "\r\n";
-    ContactImport r = importContactsCsv(row, kToday);
-    ASSERT_TRUE(r.error);
-    EXPECT_EQ(*r.error, "Uma linha do arquivo passa de 1 MB; uma lista de contatos não tem linhas assim, e nada foi importado.");
-    EXPECT_TRUE(r.entries.empty());
+    auto r = importContactsCsv(row, kToday);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, "Uma linha do arquivo passa de 1 MB; uma lista de contatos não tem linhas assim, e nada foi importado.");
     r = importContactsCsv(std::string(kMaxCsvBytes + 1, '\n'), kToday);
-    ASSERT_TRUE(r.error);
-    EXPECT_NE(r.error->find("mais de 64 MB"), std::string::npos);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find("mais de 64 MB"), std::string::npos);
 }
 
 }  // namespace

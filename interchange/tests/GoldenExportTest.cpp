@@ -46,9 +46,9 @@ std::string viaAgenda(const std::string& ics) {
 }
 
 std::string viaCatalog(const std::string& vcf) {
-    const interchange::ContactImport read = interchange::importVCards(vcf, at("02/01/2027"));
-    if (read.error) return "erro: " + *read.error + "\n";
-    return interchange::exportVCards(read.entries);
+    const auto read = interchange::importVCards(vcf, at("02/01/2027"));
+    if (!read) return "erro: " + read.error().message + "\n";
+    return interchange::exportVCards(read->entries);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -67,8 +67,9 @@ TEST(VCardExport, EscapingFoldingAndRoundTrip) {
         }
         start = end + 2;
     }
-    const ContactImport back = importVCards(text, kToday);
-    ASSERT_FALSE(back.error);
+    const auto importedBack = importVCards(text, kToday);
+    ASSERT_TRUE(importedBack.ok()) << importedBack.error().message;
+    const ContactImport& back = *importedBack;
     EXPECT_TRUE(back.unreadLines.empty());
     EXPECT_FALSE(back.replacedCharacters);
     ASSERT_EQ(back.entries.size(), catalog.size());
@@ -76,8 +77,9 @@ TEST(VCardExport, EscapingFoldingAndRoundTrip) {
 }
 
 TEST(VCardImport, PhoneExportInVersion3And21) {
-    const ContactImport r = importVCards(readData("phone_contacts.vcf"), kToday);
-    ASSERT_FALSE(r.error);
+    const auto imported = importVCards(readData("phone_contacts.vcf"), kToday);
+    ASSERT_TRUE(imported.ok()) << imported.error().message;
+    const ContactImport& r = *imported;
     ASSERT_EQ(r.entries.size(), 3u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Carlos Eduardo Silva"}, {FisicaJuridica, "1"}, {DeOnde, "Empresa X"}, {ResidCom_P, "0"},
@@ -99,7 +101,7 @@ TEST(VCardImport, PhoneExportInVersion3And21) {
 }
 
 TEST(VCardImport, Rfc6350Card) {
-    const ContactImport r = importVCards(readData("rfc6350.vcf"), kToday);
+    const ContactImport r = importVCards(readData("rfc6350.vcf"), kToday).value();
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_TRUE(sameEntry(r.entries[0], entry({
         {Nome, "Beatriz Gonçalves"}, {FisicaJuridica, "1"}, {Sexo, "0"}, {ResidCom_P, "1"}, {Prefixo_P, "Rua"},
@@ -112,26 +114,26 @@ TEST(VCardImport, Rfc6350Card) {
 
 TEST(VCardImport, EncodingsAndALetterSplitByAFold) {
     // "Gonçalves" folded between the two bytes of "ç", as simple writers do.
-    const ContactImport split = importVCards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Gon\xC3\r\n \xA7" "alves\r\nEND:VCARD\r\n", kToday);
+    const ContactImport split = importVCards("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Gon\xC3\r\n \xA7" "alves\r\nEND:VCARD\r\n", kToday).value();
     ASSERT_EQ(split.entries.size(), 1u);
     EXPECT_EQ(split.entries[0][Nome], "Gonçalves");
     // A 3.0 card in Windows-1252 beside a UTF-8 one, and a byte-order mark.
     const ContactImport mixed = importVCards(
-        "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:Jo\xE3o\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Jos\xC3\xA9\r\nEND:VCARD\r\n", kToday);
+        "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:Jo\xE3o\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Jos\xC3\xA9\r\nEND:VCARD\r\n", kToday).value();
     ASSERT_EQ(mixed.entries.size(), 2u);
     EXPECT_EQ(mixed.entries[0][Nome], "João");
     EXPECT_EQ(mixed.entries[1][Nome], "José");
 }
 
 TEST(VCardImport, FilesWithoutCardsAndStrayLines) {
-    EXPECT_TRUE(importVCards("", kToday).error);
-    EXPECT_TRUE(importVCards("Nome,E-mail\r\nAna,ana@x\r\n", kToday).error);
+    EXPECT_FALSE(importVCards("", kToday).ok());
+    EXPECT_FALSE(importVCards("Nome,E-mail\r\nAna,ana@x\r\n", kToday).ok());
     // Lines outside a card, an END without BEGIN, a nested card (2.1 AGENT) passed over, and a
     // card cut short by the end of the file.
     const ContactImport r = importVCards(
         "lixo\r\nBEGIN:VCARD\r\nFN:Um\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Dentro\r\nEND:VCARD\r\nEND:VCARD\r\n"
         "END:VCARD\r\nBEGIN:VCARD\nFN:Dois\n",
-        kToday);
+        kToday).value();
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_EQ(r.entries[0][Nome], "Um");
     EXPECT_EQ(r.entries[1][Nome], "Dois");
@@ -171,14 +173,15 @@ TEST(VCardImport, CardsOtherProgramsWriteComeInWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ContactImport r = importVCards(c.bytes, kToday);
-        ASSERT_FALSE(r.error);
+        const auto imported = importVCards(c.bytes, kToday);
+        ASSERT_TRUE(imported.ok()) << imported.error().message;
+        const ContactImport& r = *imported;
         EXPECT_TRUE(r.unreadLines.empty());
         ASSERT_EQ(r.entries.size(), 1u);
         EXPECT_EQ(r.entries[0][c.field], c.value);
     }
     // Letters the catalog cannot hold are said once.
-    EXPECT_TRUE(importVCards(cases[5].bytes, kToday).replacedCharacters);
+    EXPECT_TRUE(importVCards(cases[5].bytes, kToday)->replacedCharacters);
 }
 
 // Catalog -> vCard -> catalog keeps every field as it was, ";" and an empty date included, and
@@ -197,7 +200,7 @@ TEST(VCardExport, RoundTripKeepsWhatOtherProgramsWouldLose) {
     ASSERT_NE(companyCard, std::string::npos);
     EXPECT_EQ(out.find("GENDER", companyCard), std::string::npos);
 
-    const ContactImport back = importVCards(out, kToday);
+    const ContactImport back = importVCards(out, kToday).value();
     ASSERT_EQ(back.entries.size(), 2u);
     EXPECT_TRUE(sameEntry(back.entries[0], person));
     EXPECT_TRUE(sameEntry(back.entries[1], company));
@@ -205,10 +208,9 @@ TEST(VCardExport, RoundTripKeepsWhatOtherProgramsWouldLose) {
 }
 
 TEST(VCardImport, LimitsRefuseTheWholeFile) {
-    const ContactImport r = importVCards(card("NOTE:" + std::string(kMaxVCardLineBytes + 1, 'x') + "\r\n"), kToday);
-    ASSERT_TRUE(r.error);
-    EXPECT_EQ(*r.error, "Uma linha do arquivo passa de 16 MB; um arquivo de contatos não tem linhas assim, e nada foi importado.");
-    EXPECT_TRUE(r.entries.empty());
+    const auto r = importVCards(card("NOTE:" + std::string(kMaxVCardLineBytes + 1, 'x') + "\r\n"), kToday);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, "Uma linha do arquivo passa de 16 MB; um arquivo de contatos não tem linhas assim, e nada foi importado.");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ bool qualifies(const PeriodicRule& rule, common::Moment day) {
 
 }  // namespace
 
-GenerationOutcome InsereAtividade(agenda::RoruzaDocument& doc, const PeriodicRule& rule,
-                                  common::Moment start, common::Moment final) {
-    GenerationOutcome out;
+GenerationRun InsereAtividade(agenda::RoruzaDocument& doc, const PeriodicRule& rule,
+                              common::Moment start, common::Moment final) {
+    GenerationRun out;
     if (rule.texto.empty()) return out;
     out.ran = true;
     start = common::datePart(start);

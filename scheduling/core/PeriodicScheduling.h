@@ -23,7 +23,9 @@ struct PeriodicRule {
                                true, true, true, true, true, true};   // [0] January
 };
 
-struct GenerationOutcome {
+// What a generation run did. It cannot fail: the capacity stop is the run's end, told with
+// what was added before it.
+struct GenerationRun {
     bool ran = false;                  // false: empty text, nothing was looked at
     bool exchanged = false;            // the start came after the final date; they were swapped
     int added = 0;
@@ -37,7 +39,7 @@ struct GenerationOutcome {
 // for each qualifying day; after every day (added to or not) it stops when the document holds
 // more activities than its capacity allows. Activities are appended in date order; the caller
 // sorts the list with its refresh. No duplicate check: the same run twice adds everything twice.
-GenerationOutcome InsereAtividade(agenda::RoruzaDocument& doc, const PeriodicRule& rule,
-                                  common::Moment start, common::Moment final);
+GenerationRun InsereAtividade(agenda::RoruzaDocument& doc, const PeriodicRule& rule,
+                              common::Moment start, common::Moment final);
 
 }  // namespace scheduling

@@ -230,7 +230,7 @@ void TFormAgendaPeri::InsereAtividade() {
     if (r.texto.empty()) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (Periodo->startDate() > Periodo->finalDate()) Periodo->exchangeDates();
-    const GenerationOutcome out =
+    const GenerationRun out =
         scheduling::InsereAtividade(m_doc, r, Periodo->startDate(), Periodo->finalDate());
     // The start calendar follows the run: it ends on the last day the run reached.
     Periodo->setStartDate(out.lastDay);

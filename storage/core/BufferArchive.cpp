@@ -39,44 +39,25 @@ common::Status writeBufferFile(const fs::path& file, std::string_view bytes) {
 
 namespace {
 
-PackOutcome packFailure(const fs::path& archivePath, const std::exception& e) {
-    PackOutcome outcome;
-    outcome.kind = PackOutcome::Kind::Raised;
-    outcome.message = e.what();
-    if (const auto* archiveError = dynamic_cast<const archive::ArchiveError*>(&e)) {
-        if (archiveError->reported()) outcome.kind = PackOutcome::Kind::Reported;
-        // A cause the system named (a full disk) is told in the user's words.
-        if (archiveError->systemError() != 0) outcome.message = fileErrorText(archivePath, archiveError->systemError());
-    }
-    return outcome;
-}
-
-PackOutcome packBytes(const fs::path& archivePath, const std::string& entryName, std::string_view bytes) {
-    try {
-        archive::PackBytes(archivePath, entryName, bytes);
-    } catch (const std::exception& e) {
-        return packFailure(archivePath, e);
-    }
-    return {};
+// A failed pack, with a cause the system named (a full disk) told in the user's words.
+common::Error packFailure(const fs::path& archivePath, common::Error error) {
+    if (error.systemError != 0) error.message = fileErrorText(archivePath, error.systemError);
+    return error;
 }
 
 }  // namespace
 
-PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
+common::Status CompactaTXT(const fs::path& textFile, const fs::path& archivePath) {
     return CompactaTXT(textFile, archivePath, archive::Pack);
 }
 
-PackOutcome CompactaTXT(const fs::path& textFile, const fs::path& archivePath, const PackFunction& pack) {
-    PackOutcome outcome;
+common::Status CompactaTXT(const fs::path& textFile, const fs::path& archivePath, const PackFunction& pack) {
     std::error_code ec;
-    if (!fs::exists(textFile, ec)) return outcome;
-    try {
-        pack(archivePath, {textFile});
-    } catch (const std::exception& e) {
-        outcome = packFailure(archivePath, e);
-    }
+    if (!fs::exists(textFile, ec)) return {};
+    common::Status packed = archive::packWith(pack, archivePath, {textFile});
     fs::remove(textFile, ec);
-    return outcome;
+    if (!packed) return packFailure(archivePath, packed.error());
+    return packed;
 }
 
 std::string changedOnDiskMessage(const fs::path& file) {
@@ -101,19 +82,19 @@ bool fileChangedSince(const fs::path& file, const std::optional<fs::file_time_ty
     return !stamp || *stamp != now;
 }
 
-std::optional<std::string> removeLeftoverBuffer(const fs::path& buffer) {
+common::Status removeLeftoverBuffer(const fs::path& buffer) {
     std::error_code ec;
     fs::remove(buffer, ec);
-    if (ec) return fileErrorText(buffer, ec.value());
-    return std::nullopt;
+    if (ec) return common::Error{fileErrorText(buffer, ec.value()), common::ErrorCode::BufferUnreadable};
+    return {};
 }
 
-std::optional<std::string> clearLeftovers(const fs::path& file, const fs::path& workDir,
-                                          std::initializer_list<const char*> bufferNames) {
+common::Status clearLeftovers(const fs::path& file, const fs::path& workDir,
+                              std::initializer_list<const char*> bufferNames) {
     for (const char* name : bufferNames)
-        if (auto err = removeLeftoverBuffer(workDir / name)) return err;
+        if (common::Status removed = removeLeftoverBuffer(workDir / name); !removed) return removed;
     if (!file.empty()) archive::removeStaleTemporaries(resolveLinks(file));
-    return std::nullopt;
+    return {};
 }
 
 BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path& workDir,
@@ -126,18 +107,24 @@ BufferExtraction extractBufferEntry(const fs::path& archiveFile, const fs::path&
                                     [&](const archive::ZipEntry& e) { return e.name == *name; });
     if (entry == entries.end()) return out;
     out.buffer = workDir / archive::bareName(*name);
-    if ((out.bufferError = removeLeftoverBuffer(out.buffer))) return out;
-    try {
-        // The buffer holds the password in the clear: read into memory where the entry allows
-        // it, so that no copy of it is ever on the disk; written out only for an entry of a
-        // method that only the engine can take out.
-        out.bytes = archive::ReadEntryBytes(archiveFile, *entry);
-        if (out.bytes) out.inMemory = true;
-        else out.bytes = archive::ExtractEntryBytes(archiveFile, workDir, *entry);
-    } catch (const std::exception& e) {
-        out.extractFailed = true;
-        out.extractDetail = e.what();
+    if (const common::Status removed = removeLeftoverBuffer(out.buffer); !removed) {
+        out.error = removed.error();
+        return out;
     }
+    // The buffer holds the password in the clear: read into memory where the entry allows it,
+    // so that no copy of it is ever on the disk; written out only for an entry of a method that
+    // only the engine can take out.
+    auto bytes = archive::readEntry(archiveFile, *entry);
+    if (bytes && *bytes) {
+        out.inMemory = true;
+    } else if (bytes) {
+        bytes = archive::extractEntry(archiveFile, workDir, *entry);
+    }
+    if (!bytes) {
+        out.error = common::Error{bytes.error().message, common::ErrorCode::ExtractFailed};
+        return out;
+    }
+    out.bytes = std::move(*bytes);
     return out;
 }
 
@@ -158,8 +145,8 @@ BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::
     BufferLoad out;
     const fs::path target = resolveLinks(file);
     out.identity = identify(target);
-    if (auto err = clearLeftovers(fs::path(), workDir, leftoverNames)) {
-        out.bufferError = std::move(err);
+    if (const common::Status cleared = clearLeftovers(fs::path(), workDir, leftoverNames); !cleared) {
+        out.error = cleared.error();
         return out;
     }
     std::error_code ec;
@@ -167,85 +154,70 @@ BufferLoad loadBuffer(const fs::path& file, const fs::path& workDir, const std::
     if (!out.fileExists) return out;
     archive::removeStaleTemporaries(target);
 
-    std::vector<archive::ZipEntry> entries;
-    try {
-        entries = archive::List(target);
-    } catch (const std::exception& e) {
-        out.archiveError = e.what();
+    const auto entries = archive::listArchive(target);
+    if (!entries) {
+        out.error = common::Error{entries.error().message, common::ErrorCode::ArchiveUnreadable};
         return out;
     }
-    BufferExtraction extracted = extractBufferEntry(target, workDir, entries, memberName);
-    if (extracted.bufferError) {
-        out.bufferError = std::move(extracted.bufferError);
+    BufferExtraction extracted = extractBufferEntry(target, workDir, *entries, memberName);
+    if (extracted.error && extracted.error->code == common::ErrorCode::BufferUnreadable) {
+        out.error = std::move(extracted.error);
         return out;
     }
-    out.extractFailed = extracted.extractFailed;
-    out.extractDetail = std::move(extracted.extractDetail);
+    out.error = std::move(extracted.error);
     if (auto bytes = takeExtractedBuffer(extracted)) {
         out.bufferFound = true;
-        if (!*bytes) out.bufferError = bytes->error().message;
-        else out.bytes = std::move(**bytes);
+        if (!*bytes) {
+            // A failed extraction is what the user hears of, and the engine's detail says more.
+            if (!out.error) out.error = common::Error{bytes->error().message, common::ErrorCode::BufferUnreadable};
+        } else {
+            out.bytes = std::move(**bytes);
+        }
     }
     out.stamp = fileModificationTime(target);
     return out;
 }
 
-SaveOutcome saveBuffer(const fs::path& file, const fs::path& buffer, std::string_view bytes,
-                       const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved) {
-    SaveOutcome outcome;
+common::Status saveBuffer(const fs::path& file, const fs::path& buffer, std::string_view bytes,
+                          const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved) {
+    using common::ErrorCode;
     // Resolved once: the lock, the checks and the write all concern the same file.
     const fs::path target = resolveLinks(file);
     auto lock = FileLock::acquire(target);
     if (!lock) {
         // Another writer, or a file (or folder) that cannot even be opened to be locked.
-        outcome.message = lock.error().message;
-        outcome.kind = outcome.message == busyMessage(target) ? SaveOutcome::Kind::Busy : SaveOutcome::Kind::Refused;
-        return outcome;
+        const std::string& message = lock.error().message;
+        return common::Error{message, message == busyMessage(target) ? ErrorCode::Busy : ErrorCode::Refused};
     }
-    if (auto refusal = writeRefusal(target)) {
-        outcome.kind = SaveOutcome::Kind::Refused;
-        outcome.message = std::move(*refusal);
-        return outcome;
-    }
+    if (common::Status writable = mayWrite(target); !writable) return writable;
     // A file removed since the load leaves nobody's work to keep: the save puts ours there.
-    if (const FileIdentity now = identify(target); loaded && loaded->path == target && now.exists && !loaded->sameAs(now)) {
-        outcome.kind = SaveOutcome::Kind::Changed;
-        outcome.message = changedOnDiskMessage(file);
-        return outcome;
-    }
-    PackOutcome packed;
+    if (const FileIdentity now = identify(target); loaded && loaded->path == target && now.exists && !loaded->sameAs(now))
+        return common::Error{changedOnDiskMessage(file), ErrorCode::Changed};
+    common::Status packed;
     if (!pack) {
         // The buffer carries the password in the clear: it goes from memory into the archive
         // and is never a file of its own.
-        packed = packBytes(target, buffer.filename().string(), bytes);
+        packed = archive::packEntryBytes(target, buffer.filename().string(), bytes);
+        if (!packed) packed = packFailure(target, packed.error());
     } else {
         // Nothing reaches the file unless the whole buffer is on disk first: a file for the
         // user alone, never written through a link that someone left under its name.
-        if (const common::Status written = writeBufferFile(buffer, bytes); !written) {
-            outcome.kind = SaveOutcome::Kind::BufferError;
-            outcome.message = written.error().message;
-            return outcome;
-        }
+        if (const common::Status written = writeBufferFile(buffer, bytes); !written)
+            return common::Error{written.error().message, ErrorCode::BufferUnwritable};
         packed = CompactaTXT(buffer, target, pack);
     }
-    if (!packed.ok()) {
-        outcome.kind = packed.kind == PackOutcome::Kind::Reported ? SaveOutcome::Kind::PackReported
-                                                                  : SaveOutcome::Kind::PackRaised;
-        outcome.message = std::move(packed.message);
-        return outcome;
-    }
+    if (!packed) return packed;
     saved.identity = identify(target);
     saved.stamp = fileModificationTime(target);
-    return outcome;
+    return {};
 }
 
-bool takeFindings(BufferLoad& read, LoadFindings& findings) {
+bool takeFindings(const BufferLoad& read, LoadFindings& findings) {
     findings.fileExists = read.fileExists;
-    findings.archiveError = std::move(read.archiveError);
-    findings.bufferError = std::move(read.bufferError);
-    if (!findings.fileExists || findings.archiveError || (findings.bufferError && !read.bufferFound)) return false;
-    findings.extractFailed = read.extractFailed;
-    findings.extractDetail = std::move(read.extractDetail);
+    if (!read.fileExists) return false;
+    if (read.error && (read.error->code == common::ErrorCode::ArchiveUnreadable ||
+                       (read.error->code == common::ErrorCode::BufferUnreadable && !read.bufferFound)))
+        return false;
     findings.bufferFound = read.bufferFound;
     return true;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/core/Archive.h"
+#include "archive/core/ArchiveCalls.h"
 #include "common/Result.h"
 #include "storage/core/FileIdentity.h"
 
@@ -17,45 +17,17 @@
 namespace storage {
 
 // The archive operation that packs: archive::Pack unless a test puts another in its place.
-using PackFunction = std::function<void(const std::filesystem::path& archive,
-                                        const std::vector<std::filesystem::path>& files)>;
-
-// How a pack into an archive ended.
-struct PackOutcome {
-    enum class Kind {
-        Done,          // packed (or there was no text file to pack)
-        Raised,        // the archive engine failed: the window shows "Não foi possível gravar os dados."
-        Reported,      // the archive component's own message, shown as it is
-    };
-    Kind kind = Kind::Done;
-    std::string message;   // engine detail for Raised (the cause in Portuguese where the system
-                           // named one), the text to show for Reported
-    bool ok() const { return kind == Kind::Done; }
-};
+using archive::PackFunction;
 
 // Packs a text file into an archive (created when missing; the entry of the same bare name is
 // replaced, the others kept) and deletes the text file in every case. The archive component
-// leaves the archive as it was when the pack fails.
-PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
-PackOutcome CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive,
-                        const PackFunction& pack);
-
-// How a save ended. On any failure the document stays modified and the file on disk is left
-// as it was.
-struct SaveOutcome {
-    enum class Kind {
-        Saved,
-        BufferError,   // the buffer could not be written: the system's file error
-        PackRaised,    // see PackOutcome
-        PackReported,
-        Refused,       // the user may not write the file (or its folder): nothing was written
-        Busy,          // another program held the file longer than a writer waits
-        Changed,       // the file on disk is no longer the one loaded: another program wrote it
-    };
-    Kind kind = Kind::Saved;
-    std::string message;  // what to tell; for PackRaised the engine's detail
-    bool ok() const { return kind == Kind::Saved; }
-};
+// leaves the archive as it was when the pack fails. Nothing to pack is no failure. Errors:
+// ArchiveRaised (the window shows "Não foi possível gravar os dados."; the message is the
+// engine's detail, a cause the system named in the user's words) and ArchiveReported (the
+// component's own message, shown as it is).
+common::Status CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive);
+common::Status CompactaTXT(const std::filesystem::path& textFile, const std::filesystem::path& archive,
+                           const PackFunction& pack);
 
 // The message of a save that found the file changed on disk since it was loaded.
 std::string changedOnDiskMessage(const std::filesystem::path& file);
@@ -73,24 +45,24 @@ bool fileChangedSince(const std::filesystem::path& file, const std::optional<std
 
 // The buffer a load extracts into the work folder. An earlier run that stopped between
 // extracting and deleting leaves its buffer behind; the extraction never overwrites, so that
-// old buffer would be read in place of the file's: it is removed first (nothing, or the
-// message of what could not be removed).
-std::optional<std::string> removeLeftoverBuffer(const std::filesystem::path& buffer);
+// old buffer would be read in place of the file's: it is removed first (the error,
+// BufferUnreadable, names what could not be removed).
+common::Status removeLeftoverBuffer(const std::filesystem::path& buffer);
 
 // What interrupted runs leave, cleared before a load reads anything: the buffers of
 // `bufferNames` in workDir, and the temporaries of an interrupted save beside the file (the
-// link's target when the file is a link, where saves write them). Nothing, or the message of a
-// buffer that could not be removed.
-std::optional<std::string> clearLeftovers(const std::filesystem::path& file, const std::filesystem::path& workDir,
-                                          std::initializer_list<const char*> bufferNames);
+// link's target when the file is a link, where saves write them). The error is
+// removeLeftoverBuffer's, for a buffer that could not be removed.
+common::Status clearLeftovers(const std::filesystem::path& file, const std::filesystem::path& workDir,
+                              std::initializer_list<const char*> bufferNames);
 
 // The extraction step of a load: the buffer entry a save writes (archive::entryToRead), put
 // into workDir after whatever stood under its name there was removed.
 struct BufferExtraction {
     std::filesystem::path buffer;            // where the buffer is, or would have been
-    std::optional<std::string> bufferError;  // a leftover could not be removed: the load stops
-    bool extractFailed = false;              // the extraction raised; the load goes on
-    std::string extractDetail;
+    // BufferUnreadable: a leftover could not be removed, the load stops; ExtractFailed: the
+    // extraction failed (the engine's detail), the load goes on without a buffer.
+    std::optional<common::Error> error;
     std::optional<std::string> bytes;        // the buffer's bytes
     bool inMemory = false;                   // read without a file being written
 };
@@ -105,10 +77,10 @@ std::optional<common::Result<std::string>> takeExtractedBuffer(BufferExtraction&
 // recorded for the save's check.
 struct BufferLoad {
     bool fileExists = false;
-    std::optional<std::string> archiveError;  // the entry list could not be read: the load stops
-    bool extractFailed = false;
-    std::string extractDetail;
-    std::optional<std::string> bufferError;   // the buffer (or a leftover) could not be read
+    // What went wrong: ArchiveUnreadable (the entry list could not be read: the load stops),
+    // ExtractFailed (the engine's detail: the load goes on without a buffer) or BufferUnreadable
+    // (the buffer, or a leftover, could not be read or removed: the message is shown as it is).
+    std::optional<common::Error> error;
     bool bufferFound = false;
     std::string bytes;                        // the buffer, when found and read
     FileIdentity identity;                    // what the file was (or that there was none)
@@ -117,23 +89,18 @@ struct BufferLoad {
 BufferLoad loadBuffer(const std::filesystem::path& file, const std::filesystem::path& workDir,
                       const std::string& memberName, std::initializer_list<const char*> leftoverNames);
 
-// What a document's load tells its window, the same for the agenda and the catalog.
+// What a document's load found besides its contents, the same for the agenda and the catalog.
+// A load fails with BufferLoad's errors, or with InvalidFormat ("Formato do arquivo inválido.")
+// when the buffer's header is not the document's; on ArchiveUnreadable the command that started
+// it stops too.
 struct LoadFindings {
-    bool fileExists = false;
-    // The archive's entry list could not be read: the text to show. The load and the command
-    // that started it stop.
-    std::optional<std::string> archiveError;
-    bool extractFailed = false;   // the document's own "Não foi possível abrir ..." (the load went on)
-    std::string extractDetail;
-    bool bufferFound = false;     // false: the archive had no buffer; nothing was read
-    // The buffer could not be read, or a leftover of an earlier run could not be removed.
-    std::optional<std::string> bufferError;
-    bool headerInvalid = false;   // "Formato do arquivo inválido."
+    bool fileExists = false;   // false: there was no file; nothing was read
+    bool bufferFound = false;  // false: the archive had no buffer; nothing was read
 };
 
 // Takes what `read` found into `findings`; false when the load stops there (no file, an
 // unreadable archive, or no buffer that could be read).
-bool takeFindings(BufferLoad& read, LoadFindings& findings);
+bool takeFindings(const BufferLoad& read, LoadFindings& findings);
 
 // The whole write of a document file. `file` may be a link: the file it names is written and
 // the link stays. Under the file's lock: a file (or folder) the user may not write is refused;
@@ -141,11 +108,14 @@ bool takeFindings(BufferLoad& read, LoadFindings& findings);
 // was, nothing is written (Changed); else `bytes` are packed into the file as the entry named
 // as `buffer`: straight from memory, or, when a `pack` is given (tests give their own), through
 // the file `buffer` (for the user alone, removed after). On success `saved` is what the file is.
+// Errors (on any of them the file on disk is left as it was, and the document stays modified):
+// Refused, Busy, Changed (changedOnDiskMessage), BufferUnwritable (the system's file error) and
+// CompactaTXT's.
 struct SavedFile {
     FileIdentity identity;
     std::optional<std::filesystem::file_time_type> stamp;
 };
-SaveOutcome saveBuffer(const std::filesystem::path& file, const std::filesystem::path& buffer, std::string_view bytes,
-                       const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved);
+common::Status saveBuffer(const std::filesystem::path& file, const std::filesystem::path& buffer, std::string_view bytes,
+                          const std::optional<FileIdentity>& loaded, const PackFunction& pack, SavedFile& saved);
 
 }  // namespace storage

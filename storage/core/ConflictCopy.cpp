@@ -30,26 +30,23 @@ fs::path conflictCopyPath(const fs::path& file, common::Moment now, const CopyNa
     return candidate;
 }
 
-ConflictCopyOutcome saveCopyInFirstFolder(const fs::path& file, const std::vector<fs::path>& fallbacks,
-                                          common::Moment now, const CopySave& save, const CopyName& name) {
-    ConflictCopyOutcome outcome;
+common::Result<fs::path> saveCopyInFirstFolder(const fs::path& file, const std::vector<fs::path>& fallbacks,
+                                               common::Moment now, const CopySave& save, const CopyName& name) {
     std::vector<fs::path> targets{conflictCopyPath(file, now, name)};
     for (const fs::path& folder : fallbacks)
         if (!folder.empty() && folder != file.parent_path()) targets.push_back(conflictCopyPath(folder / file.filename(), now, name));
+    common::Error last;
     for (const fs::path& target : targets) {
-        const SaveOutcome saved = save(target);
-        if (saved.ok()) {
-            outcome.ok = true;
-            outcome.path = target;
-            return outcome;
-        }
-        outcome.message = saved.message.empty() ? kPackFailedMessage : saved.message;
+        const common::Status saved = save(target);
+        if (saved) return target;
+        last = saved.error();
+        if (last.message.empty()) last.message = kPackFailedMessage;
     }
-    return outcome;
+    return last;
 }
 
-ConflictCopyOutcome saveCopyBesideOrInWorkDir(const fs::path& file, const fs::path& workDir, common::Moment now,
-                                              const CopySave& save, const CopyName& name) {
+common::Result<fs::path> saveCopyBesideOrInWorkDir(const fs::path& file, const fs::path& workDir, common::Moment now,
+                                                   const CopySave& save, const CopyName& name) {
     return saveCopyInFirstFolder(file, {workDir}, now, save, name);
 }
 

@@ -24,21 +24,18 @@ struct CopyName {
 std::filesystem::path conflictCopyPath(const std::filesystem::path& file, common::Moment now,
                                        const CopyName& name = {});
 
-struct ConflictCopyOutcome {
-    bool ok = false;
-    std::filesystem::path path;  // where the copy went
-    std::string message;         // why it could not be written
-};
-
 // Saves through `save` under the copy's name beside `file` or, when that folder refuses it,
 // in each of `fallbacks` in turn (the working directory, the user's data folder). The agenda
-// and the catalog each give their own save.
-using CopySave = std::function<SaveOutcome(const std::filesystem::path& target)>;
-ConflictCopyOutcome saveCopyBesideOrInWorkDir(const std::filesystem::path& file, const std::filesystem::path& workDir,
-                                              common::Moment now, const CopySave& save, const CopyName& name = {});
-ConflictCopyOutcome saveCopyInFirstFolder(const std::filesystem::path& file,
-                                          const std::vector<std::filesystem::path>& fallbacks, common::Moment now,
-                                          const CopySave& save, const CopyName& name = {});
+// and the catalog each give their own save. Gives where the copy went; the error is the last
+// folder's (why the copy could not be written).
+using CopySave = std::function<common::Status(const std::filesystem::path& target)>;
+common::Result<std::filesystem::path> saveCopyBesideOrInWorkDir(const std::filesystem::path& file,
+                                                                const std::filesystem::path& workDir, common::Moment now,
+                                                                const CopySave& save, const CopyName& name = {});
+common::Result<std::filesystem::path> saveCopyInFirstFolder(const std::filesystem::path& file,
+                                                            const std::vector<std::filesystem::path>& fallbacks,
+                                                            common::Moment now, const CopySave& save,
+                                                            const CopyName& name = {});
 
 // What the window tells the user after the reload.
 std::string conflictCopyMessage(const std::filesystem::path& copy);

@@ -46,18 +46,19 @@ fs::path resolveLinks(const fs::path& file) {
     return current;
 }
 
-std::optional<std::string> writeRefusal(const fs::path& file) {
+common::Status mayWrite(const fs::path& file) {
+    using common::ErrorCode;
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return fileErrorText(file, EISDIR);
+        if (S_ISDIR(st.st_mode)) return common::Error{fileErrorText(file, EISDIR), ErrorCode::Refused};
         if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
-            return "O arquivo não pode ser gravado: " + fileErrorText(file, errno);
+            return common::Error{"O arquivo não pode ser gravado: " + fileErrorText(file, errno), ErrorCode::Refused};
     }
     // The new file is put in place by a rename in its folder, which must take it.
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return "A pasta do arquivo não pode ser gravada: " + fileErrorText(folder, errno);
-    return std::nullopt;
+        return common::Error{"A pasta do arquivo não pode ser gravada: " + fileErrorText(folder, errno), ErrorCode::Refused};
+    return {};
 }
 
 }  // namespace storage

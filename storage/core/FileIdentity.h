@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "common/Result.h"
+
 namespace storage {
 
 // The file a document was read from or last written to, as it stood then: which file it was
@@ -33,8 +35,8 @@ FileIdentity identify(const std::filesystem::path& file);
 // that does not end (a loop) comes back as the last link reached.
 std::filesystem::path resolveLinks(const std::filesystem::path& file);
 
-// Why `file` may not be written by this user: nothing when it may be (or does not exist yet
-// in a folder that may take it), else the text to show. Asked before anything is written.
-std::optional<std::string> writeRefusal(const std::filesystem::path& file);
+// Whether `file` may be written by this user (or, when it does not exist yet, made in its
+// folder); else the error (Refused) with the text to show. Asked before anything is written.
+common::Status mayWrite(const std::filesystem::path& file);
 
 }  // namespace storage

@@ -12,57 +12,35 @@ namespace storage {
 
 namespace fs = std::filesystem;
 
-ImportOutcome convertScrambledFile(const fs::path& input, std::string_view header, const fs::path& buffer,
-                                   std::string_view outputExtension, const PackFunction& pack) {
-    ImportOutcome outcome;
+common::Result<fs::path> convertScrambledFile(const fs::path& input, std::string_view header, const fs::path& buffer,
+                                              std::string_view outputExtension, const PackFunction& pack) {
+    using common::ErrorCode;
     const auto bytes = common::readFileBytes(input);
-    if (!bytes) {
-        outcome.kind = ImportOutcome::Kind::ReadError;
-        outcome.message = bytes.error().message;
-        return outcome;
-    }
+    if (!bytes) return common::Error{bytes.error().message, ErrorCode::ReadFailed};
     const auto lines = common::unscrambleLines(*bytes);
-    if (!lines) {
-        outcome.kind = ImportOutcome::Kind::InvalidFormat;
-        outcome.message = lines.error().message;
-        return outcome;
-    }
-    if (lines->empty() || lines->front() != header) {
-        outcome.kind = ImportOutcome::Kind::InvalidFormat;
-        outcome.message.clear();  // the kind's own text says it all
-        return outcome;
-    }
+    if (!lines) return common::Error{lines.error().message, ErrorCode::InvalidFormat};
+    // The code's own text says it all.
+    if (lines->empty() || lines->front() != header) return common::Error{std::string(), ErrorCode::InvalidFormat};
 
     std::string text;
     for (const std::string& line : *lines) {
         text += line;
         text += "\r\n";
     }
-    outcome.output = common::convertedFilePath(input, outputExtension);
+    fs::path output = common::convertedFilePath(input, outputExtension);
     // Written as a save writes: to the file a link names, under its lock, and never over a
     // file the user may not write.
-    const fs::path target = resolveLinks(outcome.output);
+    const fs::path target = resolveLinks(output);
     auto lock = FileLock::acquire(target);
-    std::optional<std::string> refusal = lock ? writeRefusal(target) : lock.error().message;
-    if (refusal) {
-        outcome.kind = ImportOutcome::Kind::BufferError;
-        outcome.message = std::move(*refusal);
-        return outcome;
-    }
+    const common::Status writable = lock ? mayWrite(target) : common::Status(lock.error());
+    if (!writable) return common::Error{writable.error().message, ErrorCode::BufferUnwritable};
     if (const common::Status written = common::writeFreshFile(buffer, text); !written) {
         std::error_code ec;
         fs::remove(buffer, ec);
-        outcome.kind = ImportOutcome::Kind::BufferError;
-        outcome.message = written.error().message;
-        return outcome;
+        return common::Error{written.error().message, ErrorCode::BufferUnwritable};
     }
-    const PackOutcome packed = CompactaTXT(buffer, target, pack);
-    if (!packed.ok()) {
-        outcome.kind = packed.kind == PackOutcome::Kind::Reported ? ImportOutcome::Kind::PackReported
-                                                                  : ImportOutcome::Kind::PackRaised;
-        outcome.message = packed.message;
-    }
-    return outcome;
+    if (common::Status packed = CompactaTXT(buffer, target, pack); !packed) return packed.error();
+    return output;
 }
 
 }  // namespace storage

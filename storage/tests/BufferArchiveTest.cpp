@@ -39,7 +39,7 @@ struct TempDir {
 void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 // Saves `text` as the buffer "B.txt" of `file` and loads it back.
-SaveOutcome save(const fs::path& file, const fs::path& work, const std::string& text,
+common::Status save(const fs::path& file, const fs::path& work, const std::string& text,
                  const std::optional<FileIdentity>& loaded, SavedFile& saved) {
     return saveBuffer(file, work / "B.txt", text, loaded, {}, saved);
 }
@@ -66,8 +66,8 @@ TEST_F(SaveBuffer, aLinkedFileIsSavedThroughAndTheLinkStays) {
     ASSERT_EQ(load(dir / "casa.za", work), "primeiro");
     const BufferLoad read = loadBuffer(dir / "casa.za", work, "B.txt", {"B.txt"});
 
-    const SaveOutcome outcome = save(dir / "casa.za", work, "segundo", read.identity, saved);
-    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    const common::Status outcome = save(dir / "casa.za", work, "segundo", read.identity, saved);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
     EXPECT_TRUE(fs::is_symlink(dir / "casa.za"));
     EXPECT_EQ(load(real / "casa.za", work), "segundo");
     // Nothing of the save is left beside the link or the file.
@@ -80,8 +80,8 @@ TEST_F(SaveBuffer, aLinkedFileIsSavedThroughAndTheLinkStays) {
 TEST_F(SaveBuffer, theBufferInTheClearNeverTouchesTheDisk) {
     const fs::path nowhere = dir / "nao-existe";
     SavedFile saved;
-    const SaveOutcome outcome = save(real / "casa.za", nowhere, "senha em claro", {}, saved);
-    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    const common::Status outcome = save(real / "casa.za", nowhere, "senha em claro", {}, saved);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
     EXPECT_FALSE(fs::exists(nowhere));
     EXPECT_EQ(load(real / "casa.za", nowhere), "senha em claro");
     EXPECT_FALSE(fs::exists(nowhere));
@@ -95,9 +95,9 @@ TEST_F(SaveBuffer, aFileAnotherProgramWroteSinceTheLoadIsNotReplaced) {
     SavedFile other;
     ASSERT_TRUE(save(file, work, "do outro programa", {}, other).ok());
 
-    const SaveOutcome outcome = save(file, work, "nosso de novo", loaded, saved);
-    EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Changed);
-    EXPECT_NE(outcome.message.find("foi alterado por outro programa"), std::string::npos);
+    const common::Status outcome = save(file, work, "nosso de novo", loaded, saved);
+    EXPECT_EQ(outcome.error().code, common::ErrorCode::Changed);
+    EXPECT_NE(outcome.error().message.find("foi alterado por outro programa"), std::string::npos);
     EXPECT_EQ(load(file, work), "do outro programa");
     // A file removed since the load holds nobody's work: the save writes ours.
     fs::remove(file);
@@ -116,7 +116,7 @@ TEST_F(SaveBuffer, aFileMadeByAnotherProgramAfterALoadThatFoundNoneIsNotReplaced
     SavedFile other;
     ASSERT_TRUE(save(file, work, "do outro programa", {}, other).ok());
     SavedFile saved;
-    EXPECT_EQ(save(file, work, "nosso", loaded, saved).kind, SaveOutcome::Kind::Changed);
+    EXPECT_EQ(save(file, work, "nosso", loaded, saved).error().code, common::ErrorCode::Changed);
     EXPECT_EQ(load(file, work), "do outro programa");
 }
 
@@ -148,9 +148,9 @@ TEST_F(SaveBuffer, aFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten) {
         if (nobody && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
             ::_exit(10);
         SavedFile again;
-        const SaveOutcome outcome = save(file, work, "novo", loaded, again);
-        std::ofstream(dir / "mensagem.txt") << outcome.message;
-        const int status = outcome.kind != SaveOutcome::Kind::Refused ? 11 : !fs::is_empty(work) ? 12 : 0;
+        const common::Status outcome = save(file, work, "novo", loaded, again);
+        std::ofstream(dir / "mensagem.txt") << outcome.error().message;
+        const int status = outcome.error().code != common::ErrorCode::Refused ? 11 : !fs::is_empty(work) ? 12 : 0;
         if (nobody) ::_exit(status);
         ASSERT_EQ(status, 0);
     } else {
@@ -172,9 +172,9 @@ TEST_F(SaveBuffer, theEnginesFullDiskIsToldInTheUsersWords) {
         throw archive::ArchiveError(archive::ArchiveError::Kind::Raised,
                                     "Cannot write archive " + a.string() + ": Write error", ENOSPC);
     };
-    const SaveOutcome outcome = saveBuffer(real / "casa.za", work / "B.txt", "x", {}, full, saved);
-    EXPECT_EQ(outcome.kind, SaveOutcome::Kind::PackRaised);
-    EXPECT_NE(outcome.message.find("Não há espaço livre no disco."), std::string::npos) << outcome.message;
+    const common::Status outcome = saveBuffer(real / "casa.za", work / "B.txt", "x", {}, full, saved);
+    EXPECT_EQ(outcome.error().code, common::ErrorCode::ArchiveRaised);
+    EXPECT_NE(outcome.error().message.find("Não há espaço livre no disco."), std::string::npos) << outcome.error().message;
     EXPECT_FALSE(fs::exists(work / "B.txt"));
 }
 

@@ -38,12 +38,12 @@ ParsedItem CatalogItems::parseRemote(const std::string& body) {
     ParsedItem out;
     if (countComponents(body, "VCARD") != 1) return out;
     auto read = interchange::importVCards(body, m_today);
-    if (read.error || read.entries.size() != 1) return out;
+    if (!read || read->entries.size() != 1) return out;
     out.representable = true;
     out.uid = uidOfBody(body);
-    out.key = keyOf(read.entries.front());
+    out.key = keyOf(read->entries.front());
     out.handle = m_parsed.size();
-    m_parsed.push_back(std::move(read.entries.front()));
+    m_parsed.push_back(std::move(read->entries.front()));
     return out;
 }
 

@@ -15,11 +15,11 @@ namespace {
 const char* const kChangedMeanwhile =
     "o arquivo foi alterado por outro programa durante a sincronização; nada foi gravado nele: sincronize de novo";
 
-common::Status saveStatus(const agenda::SaveOutcome& saved) {
-    if (saved.ok()) return {};
-    return common::Error{saved.kind == agenda::SaveOutcome::Kind::PackRaised
-                             ? std::string(agenda::kPackFailedMessage) + " " + saved.message
-                             : saved.message};
+common::Status saveStatus(const common::Status& saved) {
+    if (saved) return {};
+    return common::Error{saved.error().code == common::ErrorCode::ArchiveRaised
+                             ? std::string(agenda::kPackFailedMessage) + " " + saved.error().message
+                             : saved.error().message};
 }
 
 CurlOptions curlOptions(const SyncAccount& account, const std::atomic<bool>* cancel = nullptr) {

@@ -39,13 +39,19 @@ common::Moment wallClock() {
     return common::combine(date.value_or(0), time.value_or(0));
 }
 
-template <typename Outcome>
-std::optional<std::string> loadProblem(const fs::path& file, const Outcome& o, const char* extractMessage) {
-    if (o.archiveError) return file.string() + ": " + *o.archiveError;
-    if (o.extractFailed) return file.string() + ": " + extractMessage + " " + o.extractDetail;
-    if (o.bufferError) return *o.bufferError;
-    if (o.fileExists && !o.bufferFound) return file.string() + ": " + agenda::kInvalidFormatMessage;
-    if (o.headerInvalid) return file.string() + ": " + agenda::kInvalidFormatMessage;
+template <typename Load>
+std::optional<std::string> loadProblem(const fs::path& file, const common::Result<Load>& loaded,
+                                       const char* extractMessage) {
+    if (!loaded) {
+        const common::Error& e = loaded.error();
+        switch (e.code) {
+        case common::ErrorCode::ArchiveUnreadable: return file.string() + ": " + e.message;
+        case common::ErrorCode::ExtractFailed: return file.string() + ": " + extractMessage + " " + e.message;
+        case common::ErrorCode::InvalidFormat: return file.string() + ": " + agenda::kInvalidFormatMessage;
+        default: return e.message;
+        }
+    }
+    if (loaded->fileExists && !loaded->bufferFound) return file.string() + ": " + agenda::kInvalidFormatMessage;
     return std::nullopt;
 }
 
@@ -59,7 +65,7 @@ common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, c
         doc.fileName = file.string();
         const auto outcome = agenda::loadAgenda(doc, scratch.path);
         if (auto problem = loadProblem(file, outcome, agenda::kExtractFailedMessage)) return common::Error{*problem};
-        if (outcome.needsPassword() && !agenda::passwordMatches(doc, filePassword))
+        if (outcome->needsPassword() && !agenda::passwordMatches(doc, filePassword))
             return common::Error{agenda::wrongPasswordMessage(file.string())};
         return syncAgendaDocument(doc, account, options);
     }
@@ -67,7 +73,7 @@ common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, c
     doc.fileName = file.string();
     const auto outcome = catalog::loadCatalog(doc, scratch.path);
     if (auto problem = loadProblem(file, outcome, catalog::kExtractFailedMessage)) return common::Error{*problem};
-    if (outcome.needsPassword() && !catalog::passwordMatches(doc, filePassword))
+    if (outcome->needsPassword() && !catalog::passwordMatches(doc, filePassword))
         return common::Error{agenda::wrongPasswordMessage(file.string())};
     return syncCatalogDocument(doc, account, options);
 }

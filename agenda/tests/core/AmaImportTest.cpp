@@ -67,17 +67,17 @@ TEST_F(AmaImport, ConvertsBesideTheInputAndTheResultLoadsWithItsPassword) {
     const fs::path input = data() / "agenda.ama";
     writeFile(input, common::scrambleLines(olderAgenda()));
 
-    const ImportOutcome r = importAma(input, work());
-    ASSERT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(r.output, data() / "agenda.za");
+    const common::Result<fs::path> r = importAma(input, work());
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ((*r), data() / "agenda.za");
     EXPECT_FALSE(fs::exists(work() / kBufferFileName));
-    EXPECT_TRUE(test::sameLines(packedBuffer(dir, r.output), bufferText(olderAgenda())));
+    EXPECT_TRUE(test::sameLines(packedBuffer(dir, (*r)), bufferText(olderAgenda())));
 
     RoruzaDocument doc;
-    doc.fileName = r.output.string();
-    const LoadOutcome loaded = loadAgenda(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_TRUE(loaded.needsPassword());
+    doc.fileName = r->string();
+    const auto loaded = loadAgenda(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_EQ(doc.password, "VELHA");
     EXPECT_EQ(doc.legend[2].Rotulo, "Família ");
     EXPECT_EQ(doc.legend[4].DiasAviso, 3);
@@ -91,15 +91,15 @@ TEST_F(AmaImport, ConvertsBesideTheInputAndTheResultLoadsWithItsPassword) {
 TEST_F(AmaImport, HeaderOnlyFileGivesAnEmptyAgenda) {
     const fs::path input = data() / "vazia.ama";
     writeFile(input, common::scrambleLines({kBufferHeader}));
-    const ImportOutcome r = importAma(input, work());
-    ASSERT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(packedBuffer(dir, r.output), std::string(kBufferHeader) + "\r\n");
+    const common::Result<fs::path> r = importAma(input, work());
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(packedBuffer(dir, (*r)), std::string(kBufferHeader) + "\r\n");
 
     RoruzaDocument doc;
-    doc.fileName = r.output.string();
-    const LoadOutcome loaded = loadAgenda(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_FALSE(loaded.needsPassword());
+    doc.fileName = r->string();
+    const auto loaded = loadAgenda(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_FALSE(loaded->needsPassword());
     EXPECT_TRUE(doc.activities.empty());
     for (const LegendEntry& e : doc.legend) EXPECT_EQ(e, LegendEntry{});
 }
@@ -124,9 +124,9 @@ TEST_F(AmaImport, EveryByteOfEveryLineComesThroughAsItWas) {
     const fs::path input = data() / "bytes.ama";
     writeFile(input, stored);
 
-    const ImportOutcome r = importAma(input, work());
-    ASSERT_TRUE(r.ok()) << r.message;
-    EXPECT_TRUE(test::sameLines(packedBuffer(dir, r.output), bufferText(lines)));
+    const common::Result<fs::path> r = importAma(input, work());
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_TRUE(test::sameLines(packedBuffer(dir, (*r)), bufferText(lines)));
 }
 
 TEST_F(AmaImport, RefusedFilesMakeNothing) {
@@ -149,8 +149,8 @@ TEST_F(AmaImport, RefusedFilesMakeNothing) {
     for (const Case& c : cases) {
         const fs::path input = data() / "ruim.ama";
         writeFile(input, c.bytes);
-        const ImportOutcome r = importAma(input, work());
-        EXPECT_EQ(r.kind, ImportOutcome::Kind::InvalidFormat) << c.name;
+        const common::Result<fs::path> r = importAma(input, work());
+        EXPECT_EQ(r.error().code, common::ErrorCode::InvalidFormat) << c.name;
         EXPECT_FALSE(fs::exists(data() / "ruim.za")) << c.name;
         EXPECT_FALSE(fs::exists(work() / kBufferFileName)) << c.name;
         EXPECT_EQ(readFile(input), c.bytes) << c.name;
@@ -166,32 +166,32 @@ TEST_F(AmaImport, AnExistingAgendaFileHasItsBufferReplacedAndKeepsItsOtherEntrie
 
     const fs::path input = data() / "agenda.ama";
     writeFile(input, common::scrambleLines(olderAgenda()));
-    const ImportOutcome r = importAma(input, work());
-    ASSERT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(packedBuffer(dir, r.output), bufferText(olderAgenda()));
+    const common::Result<fs::path> r = importAma(input, work());
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(packedBuffer(dir, (*r)), bufferText(olderAgenda()));
     std::vector<std::string> names;
-    for (const auto& e : archive::List(r.output)) names.push_back(e.bareName());
+    for (const auto& e : archive::List((*r))) names.push_back(e.bareName());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{kBufferFileName, "notas.txt"}));
 }
 
 TEST_F(AmaImport, ReadAndPackFailures) {
-    ImportOutcome r = importAma(data() / "nao-existe.ama", work());
-    EXPECT_EQ(r.kind, ImportOutcome::Kind::ReadError);
-    EXPECT_NE(r.message.find("nao-existe.ama"), std::string::npos);
+    common::Result<fs::path> r = importAma(data() / "nao-existe.ama", work());
+    EXPECT_EQ(r.error().code, common::ErrorCode::ReadFailed);
+    EXPECT_NE(r.error().message.find("nao-existe.ama"), std::string::npos);
 
     const fs::path input = data() / "agenda.ama";
     writeFile(input, common::scrambleLines(olderAgenda()));
     r = importAma(input, work(), [](const fs::path&, const std::vector<fs::path>&) {
         throw archive::ArchiveError(archive::ArchiveError::Kind::Raised, "Fatal DLL Error");
     });
-    EXPECT_EQ(r.kind, ImportOutcome::Kind::PackRaised);
+    EXPECT_EQ(r.error().code, common::ErrorCode::ArchiveRaised);
     EXPECT_FALSE(fs::exists(work() / kBufferFileName));
     EXPECT_FALSE(fs::exists(data() / "agenda.za"));
 
     // A working directory that cannot take the buffer.
     r = importAma(input, dir / "sem-pasta");
-    EXPECT_EQ(r.kind, ImportOutcome::Kind::BufferError);
+    EXPECT_EQ(r.error().code, common::ErrorCode::BufferUnwritable);
     EXPECT_FALSE(fs::exists(data() / "agenda.za"));
 }
 

@@ -34,17 +34,17 @@ TEST(ConflictCopy, IsAnAgendaThatOpensWithItsPassword) {
     doc.modified = true;
     const RoruzaDocument before = doc;
 
-    const ConflictCopyOutcome out = saveConflictCopy(doc, dir / "work", at("05/01/2027 09:03:07"));
-    ASSERT_TRUE(out.ok) << out.message;
-    EXPECT_EQ(out.path, dir / "agenda (alterações não gravadas 05-01-2027 09-03-07).za");
+    const common::Result<fs::path> out = saveConflictCopy(doc, dir / "work", at("05/01/2027 09:03:07"));
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    EXPECT_EQ(*out, dir / "agenda (alterações não gravadas 05-01-2027 09-03-07).za");
     EXPECT_EQ(doc.fileName, before.fileName);
     EXPECT_TRUE(doc.modified);
     EXPECT_FALSE(fs::exists(dir / "agenda.za"));
 
     RoruzaDocument back;
-    back.fileName = out.path.string();
-    const LoadOutcome loaded = loadAgenda(back, dir / "work");
-    EXPECT_TRUE(loaded.needsPassword());
+    back.fileName = out->string();
+    const auto loaded = loadAgenda(back, dir / "work");
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_TRUE(passwordMatches(back, "SEGREDO"));
     EXPECT_EQ(back.activities, doc.activities);
     EXPECT_EQ(back.legend[4].Rotulo, "Urgente ");
@@ -62,16 +62,16 @@ TEST(ConflictCopy, FallsBackToTheWorkingDirectoryThenFails) {
         if (archive.parent_path() != dir / "work") throw std::runtime_error("read-only share");
         archive::Pack(archive, files);
     };
-    ConflictCopyOutcome out = saveConflictCopy(doc, dir / "work", at("05/01/2027 09:03:07"), shareRefuses);
-    ASSERT_TRUE(out.ok) << out.message;
-    EXPECT_EQ(out.path, dir / "work" / "agenda (alterações não gravadas 05-01-2027 09-03-07).za");
+    common::Result<fs::path> out = saveConflictCopy(doc, dir / "work", at("05/01/2027 09:03:07"), shareRefuses);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    EXPECT_EQ(*out, dir / "work" / "agenda (alterações não gravadas 05-01-2027 09-03-07).za");
 
     const PackFunction refuses = [](const fs::path&, const std::vector<fs::path>&) {
         throw std::runtime_error("disk full");
     };
     out = saveConflictCopy(doc, dir / "work", at("05/01/2027 09:03:07"), refuses);
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "disk full");
+    EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.error().message, "disk full");
 }
 
 }  // namespace

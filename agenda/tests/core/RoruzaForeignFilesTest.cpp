@@ -124,10 +124,9 @@ TEST_P(ForeignFiles, loadEditSaveReloadAndTestWithUnzip) {
 
     RoruzaDocument doc;
     doc.fileName = "x.za";
-    const LoadOutcome loaded = loadAgenda(doc, dir.path());
-    ASSERT_FALSE(loaded.archiveError) << *loaded.archiveError;
-    ASSERT_FALSE(loaded.extractFailed) << loaded.extractDetail;
-    ASSERT_TRUE(loaded.bufferFound);
+    const auto loaded = loadAgenda(doc, dir.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    ASSERT_TRUE(loaded->bufferFound);
     EXPECT_EQ(doc.activities, madeElsewhere().activities);
     EXPECT_EQ(doc.legend[4], (LegendEntry{"Urgente ", 3}));
 
@@ -145,7 +144,7 @@ TEST_P(ForeignFiles, loadEditSaveReloadAndTestWithUnzip) {
 
     RoruzaDocument back;
     back.fileName = "x.za";
-    loadAgenda(back, dir.path());
+    (void)loadAgenda(back, dir.path());
     ASSERT_EQ(back.count(), 3u);
     EXPECT_EQ(back.activities[1], (Activity{moment(2027, 2, 1, 14, 0), "Editada depois", 11}));
     EXPECT_EQ(back.activities[2].Texto, "Aniversário da Ana |1980|");

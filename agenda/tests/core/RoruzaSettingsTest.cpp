@@ -14,30 +14,30 @@ using test::writeFile;
 TEST(AbreINI, CreatesAMissingFileWithTheDefaults) {
     TempDir dir;
     const auto file = dir / kSettingsFileName;
-    const AbreIniOutcome r = AbreINI(file, true);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.created);
-    EXPECT_TRUE(r.values.agenda.arvoreAberta);
-    EXPECT_EQ(r.values.agenda.agendaDefault, "NovaAgenda.za");
+    const auto r = AbreINI(file, true);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_TRUE(r->created);
+    EXPECT_TRUE(r->values.agenda.arvoreAberta);
+    EXPECT_EQ(r->values.agenda.agendaDefault, "NovaAgenda.za");
     EXPECT_TRUE(sameLines(readFile(file),
                           "[AGENDA]\nFONTE=Comic Sans Ms\nTAM_FONTE=10\nAGENDA_DEFAULT=NovaAgenda.za\n"
                           "ARVORE_ABERTA=1\nLIMPEZA=0\nINTERVALO=0\nTEMPO_AVISO=10\n"
                           "[CATALOGO]\nFONTE=Comic Sans Ms\nTAM_FONTE=10\nCATALOGO_DEFAULT=NovoCatalogo.zc\n"
                           "MENU_CHECKED=1,1,0,0,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,1\n"));
     // The next start finds it.
-    const AbreIniOutcome again = AbreINI(file);
-    EXPECT_FALSE(again.created);
-    EXPECT_TRUE(again.values.agenda.arvoreAberta);
+    const auto again = AbreINI(file);
+    EXPECT_FALSE(again->created);
+    EXPECT_TRUE(again->values.agenda.arvoreAberta);
 }
 
 TEST(AbreINI, ReadsOnlyTheStartUpKeys) {
     TempDir dir;
     const auto file = dir / kSettingsFileName;
     std::filesystem::copy_file(test::dataFile("windows_roruza.ini"), file);
-    const AbreIniOutcome r = AbreINI(file);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_FALSE(r.created);
-    const AgendaSettings& a = r.values.agenda;
+    const auto r = AbreINI(file);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_FALSE(r->created);
+    const AgendaSettings& a = r->values.agenda;
     EXPECT_EQ(a.fonte, "Arial");
     EXPECT_EQ(a.tamFonte, 12);
     EXPECT_EQ(a.agendaDefault, "C:\\Agendas\\Família.za");
@@ -45,7 +45,7 @@ TEST(AbreINI, ReadsOnlyTheStartUpKeys) {
     EXPECT_EQ(a.limpeza, 90);
     EXPECT_EQ(a.intervalo, 0);
     EXPECT_EQ(a.tempoAviso, 10);  // in the file as 30, but not a start-up key
-    const CatalogoSettings& c = r.values.catalogo;
+    const CatalogoSettings& c = r->values.catalogo;
     EXPECT_EQ(c.fonte, "Verdana");
     EXPECT_EQ(c.tamFonte, 10);
     EXPECT_EQ(c.cidade, "Porto Alegre");  // not a start-up key either
@@ -56,22 +56,21 @@ TEST(AbreINI, OddValues) {
     TempDir dir;
     const auto file = dir / kSettingsFileName;
     writeFile(file, "[AGENDA]\nAGENDA_DEFAULT=\nINTERVALO=-500\nTAM_FONTE=grande\nARVORE_ABERTA=7\n");
-    const AbreIniOutcome r = AbreINI(file);
-    EXPECT_EQ(r.values.agenda.agendaDefault, "");   // "Sem Arquivo Padrão": no default file
-    EXPECT_EQ(r.values.agenda.intervalo, 0);        // a negative period switches the watch off
-    EXPECT_EQ(r.values.agenda.tamFonte, 10);
-    EXPECT_TRUE(r.values.agenda.arvoreAberta);
+    const auto r = AbreINI(file);
+    EXPECT_EQ(r->values.agenda.agendaDefault, "");   // "Sem Arquivo Padrão": no default file
+    EXPECT_EQ(r->values.agenda.intervalo, 0);        // a negative period switches the watch off
+    EXPECT_EQ(r->values.agenda.tamFonte, 10);
+    EXPECT_TRUE(r->values.agenda.arvoreAberta);
 }
 
 TEST(AbreINI, ReportsAFileItCanNeitherReadNorCreate) {
     TempDir dir;
     std::filesystem::create_directory(dir / kSettingsFileName);
-    const AbreIniOutcome unreadable = AbreINI(dir / kSettingsFileName);
-    EXPECT_FALSE(unreadable.ok);
-    EXPECT_FALSE(unreadable.error.empty());
-    const AbreIniOutcome uncreatable = AbreINI(dir / "falta" / kSettingsFileName);
-    EXPECT_FALSE(uncreatable.ok);
-    EXPECT_FALSE(uncreatable.created);
+    const auto unreadable = AbreINI(dir / kSettingsFileName);
+    EXPECT_FALSE(unreadable.ok());
+    EXPECT_FALSE(unreadable.error().message.empty());
+    const auto uncreatable = AbreINI(dir / "falta" / kSettingsFileName);
+    EXPECT_FALSE(uncreatable.ok());
 }
 
 TEST(SalvaIni, WritesItsKeysAndKeepsEverythingElse) {
@@ -86,17 +85,17 @@ TEST(SalvaIni, WritesItsKeysAndKeepsEverythingElse) {
     s.catalogo.fonte = "Verdana";
     s.catalogo.tamFonte = 9;
     s.catalogo.menuChecked = "1,0,1";
-    std::string error;
-    ASSERT_TRUE(SalvaIni(file, s, &error)) << error;
+    const common::Status saved = SalvaIni(file, s);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_TRUE(sameLines(readFile(file), readFile(test::dataFile("windows_roruza_saved.ini"))));
     // What it wrote reads back, and the current file has become the default one.
-    EXPECT_EQ(AbreINI(file).values.agenda.agendaDefault, "/home/ana/trabalho.za");
+    EXPECT_EQ(AbreINI(file)->values.agenda.agendaDefault, "/home/ana/trabalho.za");
 }
 
 TEST(SalvaIni, CreatesTheFileWhenMissing) {
     TempDir dir;
     const auto file = dir / kSettingsFileName;
-    ASSERT_TRUE(SalvaIni(file, Settings{}));
+    ASSERT_TRUE(SalvaIni(file, Settings{}).ok());
     Settings back;
     ASSERT_TRUE(readAllSettings(file, back));
     EXPECT_EQ(back.agenda.tempoAviso, 10);
@@ -109,9 +108,9 @@ TEST(SalvaIni, LeavesTheFileAloneWhenItCannotWriteIt) {
     writeFile(file, "[AGENDA]\r\nAGENDA_DEFAULT=antigo.za\r\n");
     Settings s;
     s.agenda.agendaDefault = "novo.za\r\nINTERVALO=1";
-    std::string error;
-    EXPECT_FALSE(SalvaIni(file, s, &error));
-    EXPECT_FALSE(error.empty());
+    const common::Status saved = SalvaIni(file, s);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_FALSE(saved.error().message.empty());
     EXPECT_EQ(readFile(file), "[AGENDA]\r\nAGENDA_DEFAULT=antigo.za\r\n");
 }
 

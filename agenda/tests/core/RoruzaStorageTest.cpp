@@ -54,8 +54,8 @@ protected:
 
 TEST_F(RoruzaStorage, SaveAndLoadRoundTrip) {
     RoruzaDocument doc = sampleDocument("casa.za");
-    const SaveOutcome saved = saveAgenda(doc, work(), kToday);
-    ASSERT_TRUE(saved.ok()) << saved.message;
+    const common::Status saved = saveAgenda(doc, work(), kToday);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(doc.fileStamp, fileModificationTime(dir / "casa.za"));
     EXPECT_FALSE(fs::exists(buffer()));
@@ -66,12 +66,12 @@ TEST_F(RoruzaStorage, SaveAndLoadRoundTrip) {
 
     RoruzaDocument back;
     back.fileName = "casa.za";
-    const LoadOutcome loaded = loadAgenda(back, work());
-    EXPECT_TRUE(loaded.fileExists);
-    EXPECT_TRUE(loaded.bufferFound);
-    EXPECT_FALSE(loaded.archiveError || loaded.extractFailed || loaded.bufferError || loaded.headerInvalid);
+    const auto loaded = loadAgenda(back, work());
+    EXPECT_TRUE(loaded->fileExists);
+    EXPECT_TRUE(loaded->bufferFound);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     EXPECT_FALSE(fs::exists(buffer()));
-    EXPECT_TRUE(loaded.needsPassword());
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_TRUE(passwordMatches(back, "CHAVE"));
     EXPECT_FALSE(passwordMatches(back, "chave"));
     EXPECT_EQ(back.lastUpdateText, "Arquivo atualizado em: 07/12/2026");
@@ -95,7 +95,7 @@ TEST_F(RoruzaStorage, SavingAgainReplacesTheBufferAndKeepsOtherEntries) {
     EXPECT_EQ(archive::List(dir / "a.za").size(), 2u);
     RoruzaDocument back;
     back.fileName = (dir / "a.za").string();  // an absolute name works as well
-    loadAgenda(back, work());
+    (void)loadAgenda(back, work());
     EXPECT_EQ(back.count(), 1u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(RoruzaStorage, ALeftoverBufferIsNeverReadInPlaceOfTheFile) {
 
     RoruzaDocument back;
     back.fileName = "casa.za";
-    loadAgenda(back, work());
+    (void)loadAgenda(back, work());
     ASSERT_EQ(back.count(), 2u);
     EXPECT_EQ(back.activities[0].Texto, "Reunião no banco");
     EXPECT_FALSE(fs::exists(buffer()));
@@ -118,9 +118,9 @@ TEST_F(RoruzaStorage, ALeftoverBufferIsNeverReadInPlaceOfTheFile) {
     writeFile(buffer(), writeBuffer(stale, kToday));
     RoruzaDocument fresh;
     fresh.fileName = "nao-existe.za";
-    const LoadOutcome r = loadAgenda(fresh, work());
-    EXPECT_FALSE(r.fileExists);
-    EXPECT_FALSE(r.bufferFound);
+    const auto r = loadAgenda(fresh, work());
+    EXPECT_FALSE(r->fileExists);
+    EXPECT_FALSE(r->bufferFound);
     EXPECT_EQ(fresh.count(), 0u);
     EXPECT_FALSE(fs::exists(buffer()));
 }
@@ -130,8 +130,8 @@ TEST_F(RoruzaStorage, ABufferEntrySpelledInAnotherCaseIsRead) {
     makeArchive(dir, dir / "velho.za", "AGENDABUFFER.TXT", writeBuffer(doc, kToday));
     RoruzaDocument back;
     back.fileName = "velho.za";
-    const LoadOutcome r = loadAgenda(back, work());
-    EXPECT_TRUE(r.bufferFound);
+    const auto r = loadAgenda(back, work());
+    EXPECT_TRUE(r->bufferFound);
     EXPECT_EQ(back.count(), 2u);
     EXPECT_FALSE(fs::exists(dir / "AGENDABUFFER.TXT"));
 }
@@ -147,27 +147,27 @@ TEST_F(RoruzaStorage, AFailedSaveChangesNothing) {
     struct Case {
         const char* name;
         PackFunction pack;
-        SaveOutcome::Kind kind;
+        common::ErrorCode kind;
         const char* message;
     };
     const std::vector<Case> cases = {
         {"engine failure", [](const fs::path&, const std::vector<fs::path>&) {
              throw archive::ArchiveError(archive::ArchiveError::Kind::Raised, "Fatal DLL Error: abort exception");
-         }, SaveOutcome::Kind::PackRaised, "Fatal DLL Error: abort exception"},
+         }, common::ErrorCode::ArchiveRaised, "Fatal DLL Error: abort exception"},
         {"failure the component reports itself", [](const fs::path&, const std::vector<fs::path>&) {
              throw archive::ArchiveError(archive::ArchiveError::Kind::Reported, "Error - no files to zip");
-         }, SaveOutcome::Kind::PackReported, "Error - no files to zip"},
+         }, common::ErrorCode::ArchiveReported, "Error - no files to zip"},
         {"other error", [](const fs::path&, const std::vector<fs::path>&) {
              throw std::runtime_error("sem memória");
-         }, SaveOutcome::Kind::PackRaised, "sem memória"},
+         }, common::ErrorCode::ArchiveRaised, "sem memória"},
     };
     for (const Case& c : cases) {
         RoruzaDocument doc = sampleDocument("casa.za");
         doc.fileStamp = stamp;
         doc.add({kToday, "nova", 4});
-        const SaveOutcome r = saveAgenda(doc, work(), kToday, c.pack);
-        EXPECT_EQ(r.kind, c.kind) << c.name;
-        EXPECT_EQ(r.message, c.message) << c.name;
+        const common::Status r = saveAgenda(doc, work(), kToday, c.pack);
+        EXPECT_EQ(r.error().code, c.kind) << c.name;
+        EXPECT_EQ(r.error().message, c.message) << c.name;
         EXPECT_TRUE(doc.modified) << c.name;
         EXPECT_EQ(doc.fileStamp, stamp) << c.name;
         EXPECT_FALSE(fs::exists(buffer())) << c.name;
@@ -179,8 +179,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     // The target is not an archive: the engine refuses it and leaves it as it was.
     writeFile(dir / "estranho.za", "isto não é um zip");
     RoruzaDocument doc = sampleDocument("estranho.za");
-    SaveOutcome r = saveAgenda(doc, work(), kToday);
-    EXPECT_EQ(r.kind, SaveOutcome::Kind::PackRaised);
+    common::Status r = saveAgenda(doc, work(), kToday);
+    EXPECT_EQ(r.error().code, common::ErrorCode::ArchiveRaised);
     EXPECT_TRUE(doc.modified);
     EXPECT_FALSE(doc.fileStamp);
     EXPECT_EQ(readFile(dir / "estranho.za"), "isto não é um zip");
@@ -190,8 +190,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     bool packed = false;
     doc.fileName = (dir / "sem-pasta" / "a.za").string();
     r = saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
-    EXPECT_EQ(r.kind, SaveOutcome::Kind::Refused);
-    EXPECT_NE(r.message.find((dir / "sem-pasta").string() + ": Arquivo não encontrado."), std::string::npos) << r.message;
+    EXPECT_EQ(r.error().code, common::ErrorCode::Refused);
+    EXPECT_NE(r.error().message.find((dir / "sem-pasta").string() + ": Arquivo não encontrado."), std::string::npos) << r.error().message;
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
 
@@ -199,8 +199,8 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
     doc.fileName = (dir / "casa.za").string();
     r = saveAgenda(doc, dir / "sem-pasta", kToday,
                    [&](const fs::path&, const std::vector<fs::path>&) { packed = true; });
-    EXPECT_EQ(r.kind, SaveOutcome::Kind::BufferError);
-    EXPECT_EQ(r.message,
+    EXPECT_EQ(r.error().code, common::ErrorCode::BufferUnwritable);
+    EXPECT_EQ(r.error().message,
               (dir / "sem-pasta" / "AgendaBuffer.txt").string() + ": Arquivo não encontrado. (No such file or directory)");
     EXPECT_FALSE(packed);
     EXPECT_TRUE(doc.modified);
@@ -209,7 +209,7 @@ TEST_F(RoruzaStorage, RealPackAndBufferFailures) {
 TEST_F(RoruzaStorage, TheBufferIsTheUsersAloneWhileItExists) {
     RoruzaDocument doc = sampleDocument("casa.za");
     mode_t mode = 0;
-    saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>& files) {
+    (void)saveAgenda(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>& files) {
         struct stat st {};
         ::stat(files.at(0).c_str(), &st);
         mode = st.st_mode & 0777;
@@ -219,7 +219,7 @@ TEST_F(RoruzaStorage, TheBufferIsTheUsersAloneWhileItExists) {
 
 TEST_F(RoruzaStorage, CompactaTXTWithoutATextFileDoesNothing) {
     bool called = false;
-    const PackOutcome r = CompactaTXT(dir / "falta.txt", dir / "a.za",
+    const common::Status r = CompactaTXT(dir / "falta.txt", dir / "a.za",
                                       [&](const fs::path&, const std::vector<fs::path>&) { called = true; });
     EXPECT_TRUE(r.ok());
     EXPECT_FALSE(called);
@@ -236,19 +236,20 @@ TEST_F(RoruzaStorage, LoadFailuresLeaveAnEmptyDocumentUnderTheChosenName) {
 
     struct Case {
         const char* file;
-        bool archiveError;
-        bool bufferFound;
-        bool headerInvalid;
+        std::optional<common::ErrorCode> error;  // none: the load went through without a buffer
     };
-    for (const Case c : {Case{"nao-zip.za", true, false, false}, Case{"sem-buffer.za", false, false, false},
-                         Case{"cabecalho.za", false, true, true}}) {
+    for (const Case c : {Case{"nao-zip.za", common::ErrorCode::ArchiveUnreadable}, Case{"sem-buffer.za", {}},
+                         Case{"cabecalho.za", common::ErrorCode::InvalidFormat}}) {
         RoruzaDocument doc = sampleDocument(c.file);
-        const LoadOutcome r = loadAgenda(doc, work());
-        EXPECT_TRUE(r.fileExists) << c.file;
-        EXPECT_EQ(r.archiveError.has_value(), c.archiveError) << c.file;
-        EXPECT_EQ(r.bufferFound, c.bufferFound) << c.file;
-        EXPECT_EQ(r.headerInvalid, c.headerInvalid) << c.file;
-        EXPECT_FALSE(r.needsPassword()) << c.file;
+        const auto r = loadAgenda(doc, work());
+        EXPECT_EQ(r.ok(), !c.error) << c.file;
+        if (c.error) {
+            EXPECT_EQ(r.error().code, *c.error) << c.file;
+        } else {
+            EXPECT_TRUE(r->fileExists) << c.file;
+            EXPECT_FALSE(r->bufferFound) << c.file;
+            EXPECT_FALSE(r->needsPassword()) << c.file;
+        }
         EXPECT_EQ(doc.count(), 0u) << c.file;
         EXPECT_TRUE(doc.password.empty()) << c.file;
         EXPECT_EQ(doc.fileName, c.file);
@@ -258,7 +259,10 @@ TEST_F(RoruzaStorage, LoadFailuresLeaveAnEmptyDocumentUnderTheChosenName) {
     }
     // The walk's own text, shown as it is.
     RoruzaDocument doc = sampleDocument("nao-zip.za");
-    EXPECT_EQ(loadAgenda(doc, work()).archiveError, "Error 1a reading Zip File");
+    const auto r = loadAgenda(doc, work());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, common::ErrorCode::ArchiveUnreadable);
+    EXPECT_EQ(r.error().message, "Error 1a reading Zip File");
 }
 
 TEST_F(RoruzaStorage, AnExtractionErrorIsReportedAndTheLoadGoesOn) {
@@ -272,10 +276,10 @@ TEST_F(RoruzaStorage, AnExtractionErrorIsReportedAndTheLoadGoesOn) {
 
     RoruzaDocument back;
     back.fileName = "casa.za";
-    const LoadOutcome r = loadAgenda(back, work());
-    EXPECT_FALSE(r.archiveError);
-    EXPECT_TRUE(r.extractFailed);
-    EXPECT_EQ(r.extractDetail, "Cannot read entry AgendaBuffer.txt: Zlib error: data error");
+    const auto r = loadAgenda(back, work());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, common::ErrorCode::ExtractFailed);
+    EXPECT_EQ(r.error().message, "Cannot read entry AgendaBuffer.txt: Zlib error: data error");
     EXPECT_EQ(back.count(), 0u);
     EXPECT_FALSE(fs::exists(buffer()));
 }
@@ -288,7 +292,7 @@ TEST_F(RoruzaStorage, ALoadKeepsTheLegendEntriesAFiveLineBufferLeavesOut) {
     RoruzaDocument doc;
     doc.fileName = "importado.za";
     doc.legend[7] = {"deixado pelo chamador", 9};
-    loadAgenda(doc, work());
+    (void)loadAgenda(doc, work());
     EXPECT_EQ(doc.legend[0], (LegendEntry{"a ", 1}));
     EXPECT_EQ(doc.legend[7], (LegendEntry{"deixado pelo chamador", 9}));
     EXPECT_EQ(doc.lastUpdateText, "Arquivo atualizado em: 01/02/2003");
@@ -323,7 +327,7 @@ TEST_F(RoruzaStorage, ABufferUnderAFolderIsReplacedByTheSave) {
 
     RoruzaDocument doc;
     doc.fileName = "pasta.za";
-    ASSERT_TRUE(loadAgenda(doc, work()).bufferFound);
+    ASSERT_TRUE(loadAgenda(doc, work())->bufferFound);
     ASSERT_EQ(doc.count(), 2u);
     doc.add({moment(2027, 6, 1, 10, 0), "Nova atividade", 9});
     ASSERT_TRUE(saveAgenda(doc, work(), kToday).ok());
@@ -333,7 +337,7 @@ TEST_F(RoruzaStorage, ABufferUnderAFolderIsReplacedByTheSave) {
     EXPECT_EQ(names, (std::vector<std::string>{"leia-me.txt", "AgendaBuffer.txt"}));
     RoruzaDocument back;
     back.fileName = "pasta.za";
-    loadAgenda(back, work());
+    (void)loadAgenda(back, work());
     ASSERT_EQ(back.count(), 3u);
     EXPECT_EQ(back.activities[2].Texto, "Nova atividade");
 }
@@ -350,7 +354,7 @@ TEST_F(RoruzaStorage, TheLoadReadsTheBufferASaveWritesBeforeAnyOther) {
                                {"AgendaBuffer.txt", writeBuffer(saved, kToday)}});
     RoruzaDocument back;
     back.fileName = "duas.za";
-    loadAgenda(back, work());
+    (void)loadAgenda(back, work());
     ASSERT_EQ(back.count(), 2u);
     EXPECT_EQ(back.activities[0].Texto, "Reunião no banco");
     EXPECT_FALSE(fs::exists(dir / "AGENDABUFFER.TXT"));
@@ -368,8 +372,10 @@ TEST_F(RoruzaStorage, AFifoInPlaceOfTheAgendaIsRefusedWithoutWaiting) {
 
     RoruzaDocument back;
     back.fileName = "casa.za";
-    const LoadOutcome r = loadAgenda(back, work());
-    EXPECT_EQ(r.archiveError, "Error opening file: " + (dir / "casa.za").string());
+    const auto r = loadAgenda(back, work());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, common::ErrorCode::ArchiveUnreadable);
+    EXPECT_EQ(r.error().message, "Error opening file: " + (dir / "casa.za").string());
     EXPECT_EQ(back.count(), 0u);
     EXPECT_TRUE(fs::is_fifo(dir / "casa.za"));
 }
@@ -387,7 +393,7 @@ TEST_F(RoruzaStorage, TheSaveNeverWritesThroughALinkNamedLikeTheBuffer) {
         EXPECT_TRUE(fs::is_symlink(buffer())) << target;
         RoruzaDocument back;
         back.fileName = "casa.za";
-        loadAgenda(back, work());
+        (void)loadAgenda(back, work());
         EXPECT_TRUE(passwordMatches(back, "CHAVE")) << target;
         EXPECT_FALSE(fs::exists(fs::symlink_status(buffer()))) << "the load clears what stands there: " << target;
     }
@@ -403,7 +409,7 @@ TEST_F(RoruzaStorage, TheLoadRemovesWhatAKilledSaveLeft) {
     writeFile(dir / "casa.za.antigo", std::string("PK\3\4", 4) + "do usuário");
     RoruzaDocument back;
     back.fileName = "casa.za";
-    loadAgenda(back, work());
+    (void)loadAgenda(back, work());
     EXPECT_FALSE(fs::exists(dir / "casa.za.gravando-Xy7Kq2abcd"));
     EXPECT_TRUE(fs::exists(dir / "casa.za.antigo"));
     EXPECT_EQ(back.count(), 2u);

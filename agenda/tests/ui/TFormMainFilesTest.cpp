@@ -108,7 +108,7 @@ private slots:
         h.trigger("Menu_Novo");
         agenda::RoruzaDocument back;
         back.fileName = h.path("NovaAgenda.za").string();
-        agenda::loadAgenda(back, h.work());
+        (void)agenda::loadAgenda(back, h.work());
         QCOMPARE(back.count(), std::size_t(1));
         QCOMPARE(h.doc.count(), std::size_t(0));
     }
@@ -415,7 +415,7 @@ private slots:
                               QString::fromStdString(copy.string())}));
         agenda::RoruzaDocument saved;
         saved.fileName = copy.string();
-        agenda::loadAgenda(saved, h.work());
+        (void)agenda::loadAgenda(saved, h.work());
         QCOMPARE(saved.count(), std::size_t(1));
         QCOMPARE(saved.activities[0].Texto, std::string("editada aqui"));
 

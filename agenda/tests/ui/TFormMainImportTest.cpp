@@ -63,7 +63,7 @@ private slots:
         // The agenda that was open went to its own file before it was replaced.
         agenda::RoruzaDocument saved;
         saved.fileName = h.path("atual.za").string();
-        agenda::loadAgenda(saved, h.work());
+        (void)agenda::loadAgenda(saved, h.work());
         QCOMPARE(saved.count(), std::size_t(1));
         QCOMPARE(saved.activities[0].Texto, std::string("minha"));
 

@@ -32,11 +32,11 @@ private slots:
                               QString::fromStdString(copy.string())}));
         agenda::RoruzaDocument onDisk;
         onDisk.fileName = h.path("casa.za").string();
-        agenda::loadAgenda(onDisk, h.work());
+        (void)agenda::loadAgenda(onDisk, h.work());
         QCOMPARE(onDisk.count(), std::size_t(2));  // the other program's file, as it wrote it
         agenda::RoruzaDocument ours;
         ours.fileName = copy.string();
-        agenda::loadAgenda(ours, h.work());
+        (void)agenda::loadAgenda(ours, h.work());
         QCOMPARE(ours.count(), std::size_t(1));
         QCOMPARE(ours.activities[0].Texto, std::string("editada aqui"));
         // The window now shows the file, and a later save goes through.
@@ -55,14 +55,14 @@ private slots:
         h.writeIni("AGENDA_DEFAULT=nova.za\r\n");
         h.show();
         h.doc.fileName = "nova.za";
-        agenda::loadAgenda(h.doc, h.work());
+        (void)agenda::loadAgenda(h.doc, h.work());
         h.doc.add(activity(at(2026, 6, 15, 9), "nossa"));
         h.form->Modificado(true);
         h.writeAgenda(h.path("nova.za"), {activity(at(2026, 6, 16, 8), "de fora")});
         h.trigger("Menu_Salvar");
         agenda::RoruzaDocument onDisk;
         onDisk.fileName = h.path("nova.za").string();
-        agenda::loadAgenda(onDisk, h.work());
+        (void)agenda::loadAgenda(onDisk, h.work());
         QCOMPARE(onDisk.count(), std::size_t(1));
         QCOMPARE(onDisk.activities[0].Texto, std::string("de fora"));
         QVERIFY(std::filesystem::exists(h.path("nova (alterações não gravadas 15-06-2026 10-00-00).za")));

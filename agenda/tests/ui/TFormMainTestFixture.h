@@ -61,7 +61,7 @@ struct Harness {
         other.legend[4].DiasAviso = 3;
         other.fileName = file.string();
         const auto outcome = agenda::saveAgenda(other, work(), kToday);
-        QVERIFY2(outcome.ok(), outcome.message.c_str());
+        QVERIFY2(outcome.ok(), outcome.error().message.c_str());
     }
 
     TFormMain& make() {

@@ -69,7 +69,7 @@ TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
 
     agenda::RoruzaDocument back;
     back.fileName = copy->string();
-    ASSERT_TRUE(agenda::loadAgenda(back, work.path).bufferFound);
+    ASSERT_TRUE(agenda::loadAgenda(back, work.path)->bufferFound);
     ASSERT_EQ(back.count(), 1u);
     EXPECT_EQ(back.activities[0].Texto, "Ligar para o contador");
     EXPECT_FALSE(fs::exists(work.path / "AgendaBuffer.txt"));
@@ -85,7 +85,7 @@ TEST(AgendaRecovery, TheCopyHoldsTheChangesAndTheOpenDocumentIsLeftAsItWas) {
     EXPECT_EQ(recovery::saveRecoveryCopy(doc, work.path, at(2026, 12, 24, 18, 45, 0), copy), copy);
     agenda::RoruzaDocument renewed;
     renewed.fileName = copy->string();
-    ASSERT_TRUE(agenda::loadAgenda(renewed, work.path).bufferFound);
+    ASSERT_TRUE(agenda::loadAgenda(renewed, work.path)->bufferFound);
     EXPECT_EQ(renewed.count(), 2u);
     EXPECT_FALSE(fs::exists(work.path / "Minha (recuperado 24-12-2026 18-45-00).za"));
 }
@@ -113,7 +113,7 @@ TEST(AgendaRecovery, TheCatalogsUnsavedEntriesGoToACatalogFileOfTheirOwn) {
     EXPECT_EQ(*copy, work.path / "Clientes (recuperado 24-12-2026 18-45-00).zc");
     catalog::CatalogDocument read;
     read.fileName = copy->string();
-    catalog::loadCatalog(read, work.path);
+    (void)catalog::loadCatalog(read, work.path);
     ASSERT_EQ(read.count(), 1u);
     EXPECT_EQ(read.entries[0][catalog::Nome], "ANA LIMA");
     // The open document keeps its own name and stays modified.
@@ -153,7 +153,7 @@ TEST(AgendaRecovery, TheDataFolderIsTriedLastAndALossIsToldAtTheNextStart) {
     EXPECT_EQ(*copy, root.path / "dados" / "almanaquia" / "Minha (recuperado 24-12-2026 18-30-00).za");
     agenda::RoruzaDocument back;
     back.fileName = copy->string();
-    ASSERT_TRUE(agenda::loadAgenda(back, root.path).bufferFound);
+    ASSERT_TRUE(agenda::loadAgenda(back, root.path)->bufferFound);
     EXPECT_EQ(back.count(), 1u);
     const auto catalogCopy = recovery::saveCatalogRecoveryCopy(cat, notAFolder, at(2026, 12, 24, 18, 30, 0));
     ASSERT_TRUE(catalogCopy);

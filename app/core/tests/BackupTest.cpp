@@ -57,17 +57,17 @@ TEST(BackupDestination, OneSeparatorWhateverTheDirectoryEndsWith) {
 
 TEST_F(BackupTest, NeitherFileMeansNothingToCopy) {
     const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
-    EXPECT_TRUE(out.nothingToCopy);
-    EXPECT_TRUE(out.copies.empty());
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().message, "Arquivos não encontrados.");
     EXPECT_TRUE(destinationNames().empty());
 }
 
 TEST_F(BackupTest, OnlyTheCatalogPresentCopiesOnlyTheCatalog) {
     write(catalogo, "catálogo");
     const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
-    EXPECT_FALSE(out.nothingToCopy);
-    ASSERT_EQ(out.copies.size(), 1u);
-    EXPECT_TRUE(out.copies[0].ok) << out.copies[0].error;
+    ASSERT_TRUE(out.ok());
+    ASSERT_EQ(out->copies.size(), 1u);
+    EXPECT_TRUE(out->copies[0].result.ok()) << out->copies[0].result.error().message;
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"07122026_Clientes.zc"}));
     EXPECT_EQ(read(root / "destino" / "07122026_Clientes.zc"), "catálogo");
 }
@@ -75,12 +75,12 @@ TEST_F(BackupTest, OnlyTheCatalogPresentCopiesOnlyTheCatalog) {
 TEST_F(BackupTest, TwiceOnTheSameDayReplacesTheCopies) {
     write(agenda, "primeira agenda");
     write(catalogo, "primeiro catálogo");
-    ASSERT_TRUE(app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7)).copies[1].ok);
+    ASSERT_TRUE(app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7))->copies[1].result.ok());
     write(agenda, "segunda");
     write(catalogo, "segundo");
     const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7) + 0.5);
-    ASSERT_EQ(out.copies.size(), 2u);
-    EXPECT_TRUE(out.copies[0].ok && out.copies[1].ok);
+    ASSERT_EQ(out->copies.size(), 2u);
+    EXPECT_TRUE(out->copies[0].result.ok() && out->copies[1].result.ok());
     // No temporary file is left behind.
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"07122026_Clientes.zc", "07122026_Minha Agenda.za"}));
     EXPECT_EQ(read(root / "destino" / "07122026_Minha Agenda.za"), "segunda");
@@ -91,10 +91,10 @@ TEST_F(BackupTest, MissingDestinationFailsBothCopiesWithTheReason) {
     write(agenda, "a");
     write(catalogo, "c");
     const auto out = app::GeraBackup(agenda, catalogo, root / "não existe", day(2026, 12, 7));
-    ASSERT_EQ(out.copies.size(), 2u);
-    for (const auto& c : out.copies) {
-        EXPECT_FALSE(c.ok);
-        EXPECT_NE(c.error.find("não existe"), std::string::npos) << c.error;
+    ASSERT_EQ(out->copies.size(), 2u);
+    for (const auto& c : out->copies) {
+        EXPECT_FALSE(c.result.ok());
+        EXPECT_NE(c.result.error().message.find("não existe"), std::string::npos) << c.result.error().message;
     }
 }
 
@@ -106,12 +106,12 @@ TEST_F(BackupTest, AFailedCopyLeavesWhatWasThereAndTheOtherFileIsCopied) {
     write(catalogo, "novo catálogo");
     fs::create_directories(root / "destino" / "07122026_Minha Agenda.za" / "ocupado");
     const auto out = app::GeraBackup(agenda, catalogo, root / "destino", day(2026, 12, 7));
-    ASSERT_EQ(out.copies.size(), 2u);
-    EXPECT_FALSE(out.copies[0].ok);
-    EXPECT_NE(out.copies[0].error.find("07122026_Minha Agenda.za: "), std::string::npos) << out.copies[0].error;
-    EXPECT_EQ(out.copies[0].error.find("Is a directory:"), std::string::npos) << out.copies[0].error;
+    ASSERT_EQ(out->copies.size(), 2u);
+    EXPECT_FALSE(out->copies[0].result.ok());
+    EXPECT_NE(out->copies[0].result.error().message.find("07122026_Minha Agenda.za: "), std::string::npos) << out->copies[0].result.error().message;
+    EXPECT_EQ(out->copies[0].result.error().message.find("Is a directory:"), std::string::npos) << out->copies[0].result.error().message;
     EXPECT_TRUE(fs::is_directory(root / "destino" / "07122026_Minha Agenda.za" / "ocupado"));
-    EXPECT_TRUE(out.copies[1].ok) << out.copies[1].error;
+    EXPECT_TRUE(out->copies[1].result.ok()) << out->copies[1].result.error().message;
     EXPECT_EQ(read(root / "destino" / "07122026_Clientes.zc"), "novo catálogo");
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"07122026_Clientes.zc", "07122026_Minha Agenda.za"}));
 }
@@ -125,8 +125,8 @@ TEST_F(BackupTest, ALinkPlantedInTheBackupFolderIsNeverWrittenThrough) {
     for (int i = 0; i < 20; ++i)
         fs::create_symlink(root / "alvo", root / "destino" / (".07122026_Minha Agenda.za.parcial-" + std::to_string(i)));
     const auto out = app::GeraBackup(agenda, {}, root / "destino", day(2026, 12, 7));
-    ASSERT_EQ(out.copies.size(), 1u);
-    EXPECT_TRUE(out.copies[0].ok) << out.copies[0].error;
+    ASSERT_EQ(out->copies.size(), 1u);
+    EXPECT_TRUE(out->copies[0].result.ok()) << out->copies[0].result.error().message;
     EXPECT_EQ(read(root / "alvo"), "não mexer");
     EXPECT_FALSE(fs::is_symlink(root / "destino" / "07122026_Minha Agenda.za"));
     EXPECT_EQ(read(root / "destino" / "07122026_Minha Agenda.za"), "agenda");

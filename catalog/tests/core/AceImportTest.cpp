@@ -35,22 +35,22 @@ TEST_F(AceImport, EntriesComeInAsShortFormatPersonsAppendedToWhatIsHeld) {
                          "ABC", {"{ANA LIMA>ana@exemplo.com.br<3333-4444;prima}",
                                  "{Jo\xE3o>< ;}",   // João, Windows-1252
                                  ""})));
-    const ImportOutcome r = importAce(input, work());
-    ASSERT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(r.output, dir / "velho.zc");
+    const common::Result<fs::path> r = importAce(input, work());
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ((*r), dir / "velho.zc");
     EXPECT_FALSE(fs::exists(work() / kBufferMemberName));
     EXPECT_FALSE(fs::exists(work() / kBufferLowerName));
-    const auto entries = archive::List(r.output);
+    const auto entries = archive::List((*r));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].bareName(), kBufferMemberName);
 
     CatalogDocument doc;
     for (int i = 0; i < 5; ++i) doc.add(CatalogEntry{});
-    doc.fileName = r.output.string();
-    const LoadOutcome loaded = loadCatalog(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_FALSE(loaded.extendedFormat);
-    EXPECT_TRUE(loaded.needsPassword());
+    doc.fileName = r->string();
+    const auto loaded = loadCatalog(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_FALSE(loaded->extendedFormat);
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_EQ(doc.password, "ABC");
     EXPECT_EQ(doc.lastUpdateText, "20/05/1998");
     ASSERT_EQ(doc.count(), 8u);
@@ -67,13 +67,13 @@ TEST_F(AceImport, EntriesComeInAsShortFormatPersonsAppendedToWhatIsHeld) {
 TEST_F(AceImport, TheFourHeadLinesAloneGiveAnEmptyCatalog) {
     const fs::path input = dir / "vazio.ace";
     writeFile(input, common::scrambleLines(olderCatalog("", {})));
-    const ImportOutcome r = importAce(input, work());
-    ASSERT_TRUE(r.ok()) << r.message;
+    const common::Result<fs::path> r = importAce(input, work());
+    ASSERT_TRUE(r.ok()) << r.error().message;
     CatalogDocument doc;
-    doc.fileName = r.output.string();
-    const LoadOutcome loaded = loadCatalog(doc, work());
-    EXPECT_FALSE(loaded.headerInvalid);
-    EXPECT_FALSE(loaded.needsPassword());
+    doc.fileName = r->string();
+    const auto loaded = loadCatalog(doc, work());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_FALSE(loaded->needsPassword());
     EXPECT_EQ(doc.count(), 0u);
 }
 
@@ -90,8 +90,8 @@ TEST_F(AceImport, RefusedFilesMakeNothing) {
     for (const Case& c : cases) {
         const fs::path input = dir / "ruim.ace";
         writeFile(input, c.bytes);
-        const ImportOutcome r = importAce(input, work());
-        EXPECT_EQ(r.kind, ImportOutcome::Kind::InvalidFormat) << c.name;
+        const common::Result<fs::path> r = importAce(input, work());
+        EXPECT_EQ(r.error().code, common::ErrorCode::InvalidFormat) << c.name;
         EXPECT_FALSE(fs::exists(dir / "ruim.zc")) << c.name;
         EXPECT_FALSE(fs::exists(work() / kBufferMemberName)) << c.name;
     }

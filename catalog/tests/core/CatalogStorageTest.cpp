@@ -63,8 +63,8 @@ TEST_F(CatalogStorage, SaveWritesTheMemberAndLoadReadsItBack) {
     doc.add(named("ANA"));
     doc.add(named("ACME", "0"));
     doc.modified = true;
-    const SaveOutcome saved = saveCatalog(doc, work(), kToday);
-    ASSERT_TRUE(saved.ok()) << saved.message;
+    const common::Status saved = saveCatalog(doc, work(), kToday);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(doc.fileStamp, storage::fileModificationTime(dir / "amigos.zc"));
     EXPECT_TRUE(noBufferLeft());
@@ -75,11 +75,11 @@ TEST_F(CatalogStorage, SaveWritesTheMemberAndLoadReadsItBack) {
     CatalogDocument back;
     back.fileName = (dir / "amigos.zc").string();
     back.modified = true;
-    const LoadOutcome loaded = loadCatalog(back, work());
-    EXPECT_TRUE(loaded.fileExists && loaded.bufferFound && loaded.extendedFormat);
-    EXPECT_FALSE(loaded.archiveError || loaded.extractFailed || loaded.bufferError || loaded.headerInvalid);
+    const auto loaded = loadCatalog(back, work());
+    EXPECT_TRUE(loaded->fileExists && loaded->bufferFound && loaded->extendedFormat);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     EXPECT_TRUE(noBufferLeft());
-    EXPECT_TRUE(loaded.needsPassword());
+    EXPECT_TRUE(loaded->needsPassword());
     EXPECT_TRUE(passwordMatches(back, "CHAVE"));
     EXPECT_FALSE(passwordMatches(back, "chave"));
     EXPECT_EQ(back.lastUpdateText, "07/12/2026");
@@ -92,7 +92,7 @@ TEST_F(CatalogStorage, GoldenFileSurvivesALoadAndASave) {
     makeArchive("exemplo.zc", "CatalogoBuffer.TXT", readFile(dataFile("worked_example.txt")));
     CatalogDocument doc;
     doc.fileName = "exemplo.zc";
-    ASSERT_EQ(loadCatalog(doc, work()).appended, 2u);
+    ASSERT_EQ(loadCatalog(doc, work())->appended, 2u);
     ASSERT_TRUE(saveCatalog(doc, work(), day(2000, 5, 20)).ok());
     fs::create_directories(dir / "out");
     archive::Extract(dir / "exemplo.zc", dir / "out");
@@ -104,8 +104,8 @@ TEST_F(CatalogStorage, ReadsAFileMadeByAnotherZipWriter) {
     fs::copy_file(dataFile("python_zipfile.zc"), dir / "alheio.zc");
     CatalogDocument doc;
     doc.fileName = "alheio.zc";
-    const LoadOutcome out = loadCatalog(doc, work());
-    ASSERT_TRUE(out.bufferFound);
+    const auto out = loadCatalog(doc, work());
+    ASSERT_TRUE(out->bufferFound);
     ASSERT_EQ(doc.count(), 2u);
     EXPECT_EQ(doc.entries[1][CGC], "11222333000181");
     EXPECT_EQ(doc.lastUpdateText, "20/05/2000");
@@ -122,7 +122,7 @@ TEST_F(CatalogStorage, ReadsAFileMadeByAnotherZipWriter) {
     EXPECT_FALSE(fs::exists(dir / "catalogobuffer.txt"));
     CatalogDocument back;
     back.fileName = "alheio.zc";
-    loadCatalog(back, work());
+    (void)loadCatalog(back, work());
     EXPECT_EQ(back.entries, doc.entries);
 }
 
@@ -133,7 +133,7 @@ TEST_F(CatalogStorage, ABufferUnderAFolderIsReplacedByTheSave) {
                                 {"leia-me.txt", "x"}});
     CatalogDocument doc;
     doc.fileName = "pasta.zc";
-    ASSERT_TRUE(loadCatalog(doc, work()).bufferFound);
+    ASSERT_TRUE(loadCatalog(doc, work())->bufferFound);
     ASSERT_EQ(doc.count(), 2u);
     doc.add(named("CARLA"));
     ASSERT_TRUE(saveCatalog(doc, work(), kToday).ok());
@@ -144,7 +144,7 @@ TEST_F(CatalogStorage, ABufferUnderAFolderIsReplacedByTheSave) {
     EXPECT_TRUE(noBufferLeft());
     CatalogDocument back;
     back.fileName = "pasta.zc";
-    loadCatalog(back, work());
+    (void)loadCatalog(back, work());
     ASSERT_EQ(back.count(), 3u);
     EXPECT_EQ(back.entries[2][Nome], "CARLA");
 }
@@ -157,7 +157,7 @@ TEST_F(CatalogStorage, TheLoadReadsTheBufferASaveWritesBeforeAnyOther) {
                                {"CatalogoBuffer.TXT", bufferWith(kExtendedHeader, "", {"|SALVA|"})}});
     CatalogDocument doc;
     doc.fileName = "duas.zc";
-    loadCatalog(doc, work());
+    (void)loadCatalog(doc, work());
     ASSERT_EQ(doc.count(), 1u);
     EXPECT_EQ(doc.entries[0][Nome], "SALVA");
     EXPECT_TRUE(noBufferLeft());
@@ -169,8 +169,8 @@ TEST_F(CatalogStorage, MemberNameMatchedWhateverItsLetterCase) {
         makeArchive("caixa.zc", member, bufferWith(kExtendedHeader, "", {"|" + std::string(member) + "|"}));
         CatalogDocument doc;
         doc.fileName = "caixa.zc";
-        const LoadOutcome out = loadCatalog(doc, work());
-        ASSERT_TRUE(out.bufferFound) << member;
+        const auto out = loadCatalog(doc, work());
+        ASSERT_TRUE(out->bufferFound) << member;
         ASSERT_EQ(doc.count(), 1u) << member;
         EXPECT_EQ(doc.entries[0][Nome], member);
         EXPECT_FALSE(fs::exists(dir / member));
@@ -184,7 +184,7 @@ TEST_F(CatalogStorage, LeftoverBufferIsRemovedBeforeExtracting) {
         writeFile(dir / leftover, bufferWith(kExtendedHeader, "VELHA", {"|SOBRA|"}));
         CatalogDocument doc;
         doc.fileName = "atual.zc";
-        loadCatalog(doc, work());
+        (void)loadCatalog(doc, work());
         ASSERT_EQ(doc.count(), 1u) << leftover;
         EXPECT_EQ(doc.entries[0][Nome], "DO ARQUIVO") << leftover;
         EXPECT_EQ(doc.password, "");
@@ -202,7 +202,7 @@ TEST_F(CatalogStorage, TheLoadRemovesWhatAKilledSaveLeft) {
     writeFile(dir / "atual.zc.BATWIT", zipStart);  // the user's, whatever it looks like
     CatalogDocument doc;
     doc.fileName = "atual.zc";
-    ASSERT_TRUE(loadCatalog(doc, work()).bufferFound);
+    ASSERT_TRUE(loadCatalog(doc, work())->bufferFound);
     EXPECT_FALSE(fs::exists(dir / "atual.zc.gravando-BATWITHELJ"));
     EXPECT_FALSE(fs::exists(dir / "atual.zc.gravando-x1Y2z3W4v5"));
     EXPECT_TRUE(fs::exists(dir / "atual.zc.BATWIT"));
@@ -214,9 +214,9 @@ TEST_F(CatalogStorage, LoadAppendsAfterTheEntriesHeld) {
     for (const char* n : {"A", "B", "C", "D", "E"}) doc.add(named(n));
     doc.password = "DA ANTERIOR";
     doc.fileName = "tres.zc";
-    const LoadOutcome out = loadCatalog(doc, work());
-    EXPECT_EQ(out.firstAppended, 5u);
-    EXPECT_EQ(out.appended, 3u);
+    const auto out = loadCatalog(doc, work());
+    EXPECT_EQ(out->firstAppended, 5u);
+    EXPECT_EQ(out->appended, 3u);
     ASSERT_EQ(doc.count(), 8u);
     EXPECT_EQ(doc.entries[5][Nome], "F");
     EXPECT_EQ(doc.entries[7][Nome], "H");
@@ -229,9 +229,9 @@ TEST_F(CatalogStorage, RefusedHeaderKeepsTheEntriesHeld) {
     doc.add(named("A"));
     doc.password = "P";
     doc.fileName = "outro.zc";
-    const LoadOutcome out = loadCatalog(doc, work());
-    EXPECT_TRUE(out.headerInvalid);
-    EXPECT_FALSE(out.needsPassword());
+    const auto out = loadCatalog(doc, work());
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().code, common::ErrorCode::InvalidFormat);
     ASSERT_EQ(doc.count(), 1u);
     EXPECT_EQ(doc.password, "");
     EXPECT_TRUE(noBufferLeft());
@@ -257,11 +257,12 @@ TEST_F(CatalogStorage, ABufferPastTheLimitsIsRefusedWholeAndTheEntriesHeldStay) 
         CatalogDocument doc;
         doc.add(named("A"));
         doc.fileName = "grande.zc";
-        const LoadOutcome out = loadCatalog(doc, work());
-        EXPECT_EQ(!out.bufferError, c.read) << c.what;
+        const auto out = loadCatalog(doc, work());
+        EXPECT_EQ(out.ok(), c.read) << c.what;
         EXPECT_EQ(doc.count(), c.read ? c.lines.size() + 1 : 1u) << c.what;
-        if (out.bufferError) {
-            EXPECT_NE(out.bufferError->find("nada foi lido"), std::string::npos) << *out.bufferError;
+        if (!out) {
+            EXPECT_EQ(out.error().code, common::ErrorCode::BufferUnreadable) << c.what;
+            EXPECT_NE(out.error().message.find("nada foi lido"), std::string::npos) << out.error().message;
         }
         EXPECT_TRUE(noBufferLeft()) << c.what;
     }
@@ -273,26 +274,26 @@ TEST_F(CatalogStorage, WhatALoadFindsBesidesABuffer) {
     CatalogDocument doc;
     doc.add(named("A"));
     doc.fileName = "lixo.zc";
-    LoadOutcome out = loadCatalog(doc, work());
-    EXPECT_TRUE(out.fileExists);
-    ASSERT_TRUE(out.archiveError.has_value());
-    EXPECT_FALSE(out.archiveError->empty());
+    auto out = loadCatalog(doc, work());
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().code, common::ErrorCode::ArchiveUnreadable);
+    EXPECT_FALSE(out.error().message.empty());
     EXPECT_EQ(doc.count(), 1u);
 
     // An archive without the buffer.
     makeArchive("vazio.zc", "notas.txt", "nada");
     doc.fileName = "vazio.zc";
     out = loadCatalog(doc, work());
-    EXPECT_FALSE(out.archiveError);
-    EXPECT_FALSE(out.bufferFound);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    EXPECT_FALSE(out->bufferFound);
     EXPECT_FALSE(fs::exists(dir / "notas.txt")) << "only the buffer is extracted";
 
     // No file, and the empty name that "Sem Arquivo Padrão" leaves.
     for (const char* name : {"nao_existe.zc", ""}) {
         doc.fileName = name;
         out = loadCatalog(doc, work());
-        EXPECT_FALSE(out.fileExists) << '"' << name << '"';
-        EXPECT_FALSE(out.archiveError);
+        ASSERT_TRUE(out.ok()) << out.error().message;
+        EXPECT_FALSE(out->fileExists) << '"' << name << '"';
     }
 }
 
@@ -306,13 +307,13 @@ TEST_F(CatalogStorage, FailedPackKeepsTheFileAndTheModifiedFlag) {
 
     doc.add(named("DEPOIS"));
     doc.modified = true;
-    struct Row { bool reported; SaveOutcome::Kind kind; };
-    for (const Row& r : {Row{false, SaveOutcome::Kind::PackRaised}, Row{true, SaveOutcome::Kind::PackReported}}) {
-        const SaveOutcome out = saveCatalog(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) {
+    struct Row { bool reported; common::ErrorCode kind; };
+    for (const Row& r : {Row{false, common::ErrorCode::ArchiveRaised}, Row{true, common::ErrorCode::ArchiveReported}}) {
+        const common::Status out = saveCatalog(doc, work(), kToday, [&](const fs::path&, const std::vector<fs::path>&) {
             throw archive::ArchiveError(r.reported ? archive::ArchiveError::Kind::Reported
                                                    : archive::ArchiveError::Kind::Raised, "falhou");
         });
-        EXPECT_EQ(out.kind, r.kind);
+        EXPECT_EQ(out.error().code, r.kind);
         EXPECT_TRUE(doc.modified);
         EXPECT_EQ(doc.fileStamp, stamp);
         EXPECT_EQ(readFile(dir / "guardado.zc"), before);
@@ -321,7 +322,7 @@ TEST_F(CatalogStorage, FailedPackKeepsTheFileAndTheModifiedFlag) {
 
     // A real failure of the archive component: the target's folder is missing.
     doc.fileName = (dir / "sem_pasta" / "x.zc").string();
-    const SaveOutcome out = saveCatalog(doc, work(), kToday);
+    const common::Status out = saveCatalog(doc, work(), kToday);
     EXPECT_FALSE(out.ok());
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(noBufferLeft());
@@ -335,14 +336,14 @@ TEST_F(CatalogStorage, BufferIsMadeAfreshForTheUserAloneNeverThroughALink) {
     doc.fileName = "seguro.zc";
     doc.password = "SEGREDO";
     std::string seenMode;
-    const SaveOutcome out = saveCatalog(doc, work(), kToday, [&](const fs::path& a, const std::vector<fs::path>& files) {
+    const common::Status out = saveCatalog(doc, work(), kToday, [&](const fs::path& a, const std::vector<fs::path>& files) {
         struct stat st {};
         ASSERT_EQ(::lstat(files.at(0).c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         archive::Pack(a, files);
     });
-    ASSERT_TRUE(out.ok()) << out.message;
+    ASSERT_TRUE(out.ok()) << out.error().message;
     EXPECT_EQ(readFile(victim), "intocado");
     EXPECT_TRUE(noBufferLeft());
 }
@@ -364,7 +365,9 @@ TEST_F(CatalogStorage, WatchSeesOtherWritersOnly) {
     EXPECT_TRUE(fileChangedSinceStamp(doc, work()));
     CatalogDocument reload;
     reload.fileName = "rede.zc";
-    EXPECT_TRUE(loadCatalog(reload, work()).archiveError);
+    const auto reloaded = loadCatalog(reload, work());
+    ASSERT_FALSE(reloaded.ok());
+    EXPECT_EQ(reloaded.error().code, common::ErrorCode::ArchiveUnreadable);
 }
 
 TEST_F(CatalogStorage, ResetToNewLeavesNothingOfTheFile) {

@@ -70,7 +70,7 @@ struct Harness {
         other.password = password;
         other.fileName = file.string();
         const auto outcome = catalog::saveCatalog(other, work(), at(2026, 6, 1));
-        QVERIFY2(outcome.ok(), outcome.message.c_str());
+        QVERIFY2(outcome.ok(), outcome.error().message.c_str());
     }
 
     catalog::TFormCatalogo& make() {

@@ -36,12 +36,12 @@ private slots:
         catalog::CatalogDocument onDisk;
         onDisk.fileName = h.path("rede.zc").string();
         onDisk.entries.clear();
-        catalog::loadCatalog(onDisk, h.work());
+        (void)catalog::loadCatalog(onDisk, h.work());
         QCOMPARE(onDisk.count(), std::size_t(2));
         catalog::CatalogDocument ours;
         ours.fileName = copy.string();
         ours.entries.clear();
-        catalog::loadCatalog(ours, h.work());
+        (void)catalog::loadCatalog(ours, h.work());
         QCOMPARE(ours.count(), std::size_t(2));  // UM and the unsaved one
         QCOMPARE(w.document().count(), std::size_t(2));
         QVERIFY(!w.document().modified);

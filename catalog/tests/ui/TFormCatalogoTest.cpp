@@ -579,7 +579,7 @@ void TFormCatalogoTest::protegerSetsThePasswordSavedWithTheFile() {
     QVERIFY(w.SalvaArquivo());
     catalog::CatalogDocument back;
     back.fileName = "NovoCatalogo.zc";
-    QVERIFY(catalog::loadCatalog(back, h.work()).needsPassword());
+    QVERIFY(catalog::loadCatalog(back, h.work())->needsPassword());
     QCOMPARE(back.password, std::string("SEGREDO"));
 }
 
@@ -675,7 +675,7 @@ void TFormCatalogoTest::watchReloadsAnotherWritersSave() {
                "não gravadas foram salvas em:\n") + QString::fromStdString(copy.string()));
     catalog::CatalogDocument saved;
     saved.fileName = copy.string();
-    catalog::loadCatalog(saved, h.work());
+    (void)catalog::loadCatalog(saved, h.work());
     QCOMPARE(saved.count(), std::size_t(2));
     QCOMPARE(saved.entries[1][catalog::Nome], std::string("NAO SALVO"));
 
