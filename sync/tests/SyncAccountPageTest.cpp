@@ -333,6 +333,16 @@ private slots:
         QVERIFY2(w.messages.last().contains("SHA-256: " + env("SYNC_TEST_FINGERPRINT")), qPrintable(w.messages.last()));
         QTest::mouseClick(w.dialog.Ok, Qt::LeftButton);
         QCOMPARE(settingsNow().acceptedCertificate, acceptedBefore);
+
+        // A window's sync that met it offers the same question, and "Sim" keeps it at once.
+        platform::testing::FakeMessages messages;
+        messages.script = {platform::Answer::No};
+        QVERIFY(!offerServerCertificate(iniPath().toStdString(), messages));
+        QCOMPARE(settingsNow().acceptedCertificate, acceptedBefore);
+        messages.script = {platform::Answer::Yes};
+        QVERIFY(offerServerCertificate(iniPath().toStdString(), messages));
+        QVERIFY(messages.last().contains("SHA-256: " + env("SYNC_TEST_FINGERPRINT")));
+        QVERIFY(discoverCollections(accountFromSettings(password), CollectionKind::Calendar).ok());
     }
 };
 

@@ -255,11 +255,7 @@ void SyncAccountPage::searchDone(const Found& found) {
     if (!found.error.empty()) {
         LabelEstado->setText(q("Não foi possível procurar: " + found.error + "."));
         if (found.certificate && m_messages) {
-            const std::string question = "O certificado do servidor " + found.server.origin() +
-                                         " não é confiável para este sistema.\n\n" +
-                                         describeCertificate(*found.certificate, found.server) +
-                                         "\nAceitar este certificado para este servidor? Só este certificado "
-                                         "será aceito; outro que o servidor apresentar depois será recusado.";
+            const std::string question = certificateQuestion(*found.certificate, found.server);
             if (m_messages->askYesNo(q(question), platform::MessageKind::Warning)) {
                 m_pin = certificatePinText(pinFor(*found.certificate));
                 m_pinOrigin = found.server.origin();
@@ -312,6 +308,33 @@ bool SyncAccountPage::save() {
     if (!EdSenha->text().isEmpty() && !s.server.empty()) storeSyncPassword(s, EdSenha->text().toStdString());
     EdSenha->clear();
     m_loaded = s;
+    return true;
+}
+
+std::string certificateQuestion(const ServerCertificate& cert, const DavUrl& server) {
+    return "O certificado do servidor " + server.origin() + " não é confiável para este sistema.\n\n" +
+           describeCertificate(cert, server) +
+           "\nAceitar este certificado para este servidor? Só este certificado será aceito; outro que o "
+           "servidor apresentar depois será recusado.";
+}
+
+bool offerServerCertificate(const std::filesystem::path& iniFile, platform::MessageService& messages) {
+    SyncSettings s = readSyncSettings(iniFile);
+    // The collections' server: the one the sync talked to.
+    const std::string& collection = s.agendaCollection.empty() ? s.catalogCollection : s.agendaCollection;
+    auto server = parseDavUrl(collection.empty() ? s.server : collection);
+    if (!server || server->scheme != "https") return false;
+    auto cert = fetchServerCertificate(*server, 10);
+    if (!cert) {
+        messages.warning(q(cert.error().message));
+        return false;
+    }
+    if (!messages.askYesNo(q(certificateQuestion(*cert, *server)), platform::MessageKind::Warning)) return false;
+    s.acceptedCertificate = certificatePinText(pinFor(*cert));
+    if (const common::Status written = writeSyncSettings(iniFile, s); !written) {
+        messages.warning(q(written.error().message));
+        return false;
+    }
     return true;
 }
 

@@ -81,4 +81,12 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// For a sync that failed on a certificate the system does not trust (isCertificateError): shows
+// the certificate the account's server presents and, on "Sim", keeps its pin in the settings
+// file at once, so the next sync trusts it. False when the user said no, or it cannot be read.
+bool offerServerCertificate(const std::filesystem::path& iniFile, platform::MessageService& messages);
+
+// The question put to the user about a refused certificate.
+std::string certificateQuestion(const ServerCertificate& cert, const DavUrl& server);
+
 }  // namespace davsync
