@@ -65,7 +65,8 @@ SyncAccountPage::SyncAccountPage(std::filesystem::path iniFile, platform::Messag
     EdSenha->setAccessibleName(u("Senha"));
     LabelSenha = new QLabel(this);
     LabelSenha->setObjectName("LabelSenha");
-    LabelSenha->setWordWrap(true);
+    // Broken by hand: a wrapping label in a form row is given one line's height and clipped.
+    LabelSenha->setMargin(2);
     ButProcurar = new QPushButton(u("&Procurar"), this);
     ButProcurar->setObjectName("ButProcurar");
     ButProcurar->setAutoDefault(false);
@@ -135,13 +136,13 @@ void SyncAccountPage::load() {
 
 void SyncAccountPage::showPasswordState() {
     if (!secretServiceAvailable()) {
-        LabelSenha->setText(u("Não há um serviço de senhas nesta sessão: a senha será pedida a cada sincronização."));
+        LabelSenha->setText(u("Não há um serviço de senhas nesta sessão:\na senha será pedida a cada sincronização."));
         EdSenha->setPlaceholderText(u("pedida a cada vez"));
         return;
     }
     const bool stored = !m_loaded.server.empty() && hasStoredSyncPassword(m_loaded);
     LabelSenha->setText(stored ? u("A senha está guardada no serviço de senhas da sessão.")
-                               : u("A senha digitada é guardada no serviço de senhas da sessão, nunca em arquivo."));
+                               : u("A senha digitada é guardada no serviço de senhas\nda sessão, nunca em arquivo."));
     EdSenha->setPlaceholderText(stored ? u("guardada") : QString());
 }
 
