@@ -1,6 +1,7 @@
 #include "sync/ui/SyncAccountPage.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -78,6 +79,7 @@ SyncAccountPage::SyncAccountPage(std::filesystem::path iniFile, platform::Messag
     ComboCatalogo->setObjectName("ComboCatalogo");
     ComboCatalogo->setAccessibleName(u("Catálogo de endereços do catálogo"));
     for (QComboBox* combo : {ComboAgenda, ComboCatalogo}) {
+        combo->view()->setAccessibleName(combo->accessibleName());
         // A long address must not widen the window beyond a small screen.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(24);
