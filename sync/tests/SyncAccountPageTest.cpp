@@ -71,9 +71,9 @@ struct Window {
         type(page->EdSenha, password);
     }
     // Clicks "Procurar" and waits for the outcome; the window keeps handling events meanwhile.
-    bool search(int clicks = 1) {
+    bool search() {
         QSignalSpy done(page, &SyncAccountPage::searchFinished);
-        for (int i = 0; i < clicks; ++i) QTest::mouseClick(page->ButProcurar, Qt::LeftButton);
+        QTest::mouseClick(page->ButProcurar, Qt::LeftButton);
         return done.wait(30000);
     }
     QStringList urls(QComboBox* combo) const {
@@ -165,7 +165,17 @@ private slots:
         const QByteArray before = readAll(iniPath());
         Window w;
         w.account(origin + "/", "ana", password);
-        QVERIFY(w.search(3));  // a second and third click while it runs start nothing
+        // The click returns while the search runs (the window keeps handling events), and a
+        // second and third click meanwhile start nothing.
+        QSignalSpy done(w.page, &SyncAccountPage::searchFinished);
+        QTest::mouseClick(w.page->ButProcurar, Qt::LeftButton);
+        QVERIFY(w.page->searching());
+        QVERIFY(!w.page->ButProcurar->isEnabled());
+        w.page->ButProcurarClick();
+        w.page->ButProcurarClick();
+        QVERIFY(done.wait(30000));
+        QTest::qWait(300);
+        QCOMPARE(done.count(), 1);
         QVERIFY2(w.messages.shown.empty(), qPrintable(w.messages.texts().join('\n')));
         QVERIFY2(w.urls(w.page->ComboAgenda).contains(origin + "/ana/agenda/"),
                  qPrintable(w.urls(w.page->ComboAgenda).join(' ')));
