@@ -28,6 +28,7 @@
 #include "scheduling/ui/TFormLimpeza.h"
 #include "scheduling/ui/TFormRemoverLote.h"
 #include "scheduling/ui/TReminderService.h"
+#include "sync/ui/SyncAccountPage.h"
 #include "widgets/TFormCredito.h"
 #include "widgets/TFormHelp.h"
 
@@ -152,6 +153,9 @@ void CompositionRoot::createWindows() {
     m_removerLote = std::make_unique<scheduling::TFormRemoverLote>(m_document, services, m_agenda.get());
     m_limpeza = std::make_unique<scheduling::TFormLimpeza>(m_programDir / agenda::kSettingsFileName,
                                                            services.messages, m_agenda.get());
+    auto* syncPage = new davsync::SyncAccountPage(m_programDir / agenda::kSettingsFileName, services.messages);
+    m_limpeza->addPage(syncPage, QString::fromUtf8(davsync::SyncAccountPage::kTitle), [syncPage] { syncPage->load(); },
+                       [syncPage] { return syncPage->save(); });
     m_printer = std::make_unique<reports::QtTextPrinter>();
     m_viewAll = std::make_unique<TFormViewAll>(m_document, services, m_agenda.get());
     m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
