@@ -12,6 +12,7 @@
 #include "common/FileBytes.h"
 #include "interchange/core/ICalendar.h"
 #include "scheduling/core/Reminders.h"
+#include "storage/core/SystemErrorText.h"
 
 namespace cli {
 
@@ -212,7 +213,7 @@ int importIcs(const Arguments& args) {
 
     const fs::path input = argumentPath(args.positional[0]);
     auto bytes = common::readFileBytes(input);
-    if (!bytes) return fail(bytes.error().message);
+    if (!bytes) return fail(storage::readErrorText(input, bytes.error()));
     auto read = interchange::readICalendar(*bytes, options);
     if (!read) return fail(input.string() + ": " + read.error().message);
 

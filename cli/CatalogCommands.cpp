@@ -13,6 +13,7 @@
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/FileReplace.h"
 #include "interchange/core/VCard.h"
+#include "storage/core/SystemErrorText.h"
 
 namespace cli {
 
@@ -134,7 +135,7 @@ int importContacts(const Arguments& args, const char* sub,
         return usage(std::string("catalog ") + sub + " pede ENTRADA e ARQUIVO.zc", std::string("catalog ") + sub);
     const fs::path input = argumentPath(args.positional[0]);
     auto bytes = common::readFileBytes(input);
-    if (!bytes) return fail(bytes.error().message);
+    if (!bytes) return fail(storage::readErrorText(input, bytes.error()));
     const common::Moment today = common::datePart(localNow());
     common::Result<interchange::ContactImport> imported = read(*bytes, today);
     if (!imported) return fail(input.string() + ": " + imported.error().message);

@@ -20,9 +20,13 @@ std::string fileErrorText(const std::filesystem::path& file, int err) {
 
 namespace {
 
-std::string notRegularText(const std::filesystem::path& file, mode_t mode) {
-    if (S_ISDIR(mode)) return fileErrorText(file, EISDIR);
-    return file.string() + ": not a regular file";
+Error readError(const std::filesystem::path& file, int err) {
+    return Error{fileErrorText(file, err), ErrorCode::ReadFailed, err};
+}
+
+Error notRegular(const std::filesystem::path& file, mode_t mode) {
+    if (S_ISDIR(mode)) return readError(file, EISDIR);
+    return Error{file.string() + ": not a regular file", ErrorCode::ReadFailed, 0};
 }
 
 }  // namespace
@@ -31,12 +35,12 @@ Result<RegularFile> openRegularFile(const std::filesystem::path& file) {
     // Checked by name first, so that not even the open of a device is tried; checked again on
     // the descriptor, since the name may have changed in between.
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return Error{fileErrorText(file, errno)};
-    if (!S_ISREG(st.st_mode)) return Error{notRegularText(file, st.st_mode)};
+    if (::stat(file.c_str(), &st) != 0) return readError(file, errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(file, st.st_mode);
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) return Error{fileErrorText(file, errno)};
-    if (::fstat(fd.get(), &st) != 0) return Error{fileErrorText(file, errno)};
-    if (!S_ISREG(st.st_mode)) return Error{notRegularText(file, st.st_mode)};
+    if (!fd.valid()) return readError(file, errno);
+    if (::fstat(fd.get(), &st) != 0) return readError(file, errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(file, st.st_mode);
     // Reads of a regular file never wait anyway; clear the flag so nothing downstream sees it.
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
@@ -70,14 +74,14 @@ Result<std::string> readFileBytes(const std::filesystem::path& file) {
             // a small read rather than growing the buffer, which would double its capacity.
             char more[4096];
             const ssize_t n = readAt(fd, more, sizeof more, got);
-            if (n < 0) return Error{fileErrorText(file, errno)};
+            if (n < 0) return readError(file, errno);
             if (n == 0) break;
             bytes.append(more, static_cast<std::size_t>(n));
             got += static_cast<std::size_t>(n);
             continue;
         }
         const ssize_t n = readAt(fd, bytes.data() + got, bytes.size() - got, got);
-        if (n < 0) return Error{fileErrorText(file, errno)};
+        if (n < 0) return readError(file, errno);
         got += static_cast<std::size_t>(n);
         if (got < bytes.size()) break;  // cut short while read
     }

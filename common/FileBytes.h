@@ -50,7 +50,9 @@ struct RegularFile {
 
 // Opens a file for reading without ever waiting: a FIFO or a device named in its place would
 // block a plain open (or worse, never end when read), so the open does not block and anything
-// but a regular file is refused before a byte is read. The error names the file and the reason.
+// but a regular file is refused before a byte is read. The error names the file and the reason
+// (the system's text, for the archive's messages), with code ReadFailed and the errno in
+// systemError; a FIFO, device or socket in place of the file has systemError 0.
 Result<RegularFile> openRegularFile(const std::filesystem::path& file);
 
 // The whole content of a regular file, read into a buffer of the file's size.

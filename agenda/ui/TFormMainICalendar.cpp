@@ -10,6 +10,7 @@
 #include "widgets/UiText.h"
 #include "common/FileBytes.h"
 #include "interchange/core/ICalendar.h"
+#include "storage/core/SystemErrorText.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void TFormMain::Menu_ImportarIcsClick() {
     if (path.isEmpty()) return;
     auto bytes = common::readFileBytes(path.toStdString());
     if (!bytes) {
-        m_services.messages->error(toQString(bytes.error().message));
+        m_services.messages->error(toQString(storage::readErrorText(path.toStdString(), bytes.error())));
         return;
     }
 

@@ -10,6 +10,7 @@
 #include "interchange/core/ContactCsv.h"
 #include "interchange/core/VCard.h"
 #include "widgets/UiText.h"
+#include "storage/core/SystemErrorText.h"
 
 using platform::Answer;
 using platform::MessageButtons;
@@ -95,7 +96,7 @@ void TFormCatalogo::Menu_ImportarVCardClick() {
 void TFormCatalogo::anexaContatos(const QString& path, bool vcard) {
     const auto bytes = common::readFileBytes(path.toStdString());
     if (!bytes) {
-        m_services.messages->error(toQString(bytes.error().message));
+        m_services.messages->error(toQString(storage::readErrorText(path.toStdString(), bytes.error())));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,11 +1,13 @@
 // The command line through the real program: exit status, standard output, standard error.
 #include <gtest/gtest.h>
 
+
 #include <fcntl.h>
 #include <pty.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +236,30 @@ TEST_F(Cli, FilesThatCannotBeReadAreErrors) {
     r = run({"agenda", "list", "outro.za"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "almanaquia: " + (dir / "outro.za").string() + ": Formato do arquivo inválido.\n");
+}
+
+TEST_F(Cli, ImportInputsThatCannotBeReadAreToldInPortuguese) {
+    fs::create_directory(dir / "pasta.ics");
+    ASSERT_EQ(::mkfifo((dir / "canal.vcf").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"agenda", "import-ics", "falta.ics", "casa.za"},
+         (dir / "falta.ics").string() + ": Arquivo não encontrado. (No such file or directory)"},
+        {{"agenda", "import-ics", "pasta.ics", "casa.za"},
+         (dir / "pasta.ics").string() + ": O nome é de uma pasta, não de um arquivo. (Is a directory)"},
+        {{"catalog", "import-vcf", "canal.vcf", "c.zc"},
+         (dir / "canal.vcf").string() + ": não é um arquivo comum, e sim um dispositivo, um canal ou um soquete."},
+        {{"catalog", "import-csv", "falta.csv", "c.zc"},
+         (dir / "falta.csv").string() + ": Arquivo não encontrado. (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[2];
+        EXPECT_EQ(r.err, "almanaquia: " + c.said + "\n");
+        EXPECT_FALSE(fs::exists(dir / c.args[3])) << c.args[3];
+    }
 }
 
 TEST_F(Cli, ProtectedFileNeedsItsPassword) {

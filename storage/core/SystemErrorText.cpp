@@ -42,4 +42,10 @@ std::string fileErrorText(const std::filesystem::path& file, int err) {
     return text;
 }
 
+std::string readErrorText(const std::filesystem::path& file, const common::Error& error) {
+    if (error.code != common::ErrorCode::ReadFailed) return error.message;
+    if (error.systemError != 0) return fileErrorText(file, error.systemError);
+    return file.string() + ": não é um arquivo comum, e sim um dispositivo, um canal ou um soquete.";
+}
+
 }  // namespace storage
