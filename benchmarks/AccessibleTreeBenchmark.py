@@ -205,7 +205,9 @@ def grid_part(program, archive, activities):
         item = s.wait_for("the item \"Atividades Gerais\"", lambda: next(
             (a for a, _ in t.walk(menu) if t.name(a) == "Atividades Gerais"
              and t.has_state(a, t.pyatspi.STATE_SHOWING)), None))
-        t.press(item)
+        # A click: the item opens a modal dialog, and its action would answer only once it closes.
+        e = item.queryComponent().getExtents(t.pyatspi.DESKTOP_COORDS)
+        s.xdo(["mousemove", "--sync", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"])
         dialog = s.wait_for("the all-activities window", lambda: next(
             (w for w in t.windows() if t.name(w) == "Visualizar atividades cadastradas"
              and t.has_state(w, t.pyatspi.STATE_SHOWING)), None))
