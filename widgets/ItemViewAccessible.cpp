@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <algorithm>
+#include <vector>
 
 namespace widgets {
 
@@ -398,14 +399,17 @@ QString ItemViewAccessible::rowDescription(int row) const {
 int ItemViewAccessible::selectedRowCount() const { return static_cast<int>(selectedRows().size()); }
 
 QList<int> ItemViewAccessible::selectedRows() const {
-    QList<int> rows;
     QAbstractItemView* v = view();
-    if (!v || !v->selectionModel()) return rows;
+    if (!v || !v->selectionModel()) return {};
+    std::vector<int> rows;
     for (const QItemSelectionRange& r : v->selectionModel()->selection())
-        for (int row = r.top(); row <= r.bottom(); ++row)
-            if (!rows.contains(row) && v->selectionModel()->isRowSelected(row, v->rootIndex())) rows << row;
+        for (int row = r.top(); row <= r.bottom(); ++row) rows.push_back(row);
     std::sort(rows.begin(), rows.end());
-    return rows;
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<int> whole;
+    for (const int row : rows)
+        if (v->selectionModel()->isRowSelected(row, v->rootIndex())) whole << row;
+    return whole;
 }
 
 bool ItemViewAccessible::isRowSelected(int row) const {
