@@ -5,7 +5,8 @@ big list: the catalog window over 2,002 entries and the all-activities grid over
 Usage: AccessibleTreeBenchmark.py PROGRAM LIBRARY_ARCHIVE [--part catalog|grid] [--entries N]
                                   [--activities N]
 
-Not a test: it prints wall-clock times. Each part runs the real program on a private X display,
+Not a test: it prints wall-clock times (and the program's resident memory around the read of
+every cell). Each part runs the real program on a private X display,
 session bus and accessibility bus (tests/accessibility_harness.py) and reads it over AT-SPI as a
 client does, with no client-side cache:
   - before any cell is read, and again after every cell was read through the table interface:
@@ -138,10 +139,15 @@ class Timer:
         _, visited, seconds = self.walk_to(root, lambda a: False)
         h.log(f"{label}: whole window walked in {seconds:.3f} s, {visited} objects")
 
+    def resident_kib(self):
+        with open(f"/proc/{self.s.program.pid}/status") as f:
+            return next((int(l.split()[1]) for l in f if l.startswith("VmRSS:")), -1)
+
     def read_cells(self, table, label):
         t = self.t
         iface = table.queryTable()
         rows, columns = iface.nRows, iface.nColumns
+        rss_before = self.resident_kib()
         started = time.monotonic()
         read = 0
         for r in range(rows):
@@ -150,7 +156,8 @@ class Timer:
                 if cell is not None:
                     t.name(cell)
                     read += 1
-        h.log(f"{label}: read {read} cells ({rows} rows x {columns} columns) in {time.monotonic() - started:.1f} s")
+        h.log(f"{label}: read {read} cells ({rows} rows x {columns} columns) in {time.monotonic() - started:.1f} s; "
+              f"the program's resident memory {rss_before} -> {self.resident_kib()} KiB")
 
 
 def catalog_part(program, archive, entries):

@@ -208,10 +208,22 @@ std::pair<int, int> ItemViewAccessible::rowsInSight() const {
             if (!h->isSectionHidden(h->logicalIndex(visual))) column = h->logicalIndex(visual);
         if (column < 0) return {0, -1};
     }
+    const QRect area = v->viewport()->rect();
+    auto clip = [rows](int first, int last) {
+        if (first < 0) return std::make_pair(0, -1);
+        if (last < 0) last = rows - 1;   // the view reaches past the last row
+        return std::make_pair(first, std::min(last, first + kMaxRowsInSight - 1));
+    };
+    // The grid and the tree find a row by its height on screen without going through the
+    // others (the tree's own search of a row's place would go through them).
+    if (auto* table = qobject_cast<QTableView*>(v)) return clip(table->rowAt(area.top()), table->rowAt(area.bottom()));
+    if (auto* tree = qobject_cast<QTreeView*>(v)) {
+        const int x = std::clamp(tree->header()->sectionViewportPosition(column), 0, std::max(0, area.right()));
+        return clip(tree->indexAt(QPoint(x, area.top())).row(), tree->indexAt(QPoint(x, area.bottom())).row());
+    }
     const auto* list = qobject_cast<QListView*>(v);
     // A list that flows top to bottom and wraps lays its rows out in columns, left to right.
     const bool inColumns = list && list->flow() == QListView::TopToBottom && list->isWrapping();
-    const QRect area = v->viewport()->rect();
     // Rows are laid out in order, so the rows in sight are one run of them; a row not laid out
     // yet (a list laying out in batches) counts as beyond.
     auto before = [&](int row) {
@@ -233,6 +245,7 @@ std::pair<int, int> ItemViewAccessible::rowsInSight() const {
     };
     const int first = firstWhere(0, [&](int row) { return !before(row); });
     const int end = firstWhere(first, beyond);
+    if (first >= end) return {0, -1};
     return {first, std::min(end, first + kMaxRowsInSight) - 1};
 }
 

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QListView>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QStringListModel>
 #include <QtTest>
 
@@ -57,6 +59,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         ItemViewAccessible* table = accessibleOf(&grid);
         QVERIFY(table);
+        // The viewport (the parent of an editor in a cell) answers for the grid too, not with
+        // Qt's table of every cell.
+        QVERIFY(accessibleOf(grid.viewport()));
         QCOMPARE(table->tableInterface()->rowCount(), kRows);
         QCOMPARE(table->tableInterface()->columnCount(), 5);
 
@@ -145,6 +150,37 @@ private slots:
         QCOMPARE(table->tableInterface()->selectedRowCount(), kRows);
         QCOMPARE(table->tableInterface()->selectedCellCount(), kRows * 5);
         QCOMPARE(table->tableInterface()->selectedCells().size(), table->childCount() - 5);
+    }
+
+    // The details view of a list: the rows in sight follow the scroll, wherever the columns are
+    // (the first hidden, the view scrolled sideways).
+    void treeChildrenAreTheRowsInSight() {
+        QStandardItemModel model(3000, 4);
+        for (int r = 0; r < 3000; ++r)
+            for (int c = 0; c < 4; ++c) model.setItem(r, c, new QStandardItem(QStringLiteral("%1:%2").arg(r).arg(c)));
+        widgets::AccessibleRowsView<QTreeView> tree;
+        tree.setModel(&model);
+        tree.setRootIsDecorated(false);
+        tree.setUniformRowHeights(true);
+        tree.resize(300, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        ItemViewAccessible* table = accessibleOf(&tree);
+        QCOMPARE(table->role(), QAccessible::Tree);
+        QList<int> rows = childRows(table);
+        QCOMPARE(rows.first(), 0);
+        QVERIFY(rows.size() > 3 && rows.size() < 30);
+        QCOMPARE(table->child(4)->role(), QAccessible::TreeItem);
+        QCOMPARE(table->child(4)->text(QAccessible::Name), QStringLiteral("0:0"));
+
+        tree.setColumnHidden(0, true);
+        tree.header()->resizeSection(1, 600);
+        tree.scrollTo(model.index(2000, 3), QAbstractItemView::PositionAtTop);
+        tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+        rows = childRows(table);
+        QCOMPARE(rows.first(), 2000);
+        const QAccessibleInterface* seen = table->child(4 + 3);
+        QCOMPARE(seen->text(QAccessible::Name), QStringLiteral("2000:3"));
     }
 
     // The icon views wrap their rows into lines (left to right) or columns (top to bottom):
