@@ -391,6 +391,67 @@ class Checks:
         return not self.failures
 
 
+# ---- menus opened by their own action, focus as a screen reader hears it --------------------
+
+POPUP_ROLES = ("menu", "popup menu")
+
+
+def show_menu(menu):
+    """Opens a menu bar's menu through its accessibility action ("ShowMenu"; else its first)."""
+    action = menu.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    wanted = next((n for n in names if n.replace(" ", "").lower() == "showmenu"), None)
+    return action.doAction(names.index(wanted) if wanted else 0)
+
+
+def open_menu_items(t, menu, wait):
+    """Opens menu by its action and gives the names of its pop-up's items once it shows. The
+    items read as showing whether the pop-up is open or not: the pop-up itself tells."""
+    def items():
+        popup = next((c for c in t.children(menu) if t.role(c) in POPUP_ROLES), None)
+        if popup is None or not t.has_state(popup, t.pyatspi.STATE_SHOWING):
+            return []
+        return [t.name(a) for a, _ in t.walk(popup) if a is not popup and t.role(a) in MENU_ITEM_ROLES]
+
+    show_menu(menu)
+    return wait(f"the pop-up menu of {t.name(menu)!r}", items)
+
+
+class FocusEvents:
+    """What AT-SPI announces as taking the focus, in order: (role, name) as a screen reader
+    hears it. The events arrive while the session is pumped."""
+
+    def __init__(self, session):
+        self.pyatspi = session.pyatspi
+        self.heard = []
+        self._listener = self._heard
+        self.pyatspi.Registry.registerEventListener(self._listener, "object:state-changed:focused")
+
+    def _heard(self, event):
+        if not event.detail1:
+            return
+        try:
+            self.heard.append((event.source.getRoleName(), event.source.name or ""))
+        except Exception:
+            self.heard.append(("?", ""))
+
+    def stop(self):
+        self.pyatspi.Registry.deregisterEventListener(self._listener, "object:state-changed:focused")
+
+
+def table_children_rows(t, table):
+    """The rows whose cells a table publishes as its children (headings left out)."""
+    iface = table.queryTable()
+    rows = set()
+    for c in t.children(table):
+        try:
+            rows.add(iface.getRowAtIndex(c.getIndexInParent()))
+        except Exception:
+            pass
+    rows.discard(-1)
+    return rows
+
+
 # ---- the session ---------------------------------------------------------------------------
 
 class Session:

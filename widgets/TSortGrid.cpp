@@ -95,7 +95,7 @@ QVariant TSortGridModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
-TSortGrid::TSortGrid(QWidget* parent) : QTableView(parent) {
+TSortGrid::TSortGrid(QWidget* parent) : AccessibleRowsView<QTableView>(parent) {
     setModel(&m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "widgets/ItemViewAccessible.h"
+
 namespace widgets {
 
 // The cells of a TSortGrid: rows of UTF-8 texts, turned into QString only when a cell is
@@ -36,7 +38,8 @@ private:
 // A grid of text rows with a fixed heading row and a fixed first column, sorted by a click
 // on a heading. The grid reports the clicks that count; the window that owns it keeps the
 // sort state and calls SortByColumn, since that state outlives one filling of the grid.
-class TSortGrid : public QTableView {
+// A screen reader finds as children only the headings and the rows in sight.
+class TSortGrid : public AccessibleRowsView<QTableView> {
     Q_OBJECT
 public:
     explicit TSortGrid(QWidget* parent = nullptr);

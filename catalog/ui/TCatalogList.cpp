@@ -9,6 +9,7 @@
 
 #include "catalog/ui/CatalogListModel.h"
 #include "catalog/ui/CatalogText.h"
+#include "widgets/ItemViewAccessible.h"
 
 namespace catalog {
 
@@ -44,7 +45,8 @@ TCatalogList::TCatalogList(CatalogListProxy* proxy, const QString& objectName, c
     setObjectName(objectName);
     setAccessibleName(accessibleName);
 
-    m_details = new QTreeView(this);
+    // Read by a screen reader through the rows in sight, whatever the size of the catalog.
+    m_details = new widgets::AccessibleRowsView<QTreeView>(this);
     m_details->setObjectName(objectName + QStringLiteral("Detalhes"));
     m_details->setAccessibleName(accessibleName);
     m_details->setModel(proxy);
@@ -68,7 +70,7 @@ TCatalogList::TCatalogList(CatalogListProxy* proxy, const QString& objectName, c
     m_details->header()->setStretchLastSection(false);
     addWidget(m_details);
 
-    m_icons = new QListView(this);
+    m_icons = new widgets::AccessibleRowsView<QListView>(this);
     m_icons->setObjectName(objectName + QStringLiteral("Icones"));
     m_icons->setAccessibleName(accessibleName);
     m_icons->setModel(proxy);
