@@ -20,6 +20,7 @@ public:
     std::size_t capacity() const override { return agenda::kCapacityLimit + 2; }
     std::size_t localCount() const override { return m_doc.activities.size(); }
     ItemKey localKey(std::size_t index) const override;
+    std::string localHash(std::size_t index) const override;
     std::string localBody(std::size_t index, const std::string& uid) const override;
     ParsedItem parseRemote(const std::string& body) override;
     void rebuild(const std::vector<Slot>& slots) override;

@@ -38,6 +38,8 @@ struct PairIndex {
     }
 };
 
+constexpr double kStampTrust = 1.0 / 24;  // an hour, in days
+
 std::string newUid(const ItemKey& key, int ordinal) {
     return "almanaquia-" + key.hash.substr(0, 16) + "-" + std::to_string(ordinal);
 }
@@ -50,6 +52,7 @@ public:
     common::Result<SyncReport> go();
 
 private:
+    bool nothingChanged() const;
     void pairLocal();
     common::Status readServer();
     common::Status writeServer();
@@ -82,6 +85,7 @@ private:
     std::vector<ForeignEntry> m_foreign;
     std::unordered_map<std::string, std::string> m_remote;  // hrefKey -> ETag, what the server holds
     std::string m_newToken;
+    CollectionStamp m_stamp;
     bool m_tokenUsable = true;
     int m_writesSinceCheckpoint = 0;
 };
@@ -238,6 +242,7 @@ SyncState Run::stateNow() const {
         if (!p.dropped) s.entries.push_back(p.entry);
     for (const auto& e : m_created) s.entries.push_back(e);
     s.foreign = m_state.foreign;
+    s.stampKind = m_state.stampKind;  // no stamp: the server is being written
     return s;
 }
 
@@ -486,6 +491,13 @@ common::Status Run::applyLocal() {
     // asks from the older one (or for the whole list) and finds what was left out.
     final.syncToken = m_tokenUsable ? m_newToken : m_state.syncToken;
     final.fingerprint = documentFingerprint(hashes);
+    // The stamp was read before the listing: it vouches for this state only when everything
+    // listed is in it. Our own writes since then move the stamp, so the next sync lists again.
+    final.stampKind = m_stamp.kind;
+    if (m_tokenUsable && m_report.deferred == 0 && m_stamp.settled) {
+        final.stamp = m_stamp.value;
+        final.stampCheckedAt = m_hooks.now;
+    }
     m_report.foreign = static_cast<int>(m_foreign.size());
     m_report.documentChanged = changed;
     if (changed) {
@@ -500,6 +512,16 @@ common::Status Run::applyLocal() {
     return {};
 }
 
+bool Run::nothingChanged() const {
+    if (m_state.stamp.empty() || m_stamp.kind != m_state.stampKind || m_stamp.value != m_state.stamp) return false;
+    if (m_hooks.now > 0 && !(m_hooks.now >= m_state.stampCheckedAt && m_hooks.now - m_state.stampCheckedAt < kStampTrust))
+        return false;
+    std::vector<std::string> hashes;
+    hashes.reserve(m_items.localCount());
+    for (std::size_t i = 0; i < m_items.localCount(); ++i) hashes.push_back(m_items.localHash(i));
+    return documentFingerprint(std::move(hashes)) == m_state.fingerprint;
+}
+
 common::Result<SyncReport> Run::go() {
     if (m_items.localCount() == 0 && !m_state.entries.empty()) {
         // A document with nothing in it after a sync that left items is far more often a file
@@ -509,6 +531,10 @@ common::Result<SyncReport> Run::go() {
         m_state.syncToken.clear();
         m_report.notes.push_back("O arquivo está vazio: nada foi excluído no servidor, e os itens dele foram trazidos.");
     }
+    auto stamp = m_client.stamp(m_state.stampKind);
+    if (!stamp) return stamp.error();
+    m_stamp = std::move(*stamp);
+    if (nothingChanged()) return m_report;
     pairLocal();
     if (auto st = readServer(); !st) return st.error();
     auto written = writeServer();

@@ -32,6 +32,8 @@ public:
     virtual std::size_t capacity() const { return static_cast<std::size_t>(-1); }
     virtual std::size_t localCount() const = 0;
     virtual ItemKey localKey(std::size_t index) const = 0;
+    // localKey(index).hash, without the rest.
+    virtual std::string localHash(std::size_t index) const { return localKey(index).hash; }
     // The member's body for an item, under that UID; empty when the item cannot be written.
     virtual std::string localBody(std::size_t index, const std::string& uid) const = 0;
     // Reads a member's body; representable items are kept until rebuild.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "common/FileBytes.h"
@@ -65,6 +67,11 @@ std::string formatState(const SyncState& s) {
     out += "url\t" + escaped(s.collectionUrl) + "\n";
     out += "token\t" + escaped(s.syncToken) + "\n";
     out += "fingerprint\t" + escaped(s.fingerprint) + "\n";
+    if (!s.stampKind.empty()) {
+        // In whole seconds, free of the locale's decimal mark.
+        const auto seconds = static_cast<long long>(std::llround(s.stampCheckedAt * 86400.0));
+        out += "stamp\t" + escaped(s.stampKind) + "\t" + escaped(s.stamp) + "\t" + std::to_string(seconds) + "\n";
+    }
     for (const auto& e : s.entries)
         out += "item\t" + escaped(e.localHash) + "\t" + escaped(e.keyA) + "\t" + escaped(e.keyB) + "\t" +
                escaped(e.etag) + "\t" + escaped(e.href) + "\t" + escaped(e.uid) + "\n";
@@ -95,7 +102,14 @@ common::Result<SyncState> parseState(std::string_view text) {
         if (f[0] == "url" && f.size() == 2) s.collectionUrl = f[1];
         else if (f[0] == "token" && f.size() == 2) s.syncToken = f[1];
         else if (f[0] == "fingerprint" && f.size() == 2) s.fingerprint = f[1];
-        else if (f[0] == "item" && f.size() == 7) s.entries.push_back({f[1], f[2], f[3], f[6], f[5], f[4]});
+        else if (f[0] == "stamp" && f.size() == 4) {
+            s.stampKind = f[1];
+            s.stamp = f[2];
+            long long seconds = 0;
+            const auto [end, ec] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), seconds);
+            if (ec != std::errc() || end != f[3].data() + f[3].size()) return bad();
+            s.stampCheckedAt = static_cast<double>(seconds) / 86400.0;
+        } else if (f[0] == "item" && f.size() == 7) s.entries.push_back({f[1], f[2], f[3], f[6], f[5], f[4]});
         else if (f[0] == "foreign" && f.size() == 3) s.foreign.push_back({f[2], f[1]});
         else if (f[0] == "end" && f.size() == 1) ended = true;
         else return bad();

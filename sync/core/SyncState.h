@@ -39,6 +39,12 @@ struct SyncState {
     std::string fingerprint;
     std::vector<SyncEntry> entries;
     std::vector<ForeignEntry> foreign;
+    // The collection's stamp (see DavClient::stamp) read just before the listing that this state
+    // holds, and when that full sync ran (local time): while the stamp reads the same and the
+    // document is as this state left it, a sync has nothing to do.
+    std::string stampKind;
+    std::string stamp;
+    double stampCheckedAt = 0;
 };
 
 // The multiset of the items' content hashes, in one hash: the same whatever their order.

@@ -36,7 +36,7 @@ common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind 
                                      const std::function<common::Status()>& saveDocument) {
     std::vector<std::string> hashes;
     hashes.reserve(items.localCount());
-    for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localKey(i).hash);
+    for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localHash(i));
     auto state = loadStateFor(document, account.url.text(), documentFingerprint(std::move(hashes)));
     if (!state) return state.error();
 
@@ -65,6 +65,7 @@ common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind 
     }
 
     SyncHooks hooks;
+    hooks.now = options.now;
     hooks.cancel = options.cancel;
     hooks.progress = options.progress;
     hooks.checkpoint = [&](const SyncState& s) { return writeStateFile(stateFileFor(document), s); };

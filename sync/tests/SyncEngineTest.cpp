@@ -37,6 +37,7 @@ struct AgendaSync : ::testing::Test {
     agenda::RoruzaDocument doc;
     SyncState kept;
     int documentSaves = 0;
+    double now = 0;
 
     common::Result<SyncReport> sync() {
         AgendaItems items(doc, kNow, "America/Sao_Paulo");
@@ -44,6 +45,7 @@ struct AgendaSync : ::testing::Test {
         SyncState state = kept;
         state.collectionUrl = server.origin + server.collection;
         SyncHooks hooks;
+        hooks.now = now;
         hooks.checkpoint = [&](const SyncState& s) {
             kept = s;
             return common::Status();
@@ -117,6 +119,83 @@ TEST_F(AgendaSync, FirstSyncBothWaysThenNothingMoves) {
     }
     EXPECT_EQ(doc.activities.size(), 3u);
     EXPECT_EQ(server.members.size(), 3u);
+}
+
+// The requests of one sync, from the log.
+std::vector<std::string> requestsOf(const FakeDavServer& server, std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < server.log.size(); ++i) out.push_back(server.log[i].substr(0, server.log[i].find(' ')));
+    return out;
+}
+
+TEST_F(AgendaSync, ANoChangeSyncIsOneLookAtTheStampAndChangesOnEitherSideAreStillSeen) {
+    const std::vector<std::string> lookOnly{"PROPFIND"};
+    for (const char* stamp : {"ctag", "lastmodified"}) {
+        SCOPED_TRACE(stamp);
+        server = FakeDavServer();
+        server.ctag = std::string(stamp) == "ctag";
+        server.lastModified = !server.ctag;
+        doc = agenda::RoruzaDocument();
+        kept = SyncState();
+        firstSync();
+        ++server.clock;
+        syncOk();  // lists once more: our own writes moved the stamp
+        ++server.clock;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t before = server.log.size();
+            const SyncReport r = syncOk();
+            EXPECT_EQ(requestsOf(server, before), lookOnly);
+            EXPECT_EQ(r.receivedNew + r.receivedChanged + r.sentNew + r.sentChanged, 0);
+        }
+        EXPECT_EQ(kept.stampKind, stamp);
+
+        server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira livre"));
+        ++server.clock;
+        EXPECT_EQ(syncOk().receivedChanged, 1);
+        EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira livre", "Reunião"}));
+
+        doc.activities[firstWithText("Dentista")].Texto = "Dentista às 11h";
+        SyncReport r = syncOk();
+        EXPECT_EQ(r.sentChanged, 1);
+        EXPECT_FALSE(serverBodyWith("Dentista às 11h").empty());
+        ++server.clock;
+        syncOk();
+        const std::size_t before = server.log.size();
+        r = syncOk();
+        EXPECT_EQ(requestsOf(server, before), lookOnly);
+    }
+}
+
+TEST_F(AgendaSync, AChangeInTheSameSecondAsTheStampIsNotHiddenByIt) {
+    // A time stamp to the second cannot tell two changes of one second apart: the state keeps
+    // it only once the server's clock has passed it.
+    server.ctag = false;
+    server.lastModified = true;
+    firstSync();
+    ++server.clock;
+    syncOk();
+    server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira livre"));
+    EXPECT_EQ(syncOk().receivedChanged, 1);  // read in the second of that change
+    server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira da tarde"));
+    EXPECT_EQ(syncOk().receivedChanged, 1);  // same second again: the stamp alone would hide it
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira da tarde", "Reunião"}));
+}
+
+TEST_F(AgendaSync, AStampIsTrustedForAnHourThenTheCollectionIsListedAgain) {
+    now = kNow;
+    firstSync();
+    syncOk();
+    std::size_t before = server.log.size();
+    now += 59.0 / (24 * 60);
+    syncOk();
+    EXPECT_EQ(requestsOf(server, before), std::vector<std::string>{"PROPFIND"});
+    before = server.log.size();
+    now += 2.0 / (24 * 60);
+    syncOk();
+    EXPECT_EQ(requestsOf(server, before), (std::vector<std::string>{"PROPFIND", "REPORT"}));
+    before = server.log.size();
+    syncOk();  // the listing renewed the trust
+    EXPECT_EQ(requestsOf(server, before), std::vector<std::string>{"PROPFIND"});
 }
 
 TEST_F(AgendaSync, AnEditHereIsOneConditionalUpdateOfTheSameMember) {
@@ -514,7 +593,11 @@ TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
 
     const std::size_t before = server.log.size();
     r = run();
-    EXPECT_EQ(server.log.size() - before, 1u);  // one listing, nothing else
+    // Our own writes moved the collection's stamp: a look at it and one listing, nothing else;
+    // then the look alone.
+    EXPECT_EQ(server.log.size() - before, 2u);
+    r = run();
+    EXPECT_EQ(server.log.size() - before, 3u);
 
     server.store("/ana/contatos/maria.vcf",
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:maria-1\r\nFN:Maria Souza Lima\r\nN:Lima;Maria;;;\r\nEND:VCARD\r\n");
