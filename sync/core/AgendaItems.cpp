@@ -41,9 +41,17 @@ std::string AgendaItems::localHash(std::size_t index) const {
 }
 
 std::string AgendaItems::localBody(std::size_t index, const std::string& uid) const {
+    return bodyOf(m_doc.activities[index], uid);
+}
+
+std::string AgendaItems::parsedBody(std::size_t handle, const std::string& uid) const {
+    return bodyOf(m_parsed[handle], uid);
+}
+
+std::string AgendaItems::bodyOf(const agenda::Activity& a, const std::string& uid) const {
     agenda::RoruzaDocument one;
     one.legend = m_doc.legend;
-    one.activities.push_back(m_doc.activities[index]);
+    one.activities.push_back(a);
     interchange::ExportOptions options;
     options.now = m_now;
     options.localZone = m_zone;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "sync/core/ContentHash.h"
+#include "sync/core/MemberMerge.h"
 
 namespace davsync {
 
@@ -20,6 +21,10 @@ struct EntryPlan {
     RemoteSide remote = RemoteSide::Same;
     ParsedItem parsed;                 // the server's version when Changed
     std::string remoteEtag;            // the ETag of that version
+    // For an item edited here: the server's body as it is now (with what this program does not
+    // hold) and its parsed item, read just before the update that goes over it.
+    std::string serverBody;
+    std::optional<std::size_t> serverHandle;
     bool dropped = false;              // no longer in the state
 };
 
@@ -94,7 +99,11 @@ void Run::pairLocal() {
     const std::size_t n = m_items.localCount();
     m_keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) m_keys.push_back(m_items.localKey(i));
-    for (const auto& e : m_state.entries) m_plans.push_back({e, std::nullopt, false, RemoteSide::Same, {}, {}, false});
+    for (const auto& e : m_state.entries) {
+        EntryPlan p;
+        p.entry = e;
+        m_plans.push_back(std::move(p));
+    }
 
     std::vector<bool> entryPaired(m_plans.size(), false);
     std::vector<bool> localPaired(n, false);
@@ -111,6 +120,11 @@ void Run::pairLocal() {
                 entryPaired[*k] = localPaired[i] = true;
                 m_plans[*k].local = i;
                 m_plans[*k].localChanged = changed;
+                if (!changed) {
+                    // Keys as this version makes them, for an entry a state of an older one wrote.
+                    m_plans[*k].entry.keyA = m_keys[i].keyA;
+                    m_plans[*k].entry.keyB = m_keys[i].keyB;
+                }
             }
         }
     };
@@ -158,7 +172,7 @@ common::Status Run::readServer() {
         const auto found = m_remote.find(key);
         if (found == m_remote.end()) {
             p.remote = RemoteSide::Deleted;
-        } else if (!found->second.empty() && found->second == p.entry.etag) {
+        } else if (!found->second.empty() && found->second == p.entry.etag && !(p.local && p.localChanged)) {
             p.remote = RemoteSide::Same;
         } else {
             p.remote = RemoteSide::Unknown;
@@ -195,10 +209,10 @@ common::Status Run::readServer() {
             // Not readable now: left as it was, fetched again next time.
             p.remote = RemoteSide::Same;
             m_tokenUsable = false;
-            ++m_report.deferred;
+            if (!(p.local && p.localChanged)) ++m_report.deferred;  // an edit here waits in writeServer
             continue;
         }
-        const FetchedItem& f = *g->second;
+        FetchedItem& f = *g->second;
         const std::string etag = f.etag.empty() ? m_remote[key] : f.etag;
         ParsedItem parsed = m_items.parseRemote(f.body);
         p.remoteEtag = etag == "\x01" ? std::string() : etag;
@@ -207,6 +221,10 @@ common::Status Run::readServer() {
         } else if (parsed.key.hash == p.entry.localHash) {
             p.remote = RemoteSide::Same;  // a new ETag, the same item (or our own write coming back)
             p.entry.etag = p.remoteEtag;
+            if (p.local && p.localChanged) {
+                p.serverBody = std::move(f.body);
+                p.serverHandle = parsed.handle;
+            }
         } else {
             p.remote = RemoteSide::Changed;
             p.parsed = std::move(parsed);
@@ -357,15 +375,19 @@ common::Status Run::writeServer() {
         }
         const std::size_t i = *p.local;
         if (p.remote == RemoteSide::Same) {
-            if (p.entry.etag.empty()) {
+            // Written over the body just read, under its ETag: nothing the server holds beyond
+            // this item is lost, and a change there since then makes the write wait.
+            if (p.entry.etag.empty() || !p.serverHandle) {
                 ++m_report.deferred;
                 continue;
             }
-            const std::string body = m_items.localBody(i, p.entry.uid);
-            if (body.empty()) {
+            const std::string ours = m_items.localBody(i, p.entry.uid);
+            if (ours.empty()) {
                 ++m_report.unwritable;
                 continue;
             }
+            const std::string body = mergeMember(p.serverBody, m_items.parsedBody(*p.serverHandle, p.entry.uid), ours,
+                                                 m_items.component());
             auto w = m_client.put(p.entry.href, body, p.entry.etag);
             if (!w) return w.error();
             if (w->ok()) {

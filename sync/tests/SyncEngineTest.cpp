@@ -6,6 +6,7 @@
 
 #include "catalog/core/CatalogDocument.h"
 #include "common/DateText.h"
+#include "common/FileBytes.h"
 #include "sync/core/AgendaItems.h"
 #include "sync/core/CatalogItems.h"
 #include "sync/core/SyncEngine.h"
@@ -28,6 +29,24 @@ std::string event(const std::string& uid, const std::string& start, const std::s
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Outro//Outro//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
            "\r\nDTSTAMP:20270101T000000Z\r\nDTSTART:" + start + "\r\nSUMMARY:" + summary + "\r\n" + extra +
            "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+std::string fixture(const char* name) {
+    auto bytes = common::readFileBytes(std::string(TEST_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(bytes.ok()) << name;
+    return bytes.ok() ? *bytes : std::string();
+}
+
+// A body with its folded lines joined, for looking up whole properties.
+std::string unfolded(std::string body) {
+    for (std::size_t at = body.find("\r\n "); at != std::string::npos; at = body.find("\r\n ", at)) body.erase(at, 3);
+    return body;
+}
+
+int occurrences(const std::string& body, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
+    return n;
 }
 
 // One agenda and one collection, synced as the command line does: the state persists between
@@ -196,6 +215,93 @@ TEST_F(AgendaSync, AStampIsTrustedForAnHourThenTheCollectionIsListedAgain) {
     before = server.log.size();
     syncOk();  // the listing renewed the trust
     EXPECT_EQ(requestsOf(server, before), std::vector<std::string>{"PROPFIND"});
+}
+
+TEST_F(AgendaSync, AnEditHereKeepsWhatThePhoneWroteThatTheAgendaDoesNotHold) {
+    const std::string href = "/ana/agenda/7F3A2C1E.ics";
+    server.store(href, fixture("phone-event.ics"));
+    ASSERT_EQ(syncOk().receivedNew, 1);
+    ASSERT_EQ(doc.activities.size(), 1u);
+    const std::vector<std::string> keptAlways = {
+        "BEGIN:VTIMEZONE", "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Lembrete\r\nTRIGGER:-PT30M",
+        "ORGANIZER;CN=Ana Lima:mailto:ana@exemplo.com.br",
+        "ATTENDEE;CN=Ana Lima;PARTSTAT=ACCEPTED;ROLE=CHAIR:mailto:ana@exemplo.com.br",
+        "ATTENDEE;CN=Clínica Bem Estar;PARTSTAT=NEEDS-ACTION;RSVP=TRUE:mailto:agenda@bemestar.com.br",
+        "LOCATION:Rua das Flores\\, 120 - sala 4", "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC",
+        "UID:7F3A2C1E-5B6D-4E8F-9A0B-1C2D3E4F5A6B", "DESCRIPTION:Levar os exames"};
+    struct Case {
+        const char* name;
+        void (*edit)(Activity&);
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"new text", [](Activity& a) { a.Texto = "Consulta remarcada"; },
+         {"SUMMARY:Consulta remarcada\r\n", "DTSTART;TZID=America/Sao_Paulo:20270112T093000",
+          "DTEND;TZID=America/Sao_Paulo:20270112T110000", "SEQUENCE:3\r\n"},
+         {"SUMMARY:Consulta com", "LAST-MODIFIED:20261221T080000Z", "DTSTAMP:20261221T080000Z"}},
+        {"an hour later", [](Activity& a) { a.DataHora += 1.0 / 24; },
+         {"SUMMARY:Consulta remarcada\r\n", "DTSTART:20270112T103000\r\n", "DURATION:PT5400S\r\n", "SEQUENCE:4\r\n"},
+         {"DTEND", "TZID=America/Sao_Paulo:2027"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string etagBefore = server.members.begin()->second.etag;
+        c.edit(doc.activities[0]);
+        const std::size_t before = server.log.size();
+        EXPECT_EQ(syncOk().sentChanged, 1);
+        EXPECT_EQ(writesSince(before), std::vector<std::string>{"PUT " + href + " If-Match=" + etagBefore});
+        ASSERT_EQ(server.members.size(), 1u);
+        const std::string body = unfolded(server.members.begin()->second.body);
+        for (const auto& p : keptAlways) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.present) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.absent) EXPECT_EQ(body.find(p), std::string::npos) << p << "\n" << body;
+        EXPECT_EQ(occurrences(body, "\nSUMMARY"), 1);
+        EXPECT_EQ(occurrences(body, "\nDTSTART"), 2);  // the event's and the time zone's
+        // What went up reads back as the activity here: the next sync has nothing to do.
+        const Activity mine = doc.activities[0];
+        const SyncReport again = syncOk();
+        EXPECT_EQ(again.sentChanged + again.receivedChanged + again.sentNew + again.receivedNew, 0);
+        EXPECT_EQ(doc.activities[0].DataHora, mine.DataHora);
+        EXPECT_EQ(doc.activities[0].Texto, mine.Texto);
+    }
+}
+
+TEST_F(AgendaSync, AnEditHereOverAServerChangeSinceTheListingWaits) {
+    firstSync();
+    doc.activities[firstWithText("Dentista")].Texto = "Dentista às 9h";
+    // The member changes on the server between the listing and the update: the ETag the update
+    // names is the one of the body it was merged over, so the server refuses it.
+    struct Racing : HttpTransport {
+        FakeDavServer& inner;
+        bool done = false;
+        explicit Racing(FakeDavServer& s) : inner(s) {}
+        common::Result<HttpResponse> send(const HttpRequest& r) override {
+            if (r.method == "PUT" && !done) {
+                done = true;
+                for (auto& [k, m] : inner.members)
+                    if (m.body.find("SUMMARY:Dentista") != std::string::npos) inner.store(m.href, event(uidOfBody(m.body), "20270105T100000", "Dentista (pelo celular)"));
+            }
+            return inner.send(r);
+        }
+    } racing(server);
+    AgendaItems items(doc, kNow, "America/Sao_Paulo");
+    DavClient client(racing, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+    SyncState state = kept;
+    SyncHooks hooks;
+    hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+        kept = s;
+        return common::Status();
+    };
+    auto r = synchronize(client, items, state, hooks);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->sentChanged, 0);
+    EXPECT_EQ(r->deferred, 1);
+    EXPECT_FALSE(serverBodyWith("Dentista (pelo celular)").empty());
+    // The next sync sees both versions and keeps both.
+    const SyncReport next = syncOk();
+    EXPECT_EQ(next.conflicts.size(), 1u);
+    EXPECT_FALSE(serverBodyWith("Dentista às 9h").empty());
+    EXPECT_FALSE(serverBodyWith("Dentista (pelo celular)").empty());
 }
 
 TEST_F(AgendaSync, AnEditHereIsOneConditionalUpdateOfTheSameMember) {
@@ -607,6 +713,73 @@ TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
                                      [](const catalog::CatalogEntry& e) { return e[catalog::Nome] == "Maria Souza Lima"; });
     EXPECT_TRUE(renamed);
     EXPECT_EQ(doc.entries.size(), 2u);
+}
+
+TEST(CatalogSync, AnEditHereKeepsThePhotoAndTheNumbersTheCatalogDoesNotHold) {
+    FakeDavServer server;
+    server.collection = "/ana/contatos/";
+    server.addressBook = true;
+    const std::string href = "/ana/contatos/3C9E1F2A.vcf";
+    server.store(href, fixture("phone-contact.vcf"));
+    catalog::CatalogDocument doc;
+    SyncState kept;
+    const auto run = [&] {
+        CatalogItems items(doc, *common::parseDate("02/01/2027"));
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::AddressBook);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+        return r.ok() ? *r : SyncReport{};
+    };
+    ASSERT_EQ(run().receivedNew, 1);
+    ASSERT_EQ(doc.entries.size(), 1u);
+    catalog::CatalogEntry& maria = doc.entries[0];
+    std::optional<catalog::Field> cell;
+    for (std::size_t f = 0; f < catalog::kFieldCount; ++f)
+        if (maria.fields[f].find("98888-7777") != std::string::npos) cell = static_cast<catalog::Field>(f);
+    ASSERT_TRUE(cell);
+    const std::vector<std::string> keptAlways = {
+        "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AKp//2Q==\r\n",
+        "TEL;type=HOME;type=VOICE:+55 11 3333-4444", "TEL;type=WORK;type=VOICE:+55 11 2222-1111",
+        "TEL;type=IPHONE;type=CELL;type=VOICE:+55 21 97777-6666",
+        "item1.EMAIL;type=INTERNET;type=pref:maria@exemplo.com.br", "item1.X-ABLabel:pessoal",
+        "EMAIL;type=INTERNET;type=WORK:maria.souza@padaria.com.br", "BDAY:1985-03-14",
+        "X-SOCIALPROFILE;type=instagram:https://instagram.com/mariasouza", "VERSION:3.0\r\n",
+        "UID:3C9E1F2A-7B4D-4C5E-8F6A-0B1C2D3E4F5A"};
+    struct Case {
+        const char* name;
+        catalog::Field field;
+        const char* value;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"new mobile number", *cell, "+55 11 95555-0000", {"95555-0000", "FN:Maria Souza\r\n", "N:Souza;Maria;;;"},
+         {"98888-7777"}},
+        {"new name", catalog::Nome, "Maria Souza Lima", {"95555-0000", "FN:Maria Souza Lima\r\n"},
+         {"98888-7777", "FN:Maria Souza\r\n", "N:Souza;Maria;;;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.entries[0][c.field] = c.value;
+        EXPECT_EQ(run().sentChanged, 1);
+        ASSERT_EQ(server.members.size(), 1u);
+        const std::string body = unfolded(server.members.begin()->second.body);
+        for (const auto& p : keptAlways) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.present) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.absent) EXPECT_EQ(body.find(p), std::string::npos) << p << "\n" << body;
+        EXPECT_EQ(occurrences(body, "\nFN:"), 1);
+        EXPECT_EQ(occurrences(body, "\nN:"), 1);
+        EXPECT_EQ(occurrences(body, "\nTEL"), 4);
+        const catalog::CatalogEntry mine = doc.entries[0];
+        const SyncReport again = run();
+        EXPECT_EQ(again.sentChanged + again.receivedChanged + again.sentNew + again.receivedNew, 0);
+        EXPECT_EQ(doc.entries[0].fields, mine.fields);
+    }
 }
 
 }  // namespace
