@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ common::Status writeStateFile(const std::filesystem::path& file, const SyncState
 // read is an error, so a damaged state never makes the sync take every item for new.
 common::Result<SyncState> loadStateFor(const std::filesystem::path& document, const std::string& collectionUrl,
                                        const std::string& currentFingerprint);
+// The same, the document's fingerprint worked out only when a pending state is there to compare.
+common::Result<SyncState> loadStateFor(const std::filesystem::path& document, const std::string& collectionUrl,
+                                       const std::function<std::string()>& currentFingerprint);
 
 // After the document was saved: the pending state becomes the kept one.
 common::Status commitPendingState(const std::filesystem::path& document);
