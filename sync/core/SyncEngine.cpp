@@ -218,8 +218,10 @@ common::Status Run::readServer() {
         p.remoteEtag = etag == "\x01" ? std::string() : etag;
         if (!parsed.representable) {
             p.remote = RemoteSide::BecameForeign;
-        } else if (parsed.key.hash == p.entry.localHash) {
-            p.remote = RemoteSide::Same;  // a new ETag, the same item (or our own write coming back)
+        } else if (parsed.key.hash == p.entry.localHash || (!p.entry.etag.empty() && p.remoteEtag == p.entry.etag)) {
+            // A new ETag over the same item (or our own write coming back), or the very version
+            // the last sync left: what this program wrote need not read back as the same item.
+            p.remote = RemoteSide::Same;
             p.entry.etag = p.remoteEtag;
             if (p.local && p.localChanged) {
                 p.serverBody = std::move(f.body);

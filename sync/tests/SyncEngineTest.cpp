@@ -715,6 +715,53 @@ TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
     EXPECT_EQ(doc.entries.size(), 2u);
 }
 
+TEST(CatalogSync, AStateTheEarlierVersionWroteSyncsWithoutWritesAndThenKeepsIdentities) {
+    FakeDavServer server;
+    server.collection = "/ana/contatos/";
+    server.addressBook = true;
+    catalog::CatalogDocument doc;
+    for (const char* name : {"Ana Lima", "Bruno Costa"}) {
+        catalog::CatalogEntry e;
+        e[catalog::Nome] = name;
+        e[catalog::Email_P] = std::string(name).substr(0, 3) + "@exemplo.com.br";
+        e[catalog::DtCadastro] = "01/01/2027";
+        doc.add(e);
+    }
+    SyncState kept;
+    const auto run = [&] {
+        CatalogItems items(doc, *common::parseDate("02/01/2027"));
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::AddressBook);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+        return r.ok() ? *r : SyncReport{};
+    };
+    ASSERT_EQ(run().sentNew, 2);
+    // As the earlier version left it: no stamp, and no second key for entries without a CPF.
+    auto older = parseState(formatState(kept));
+    ASSERT_TRUE(older.ok());
+    older->stampKind.clear();
+    older->stamp.clear();
+    for (auto& e : older->entries) e.keyB.clear();
+    kept = *older;
+    const int writes = server.writesLogged();
+    SyncReport r = run();
+    EXPECT_EQ(r.sentNew + r.sentChanged + r.sentDeleted + r.receivedNew + r.receivedChanged + r.receivedDeleted, 0);
+    EXPECT_EQ(server.writesLogged(), writes);
+    for (const auto& e : kept.entries) EXPECT_FALSE(e.keyB.empty());
+    // A new name alone is an update of the same member.
+    doc.entries[0][catalog::Nome] = "Ana Lima Prado";
+    r = run();
+    EXPECT_EQ(r.sentChanged, 1);
+    EXPECT_EQ(r.sentNew + r.sentDeleted, 0);
+    EXPECT_EQ(server.members.size(), 2u);
+}
+
 TEST(CatalogSync, AnEditHereKeepsThePhotoAndTheNumbersTheCatalogDoesNotHold) {
     FakeDavServer server;
     server.collection = "/ana/contatos/";
