@@ -1,6 +1,7 @@
 #include "sync/core/SyncEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -43,7 +44,7 @@ struct PairIndex {
     }
 };
 
-constexpr double kStampTrust = 1.0 / 24;  // an hour, in days
+constexpr long long kStampTrust = 3600;  // seconds
 
 std::string newUid(const ItemKey& key, int ordinal) {
     return "almanaquia-" + key.hash.substr(0, 16) + "-" + std::to_string(ordinal);
@@ -58,6 +59,7 @@ public:
 
 private:
     bool nothingChanged() const;
+    long long nowSeconds() const { return std::llround(m_hooks.now * 86400.0); }
     void pairLocal();
     common::Status readServer();
     common::Status writeServer();
@@ -520,7 +522,7 @@ common::Status Run::applyLocal() {
     final.stampKind = m_stamp.kind;
     if (m_tokenUsable && m_report.deferred == 0 && m_stamp.settled) {
         final.stamp = m_stamp.value;
-        final.stampCheckedAt = m_hooks.now;
+        final.stampCheckedAt = nowSeconds();
     }
     m_report.foreign = static_cast<int>(m_foreign.size());
     m_report.documentChanged = changed;
@@ -538,7 +540,7 @@ common::Status Run::applyLocal() {
 
 bool Run::nothingChanged() const {
     if (m_state.stamp.empty() || m_stamp.kind != m_state.stampKind || m_stamp.value != m_state.stamp) return false;
-    if (m_hooks.now > 0 && !(m_hooks.now >= m_state.stampCheckedAt && m_hooks.now - m_state.stampCheckedAt < kStampTrust))
+    if (m_hooks.now > 0 && !(nowSeconds() >= m_state.stampCheckedAt && nowSeconds() - m_state.stampCheckedAt < kStampTrust))
         return false;
     std::vector<std::string> hashes;
     hashes.reserve(m_items.localCount());

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "common/FileBytes.h"
@@ -81,9 +80,7 @@ std::string formatState(const SyncState& s) {
     out += "token\t" + escaped(s.syncToken) + "\n";
     out += "fingerprint\t" + escaped(s.fingerprint) + "\n";
     if (!s.stampKind.empty()) {
-        // In whole seconds, free of the locale's decimal mark.
-        const auto seconds = static_cast<long long>(std::llround(s.stampCheckedAt * 86400.0));
-        out += "stamp\t" + escaped(s.stampKind) + "\t" + escaped(s.stamp) + "\t" + std::to_string(seconds) + "\n";
+        out += "stamp\t" + escaped(s.stampKind) + "\t" + escaped(s.stamp) + "\t" + std::to_string(s.stampCheckedAt) + "\n";
     }
     for (const auto& e : s.entries)
         out += "item\t" + escaped(e.localHash) + "\t" + escaped(e.keyA) + "\t" + escaped(e.keyB) + "\t" +
@@ -119,10 +116,8 @@ common::Result<SyncState> parseState(std::string_view text) {
         else if (f[0] == "stamp" && f.size() == 4) {
             s.stampKind = f[1];
             s.stamp = f[2];
-            long long seconds = 0;
-            const auto [end, ec] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), seconds);
+            const auto [end, ec] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), s.stampCheckedAt);
             if (ec != std::errc() || end != f[3].data() + f[3].size()) return bad();
-            s.stampCheckedAt = static_cast<double>(seconds) / 86400.0;
         } else if (f[0] == "item" && f.size() == 7) s.entries.push_back({f[1], f[2], f[3], f[6], f[5], f[4]});
         else if (f[0] == "foreign" && f.size() == 3) s.foreign.push_back({f[2], f[1]});
         else if (f[0] == "end" && f.size() == 1) ended = true;

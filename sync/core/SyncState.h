@@ -45,7 +45,7 @@ struct SyncState {
     // document is as this state left it, a sync has nothing to do.
     std::string stampKind;
     std::string stamp;
-    double stampCheckedAt = 0;
+    long long stampCheckedAt = 0;  // local time in seconds (a Moment times 86,400)
 };
 
 // The multiset of the items' content hashes, in one hash: the same whatever their order.

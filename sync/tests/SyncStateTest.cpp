@@ -21,7 +21,7 @@ SyncState sample(const std::string& url) {
     s.foreign.push_back({"/ana/agenda/serie.ics", "\"9\""});
     s.stampKind = "lastmodified";
     s.stamp = "Sat, 02 Jan 2027 16:23:11 GMT";
-    s.stampCheckedAt = 46389.6827199074;
+    s.stampCheckedAt = 4008058725;
     return s;
 }
 
@@ -43,7 +43,7 @@ TEST(SyncStateText, RoundTripsAndRefusesDamage) {
     EXPECT_EQ(back->entries[0].etag, "\"e\\1\"");
     EXPECT_EQ(back->foreign[0].href, "/ana/agenda/serie.ics");
     EXPECT_EQ(back->stamp, s.stamp);
-    EXPECT_NEAR(back->stampCheckedAt, s.stampCheckedAt, 1.0 / 86400);
+    EXPECT_EQ(back->stampCheckedAt, s.stampCheckedAt);
     // A file cut anywhere is refused, never read as a smaller state.
     for (std::size_t cut : {text.size() - 4, text.size() / 2, std::size_t(5)})
         EXPECT_FALSE(parseState(text.substr(0, cut)).ok()) << cut;
