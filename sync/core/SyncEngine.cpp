@@ -555,12 +555,16 @@ common::Result<SyncReport> Run::go() {
         // server, and what it holds comes back.
         m_state.entries.clear();
         m_state.syncToken.clear();
+        m_state.stamp.clear();
         m_report.notes.push_back("O arquivo está vazio: nada foi excluído no servidor, e os itens dele foram trazidos.");
     }
     auto stamp = m_client.stamp(m_state.stampKind);
     if (!stamp) return stamp.error();
     m_stamp = std::move(*stamp);
-    if (nothingChanged()) return m_report;
+    if (nothingChanged()) {
+        m_report.foreign = static_cast<int>(m_state.foreign.size());  // still there, as the last sync said
+        return m_report;
+    }
     pairLocal();
     if (auto st = readServer(); !st) return st.error();
     auto written = writeServer();
