@@ -5,7 +5,7 @@ kind of server.
 
 Usage: SyncBenchmark.py ALMANAQUIA [--activities N] [--contacts N] [--server xandikos] [--skip-vdirsyncer]
 
-Not a test: it prints wall-clock times and the program's peak memory. Each run gets a fresh
+Not a test: it prints wall-clock times, the program's own processor time and its peak memory. Each run gets a fresh
 Radicale (no authentication, its own folder) on a free loopback port.
 """
 
@@ -225,9 +225,12 @@ def main():
             steady = min(timed(argv, "x\n")[0] for _ in range(3))
             way = "from the server" if args.download else "to the server"
             rows.append((f"almanaquia sync {kind}, {size} items: first sync {way}", f"{first:.1f} s", f"{mem1:.0f} MB"))
-            rows.append((f"almanaquia sync {kind}: next sync, no change (the token's delta)", f"{second:.2f} s",
+            # The first sync's own writes (and a fresh Radicale's cache folder) move the collection's
+            # stamp: the second sync lists once more (the token's delta); from then on the stamp alone.
+            rows.append((f"almanaquia sync {kind}: second sync, no change (the token's delta)", f"{second:.2f} s",
                          f"{mem2:.0f} MB"))
-            rows.append((f"almanaquia sync {kind}: no-change sync, steady (best of 3)", f"{steady:.2f} s", ""))
+            rows.append((f"almanaquia sync {kind}: no-change sync, steady (the stamp alone, best of 3)",
+                         f"{steady:.2f} s", ""))
         finally:
             server.stop()
         if shutil.which("vdirsyncer") and not args.skip_vdirsyncer:

@@ -78,6 +78,30 @@ void BM_AgendaNoChangeSync(benchmark::State& st) {
 }
 BENCHMARK(BM_AgendaNoChangeSync)->Unit(benchmark::kMillisecond);
 
+// The same with a server that offers no stamp (or whose stamp moved): the listing is compared.
+void BM_AgendaNoChangeSyncListed(benchmark::State& st) {
+    FakeDavServer server;
+    server.ctag = false;
+    agenda::RoruzaDocument doc = fullAgenda();
+    davsync::SyncState state;
+    syncOnce(server, doc, state, davsync::AgendaItems(doc, kNow, "America/Sao_Paulo"));
+    syncOnce(server, doc, state, davsync::AgendaItems(doc, kNow, "America/Sao_Paulo"));
+    for (auto _ : st) syncOnce(server, doc, state, davsync::AgendaItems(doc, kNow, "America/Sao_Paulo"));
+}
+BENCHMARK(BM_AgendaNoChangeSyncListed)->Unit(benchmark::kMillisecond);
+
+// Reading the state a full agenda leaves beside it.
+void BM_StateFileRead(benchmark::State& st) {
+    FakeDavServer server;
+    agenda::RoruzaDocument doc = fullAgenda();
+    davsync::SyncState state;
+    syncOnce(server, doc, state, davsync::AgendaItems(doc, kNow, "America/Sao_Paulo"));
+    const std::string text = davsync::formatState(state);
+    for (auto _ : st) benchmark::DoNotOptimize(davsync::parseState(text));
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+}
+BENCHMARK(BM_StateFileRead)->Unit(benchmark::kMillisecond);
+
 void BM_CatalogFirstSync(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();

@@ -9,26 +9,49 @@ namespace davsync {
 AgendaItems::AgendaItems(agenda::RoruzaDocument& doc, common::Moment now, std::string localZone)
     : m_doc(doc), m_now(now), m_zone(std::move(localZone)) {}
 
-ItemKey AgendaItems::keyOf(const agenda::Activity& a) {
-    // Whole seconds, as the agenda file keeps them, so that a saved and reloaded activity
-    // hashes as before.
-    const std::string when = common::dateText(a.DataHora) + " " + common::timeText(a.DataHora);
-    const std::string text(a.Texto.view());
+namespace {
+
+// Whole seconds, as the agenda file keeps them, so that a saved and reloaded activity hashes as
+// before.
+std::string whenText(const agenda::Activity& a) { return common::dateText(a.DataHora) + " " + common::timeText(a.DataHora); }
+
+std::string wholeHash(const std::string& when, std::string_view text, const agenda::Activity& a) {
     ContentHash whole;
     whole.addField(when);
     whole.addField(text);
     whole.addField(std::to_string(a.Prioridade));
+    return whole.hex();
+}
+
+}  // namespace
+
+ItemKey AgendaItems::keyOf(const agenda::Activity& a) {
+    const std::string when = whenText(a);
+    const std::string text(a.Texto.view());
     std::string label = common::dateText(a.DataHora) + " " + common::timeText(a.DataHora).substr(0, 5) + " \"" +
                         text + "\"";
-    return {whole.hex(), hashHex("t" + text), hashHex("d" + when), std::move(label)};
+    return {wholeHash(when, text, a), hashHex("t" + text), hashHex("d" + when), std::move(label)};
 }
 
 ItemKey AgendaItems::localKey(std::size_t index) const { return keyOf(m_doc.activities[index]); }
 
+std::string AgendaItems::localHash(std::size_t index) const {
+    const agenda::Activity& a = m_doc.activities[index];
+    return wholeHash(whenText(a), a.Texto.view(), a);
+}
+
 std::string AgendaItems::localBody(std::size_t index, const std::string& uid) const {
+    return bodyOf(m_doc.activities[index], uid);
+}
+
+std::string AgendaItems::parsedBody(std::size_t handle, const std::string& uid) const {
+    return bodyOf(m_parsed[handle], uid);
+}
+
+std::string AgendaItems::bodyOf(const agenda::Activity& a, const std::string& uid) const {
     agenda::RoruzaDocument one;
     one.legend = m_doc.legend;
-    one.activities.push_back(m_doc.activities[index]);
+    one.activities.push_back(a);
     interchange::ExportOptions options;
     options.now = m_now;
     options.localZone = m_zone;

@@ -12,15 +12,29 @@ CatalogItems::CatalogItems(catalog::CatalogDocument& doc, common::Moment today) 
 ItemKey CatalogItems::keyOf(const catalog::CatalogEntry& e) {
     ContentHash whole;
     for (const auto& f : e.fields) whole.addField(f);
+    // The second key: the taxpayer number, or for the many entries without one the ways to
+    // reach the person, so that a new name alone does not make the entry another contact.
     const std::string number = e[cf::CPF] + e[cf::CGC];
-    return {whole.hex(), e[cf::Nome].empty() ? std::string() : hashHex("n" + e[cf::Nome]),
-            number.empty() ? std::string() : hashHex("c" + number), "\"" + e[cf::Nome] + "\""};
+    std::string reach;
+    for (cf::Field f : {cf::Email_P, cf::Email_S, cf::Fone1_P, cf::Fone2_P, cf::Fone1_S, cf::Fone2_S})
+        if (!e[f].empty()) reach += e[f] + "\x1f";
+    const std::string second = !number.empty() ? hashHex("c" + number) : !reach.empty() ? hashHex("m" + reach) : std::string();
+    return {whole.hex(), e[cf::Nome].empty() ? std::string() : hashHex("n" + e[cf::Nome]), second,
+            "\"" + e[cf::Nome] + "\""};
 }
 
 ItemKey CatalogItems::localKey(std::size_t index) const { return keyOf(m_doc.entries[index]); }
 
 std::string CatalogItems::localBody(std::size_t index, const std::string& uid) const {
-    std::string body = interchange::exportVCards({m_doc.entries[index]});
+    return bodyOf(m_doc.entries[index], uid);
+}
+
+std::string CatalogItems::parsedBody(std::size_t handle, const std::string& uid) const {
+    return bodyOf(m_parsed[handle], uid);
+}
+
+std::string CatalogItems::bodyOf(const catalog::CatalogEntry& e, const std::string& uid) {
+    std::string body = interchange::exportVCards({e});
     const std::string version = "VERSION:4.0\r\n";
     const std::size_t at = body.find(version);
     if (at == std::string::npos) return {};

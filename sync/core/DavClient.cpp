@@ -19,6 +19,36 @@ bool isRedirect(int s) { return s == 301 || s == 302 || s == 303 || s == 307 || 
 
 }  // namespace
 
+std::optional<long long> httpDateSeconds(std::string_view text) {
+    // IMF-fixdate, the form every current server writes; the obsolete forms give nothing.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text.substr(25) != " GMT") return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t n) -> long long {
+        long long v = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            v = v * 10 + (text[i] - '0');
+        }
+        return v;
+    };
+    const long long day = number(5, 2), year = number(12, 4), h = number(17, 2), m = number(20, 2), s = number(23, 2);
+    long long month = -1;
+    for (int i = 0; i < 12; ++i)
+        if (text.substr(8, 3) == months[i]) month = i + 1;
+    if (day < 1 || year < 0 || h < 0 || m < 0 || s < 0 || month < 0 || text[16] != ' ' || text[19] != ':' ||
+        text[22] != ':')
+        return std::nullopt;
+    // Days from the civil date (Howard Hinnant's algorithm).
+    const long long y = month <= 2 ? year - 1 : year;
+    const long long era = y / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = era * 146097 + doe - 719468;
+    return days * 86400 + h * 3600 + m * 60 + s;
+}
+
 std::string strongEtag(const std::string& etag) {
     if (etag.starts_with("W/") || etag.starts_with("w/")) return {};
     return etag;
@@ -151,6 +181,34 @@ common::Result<Listing> DavClient::list(const std::string& syncToken) {
         all.items.push_back({*path, r.etag});
     }
     return all;
+}
+
+common::Result<CollectionStamp> DavClient::stamp(const std::string& kind) {
+    for (const char* k : {"lastmodified", "ctag"}) {
+        if (!kind.empty() && kind != k) continue;
+        const bool time = std::string_view(k) == "lastmodified";
+        const std::string body = std::string(kXmlHead) + "<d:propfind" + kNamespaces + "><d:prop>" +
+                                 (time ? "<d:getlastmodified/>" : "<cs:getctag xmlns:cs=\"http://calendarserver.org/ns/\"/>") +
+                                 "</d:prop></d:propfind>";
+        auto reply = request("PROPFIND", m_collection.path,
+                             {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
+        if (!reply) return reply.error();
+        if (reply->status != 207) return CollectionStamp{};
+        auto ms = parseMultistatus(reply->body);
+        if (!ms) return CollectionStamp{};
+        std::string value;
+        for (const auto& r : ms->responses)
+            if (r.hasProps && value.empty()) value = time ? r.lastModified : r.ctag;
+        if (value.empty()) continue;
+        CollectionStamp out{k, value, !time};
+        if (time) {
+            const auto at = httpDateSeconds(value);
+            const auto now = httpDateSeconds(reply->header("Date"));
+            out.settled = at && now && *now > *at;
+        }
+        return out;
+    }
+    return CollectionStamp{};
 }
 
 common::Result<std::vector<FetchedItem>> DavClient::fetchOneByOne(const std::vector<std::string>& hrefs) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Result.h"
@@ -39,6 +40,16 @@ struct WriteResult {
     bool ok() const { return status >= 200 && status < 300; }
 };
 
+// What tells whether a collection changed, read in one cheap request: a server's own cost for it
+// differs a lot (a ctag may need every member read, a time stamp only the folder's times).
+struct CollectionStamp {
+    std::string kind;   // "lastmodified" or "ctag"; empty when the server offers neither
+    std::string value;
+    // A time stamp counts only when the server's clock had already passed its second when it
+    // answered: a later change then cannot hide in that same second. A ctag always counts.
+    bool settled = false;
+};
+
 struct FoundCollection {
     std::string url;
     std::string name;
@@ -63,6 +74,9 @@ public:
     // The collection's members and their ETags; with a token, only what changed since (the
     // server may refuse the token: then the whole list comes, delta false).
     common::Result<Listing> list(const std::string& syncToken);
+    // The collection's stamp of that kind, or of the first kind the server offers when `kind`
+    // is empty. A server that offers none (or refuses the request) gives an empty stamp.
+    common::Result<CollectionStamp> stamp(const std::string& kind);
     // The bodies of the named members (multiget in batches; GET one by one where the server
     // has no multiget).
     common::Result<std::vector<FetchedItem>> fetch(const std::vector<std::string>& hrefs);
@@ -91,6 +105,9 @@ private:
     int m_requests = 0;
     int m_writes = 0;
 };
+
+// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") in seconds since 1970, or nothing.
+std::optional<long long> httpDateSeconds(std::string_view text);
 
 // The strong ETag of a reply, or empty (a weak one cannot be used in If-Match).
 std::string strongEtag(const std::string& etag);

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kDav = "DAV:";
 constexpr std::string_view kCalDav = "urn:ietf:params:xml:ns:caldav";
 constexpr std::string_view kCardDav = "urn:ietf:params:xml:ns:carddav";
+constexpr std::string_view kCalendarServer = "http://calendarserver.org/ns/";
 
 // The names expat hands over are "namespace|local".
 struct Name {
@@ -58,7 +59,8 @@ struct Reader {
 bool keepsText(const Name& n) {
     if (n.ns == kDav)
         return n.local == "href" || n.local == "status" || n.local == "getetag" || n.local == "displayname" ||
-               n.local == "sync-token";
+               n.local == "sync-token" || n.local == "getlastmodified";
+    if (n.is(kCalendarServer, "getctag")) return true;
     return (n.ns == kCalDav && n.local == "calendar-data") || (n.ns == kCardDav && n.local == "address-data");
 }
 
@@ -128,11 +130,15 @@ void XMLCALL onEnd(void* data, const char* name) {
             for (auto& x : p.calendarHomes) c.calendarHomes.push_back(x);
             for (auto& x : p.addressBookHomes) c.addressBookHomes.push_back(x);
             if (!p.data.empty()) c.data = std::move(p.data);
+            if (!p.lastModified.empty()) c.lastModified = p.lastModified;
+            if (!p.ctag.empty()) c.ctag = p.ctag;
         }
     } else if (r.inPropstat) {
         if (n.is(kDav, "status") && up.is(kDav, "propstat")) r.propstatStatus = statusCodeOf(text);
         else if (n.is(kDav, "getetag")) r.props.etag = text;
         else if (n.is(kDav, "displayname")) r.props.displayName = text;
+        else if (n.is(kDav, "getlastmodified")) r.props.lastModified = text;
+        else if (n.is(kCalendarServer, "getctag")) r.props.ctag = text;
         else if (n.is(kCalDav, "calendar-data") || n.is(kCardDav, "address-data")) r.props.data = std::move(text);
         else if (n.is(kDav, "href")) {
             if (up.is(kDav, "current-user-principal")) r.props.principal = text;

@@ -24,6 +24,8 @@ struct DavResponse {
     std::vector<std::string> calendarHomes;
     std::vector<std::string> addressBookHomes;
     std::string data;                      // calendar-data or address-data
+    std::string lastModified;              // getlastmodified, as the server wrote it
+    std::string ctag;                      // CalendarServer's getctag
 };
 
 struct Multistatus {

@@ -1,11 +1,13 @@
 #include "sync/core/SyncEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "sync/core/ContentHash.h"
+#include "sync/core/MemberMerge.h"
 
 namespace davsync {
 
@@ -20,6 +22,10 @@ struct EntryPlan {
     RemoteSide remote = RemoteSide::Same;
     ParsedItem parsed;                 // the server's version when Changed
     std::string remoteEtag;            // the ETag of that version
+    // For an item edited here: the server's body as it is now (with what this program does not
+    // hold) and its parsed item, read just before the update that goes over it.
+    std::string serverBody;
+    std::optional<std::size_t> serverHandle;
     bool dropped = false;              // no longer in the state
 };
 
@@ -38,6 +44,8 @@ struct PairIndex {
     }
 };
 
+constexpr long long kStampTrust = 3600;  // seconds
+
 std::string newUid(const ItemKey& key, int ordinal) {
     return "almanaquia-" + key.hash.substr(0, 16) + "-" + std::to_string(ordinal);
 }
@@ -50,6 +58,8 @@ public:
     common::Result<SyncReport> go();
 
 private:
+    bool nothingChanged() const;
+    long long nowSeconds() const { return std::llround(m_hooks.now * 86400.0); }
     void pairLocal();
     common::Status readServer();
     common::Status writeServer();
@@ -82,6 +92,7 @@ private:
     std::vector<ForeignEntry> m_foreign;
     std::unordered_map<std::string, std::string> m_remote;  // hrefKey -> ETag, what the server holds
     std::string m_newToken;
+    CollectionStamp m_stamp;
     bool m_tokenUsable = true;
     int m_writesSinceCheckpoint = 0;
 };
@@ -90,7 +101,11 @@ void Run::pairLocal() {
     const std::size_t n = m_items.localCount();
     m_keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) m_keys.push_back(m_items.localKey(i));
-    for (const auto& e : m_state.entries) m_plans.push_back({e, std::nullopt, false, RemoteSide::Same, {}, {}, false});
+    for (const auto& e : m_state.entries) {
+        EntryPlan p;
+        p.entry = e;
+        m_plans.push_back(std::move(p));
+    }
 
     std::vector<bool> entryPaired(m_plans.size(), false);
     std::vector<bool> localPaired(n, false);
@@ -107,6 +122,11 @@ void Run::pairLocal() {
                 entryPaired[*k] = localPaired[i] = true;
                 m_plans[*k].local = i;
                 m_plans[*k].localChanged = changed;
+                if (!changed) {
+                    // Keys as this version makes them, for an entry a state of an older one wrote.
+                    m_plans[*k].entry.keyA = m_keys[i].keyA;
+                    m_plans[*k].entry.keyB = m_keys[i].keyB;
+                }
             }
         }
     };
@@ -154,7 +174,7 @@ common::Status Run::readServer() {
         const auto found = m_remote.find(key);
         if (found == m_remote.end()) {
             p.remote = RemoteSide::Deleted;
-        } else if (!found->second.empty() && found->second == p.entry.etag) {
+        } else if (!found->second.empty() && found->second == p.entry.etag && !(p.local && p.localChanged)) {
             p.remote = RemoteSide::Same;
         } else {
             p.remote = RemoteSide::Unknown;
@@ -191,18 +211,24 @@ common::Status Run::readServer() {
             // Not readable now: left as it was, fetched again next time.
             p.remote = RemoteSide::Same;
             m_tokenUsable = false;
-            ++m_report.deferred;
+            if (!(p.local && p.localChanged)) ++m_report.deferred;  // an edit here waits in writeServer
             continue;
         }
-        const FetchedItem& f = *g->second;
+        FetchedItem& f = *g->second;
         const std::string etag = f.etag.empty() ? m_remote[key] : f.etag;
         ParsedItem parsed = m_items.parseRemote(f.body);
         p.remoteEtag = etag == "\x01" ? std::string() : etag;
         if (!parsed.representable) {
             p.remote = RemoteSide::BecameForeign;
-        } else if (parsed.key.hash == p.entry.localHash) {
-            p.remote = RemoteSide::Same;  // a new ETag, the same item (or our own write coming back)
+        } else if (parsed.key.hash == p.entry.localHash || (!p.entry.etag.empty() && p.remoteEtag == p.entry.etag)) {
+            // A new ETag over the same item (or our own write coming back), or the very version
+            // the last sync left: what this program wrote need not read back as the same item.
+            p.remote = RemoteSide::Same;
             p.entry.etag = p.remoteEtag;
+            if (p.local && p.localChanged) {
+                p.serverBody = std::move(f.body);
+                p.serverHandle = parsed.handle;
+            }
         } else {
             p.remote = RemoteSide::Changed;
             p.parsed = std::move(parsed);
@@ -238,6 +264,7 @@ SyncState Run::stateNow() const {
         if (!p.dropped) s.entries.push_back(p.entry);
     for (const auto& e : m_created) s.entries.push_back(e);
     s.foreign = m_state.foreign;
+    s.stampKind = m_state.stampKind;  // no stamp: the server is being written
     return s;
 }
 
@@ -352,15 +379,19 @@ common::Status Run::writeServer() {
         }
         const std::size_t i = *p.local;
         if (p.remote == RemoteSide::Same) {
-            if (p.entry.etag.empty()) {
+            // Written over the body just read, under its ETag: nothing the server holds beyond
+            // this item is lost, and a change there since then makes the write wait.
+            if (p.entry.etag.empty() || !p.serverHandle) {
                 ++m_report.deferred;
                 continue;
             }
-            const std::string body = m_items.localBody(i, p.entry.uid);
-            if (body.empty()) {
+            const std::string ours = m_items.localBody(i, p.entry.uid);
+            if (ours.empty()) {
                 ++m_report.unwritable;
                 continue;
             }
+            const std::string body = mergeMember(p.serverBody, m_items.parsedBody(*p.serverHandle, p.entry.uid), ours,
+                                                 m_items.component());
             auto w = m_client.put(p.entry.href, body, p.entry.etag);
             if (!w) return w.error();
             if (w->ok()) {
@@ -486,6 +517,13 @@ common::Status Run::applyLocal() {
     // asks from the older one (or for the whole list) and finds what was left out.
     final.syncToken = m_tokenUsable ? m_newToken : m_state.syncToken;
     final.fingerprint = documentFingerprint(hashes);
+    // The stamp was read before the listing: it vouches for this state only when everything
+    // listed is in it. Our own writes since then move the stamp, so the next sync lists again.
+    final.stampKind = m_stamp.kind;
+    if (m_tokenUsable && m_report.deferred == 0 && m_stamp.settled) {
+        final.stamp = m_stamp.value;
+        final.stampCheckedAt = nowSeconds();
+    }
     m_report.foreign = static_cast<int>(m_foreign.size());
     m_report.documentChanged = changed;
     if (changed) {
@@ -500,6 +538,16 @@ common::Status Run::applyLocal() {
     return {};
 }
 
+bool Run::nothingChanged() const {
+    if (m_state.stamp.empty() || m_stamp.kind != m_state.stampKind || m_stamp.value != m_state.stamp) return false;
+    if (m_hooks.now > 0 && !(nowSeconds() >= m_state.stampCheckedAt && nowSeconds() - m_state.stampCheckedAt < kStampTrust))
+        return false;
+    std::vector<std::string> hashes;
+    hashes.reserve(m_items.localCount());
+    for (std::size_t i = 0; i < m_items.localCount(); ++i) hashes.push_back(m_items.localHash(i));
+    return documentFingerprint(std::move(hashes)) == m_state.fingerprint;
+}
+
 common::Result<SyncReport> Run::go() {
     if (m_items.localCount() == 0 && !m_state.entries.empty()) {
         // A document with nothing in it after a sync that left items is far more often a file
@@ -507,7 +555,15 @@ common::Result<SyncReport> Run::go() {
         // server, and what it holds comes back.
         m_state.entries.clear();
         m_state.syncToken.clear();
+        m_state.stamp.clear();
         m_report.notes.push_back("O arquivo está vazio: nada foi excluído no servidor, e os itens dele foram trazidos.");
+    }
+    auto stamp = m_client.stamp(m_state.stampKind);
+    if (!stamp) return stamp.error();
+    m_stamp = std::move(*stamp);
+    if (nothingChanged()) {
+        m_report.foreign = static_cast<int>(m_state.foreign.size());  // still there, as the last sync said
+        return m_report;
     }
     pairLocal();
     if (auto st = readServer(); !st) return st.error();

@@ -33,9 +33,15 @@ struct SyncHooks {
     std::function<common::Status(const SyncState&)> commitDocument;
     std::function<void(const std::string&)> progress;
     const std::atomic<bool>* cancel = nullptr;
+    // Local time (see common::Moment), 0 when unknown. A collection's stamp is trusted for an
+    // hour after the full sync that read it; then a sync lists the collection again, so that a
+    // server whose stamp misses some change is still caught up with.
+    double now = 0;
 };
 
 // One two-way sync of the document's items with the collection:
+// - when the collection's stamp reads as the last full sync left it and the document is as that
+//   sync left it, nothing else is asked;
 // - an item changed on one side only travels to the other;
 // - changed on both sides: the document takes the server's version, ours goes to the server as
 //   a new member and stays in the document too, and one message names both;

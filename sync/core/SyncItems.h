@@ -28,14 +28,19 @@ public:
     virtual ~SyncItems() = default;
 
     virtual const char* extension() const = 0;  // of the members this program creates
+    virtual const char* component() const = 0;  // what a member holds: "VEVENT", "VCARD"
     // The most items the document holds; members beyond it stay on the server.
     virtual std::size_t capacity() const { return static_cast<std::size_t>(-1); }
     virtual std::size_t localCount() const = 0;
     virtual ItemKey localKey(std::size_t index) const = 0;
+    // localKey(index).hash, without the rest.
+    virtual std::string localHash(std::size_t index) const { return localKey(index).hash; }
     // The member's body for an item, under that UID; empty when the item cannot be written.
     virtual std::string localBody(std::size_t index, const std::string& uid) const = 0;
     // Reads a member's body; representable items are kept until rebuild.
     virtual ParsedItem parseRemote(const std::string& body) = 0;
+    // A parsed item (its handle) as localBody would write it.
+    virtual std::string parsedBody(std::size_t handle, const std::string& uid) const = 0;
 
     struct Slot {
         bool remote = false;   // a parsed item (its handle) or an item of the document (its index)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "common/FileBytes.h"
@@ -31,20 +32,33 @@ std::string escaped(std::string_view s) {
     return out;
 }
 
-std::vector<std::string> fields(std::string_view line) {
-    std::vector<std::string> out(1);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t') {
-            out.emplace_back();
-        } else if (c == '\\' && i + 1 < line.size()) {
-            const char n = line[++i];
-            out.back() += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+std::string unescaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
         } else {
-            out.back() += c;
+            out += c;
         }
     }
     return out;
+}
+
+// The line's fields into `out` (reused from line to line: a full agenda's state has 25,000).
+void splitFields(std::string_view line, std::vector<std::string>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        const std::string_view piece = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        if (piece.find('\\') == std::string_view::npos) out.emplace_back(piece);
+        else out.push_back(unescaped(piece));
+        if (tab == std::string_view::npos) return;
+        start = tab + 1;
+    }
 }
 
 }  // namespace
@@ -65,6 +79,9 @@ std::string formatState(const SyncState& s) {
     out += "url\t" + escaped(s.collectionUrl) + "\n";
     out += "token\t" + escaped(s.syncToken) + "\n";
     out += "fingerprint\t" + escaped(s.fingerprint) + "\n";
+    if (!s.stampKind.empty()) {
+        out += "stamp\t" + escaped(s.stampKind) + "\t" + escaped(s.stamp) + "\t" + std::to_string(s.stampCheckedAt) + "\n";
+    }
     for (const auto& e : s.entries)
         out += "item\t" + escaped(e.localHash) + "\t" + escaped(e.keyA) + "\t" + escaped(e.keyB) + "\t" +
                escaped(e.etag) + "\t" + escaped(e.href) + "\t" + escaped(e.uid) + "\n";
@@ -78,6 +95,7 @@ common::Result<SyncState> parseState(std::string_view text) {
     std::size_t at = 0;
     int lineNo = 0;
     bool ended = false;
+    std::vector<std::string> f;
     while (at < text.size()) {
         std::size_t nl = text.find('\n', at);
         if (nl == std::string_view::npos) nl = text.size();
@@ -91,11 +109,16 @@ common::Result<SyncState> parseState(std::string_view text) {
             if (line != kHeader) return bad();
             continue;
         }
-        const auto f = fields(line);
+        splitFields(line, f);
         if (f[0] == "url" && f.size() == 2) s.collectionUrl = f[1];
         else if (f[0] == "token" && f.size() == 2) s.syncToken = f[1];
         else if (f[0] == "fingerprint" && f.size() == 2) s.fingerprint = f[1];
-        else if (f[0] == "item" && f.size() == 7) s.entries.push_back({f[1], f[2], f[3], f[6], f[5], f[4]});
+        else if (f[0] == "stamp" && f.size() == 4) {
+            s.stampKind = f[1];
+            s.stamp = f[2];
+            const auto [end, ec] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), s.stampCheckedAt);
+            if (ec != std::errc() || end != f[3].data() + f[3].size()) return bad();
+        } else if (f[0] == "item" && f.size() == 7) s.entries.push_back({f[1], f[2], f[3], f[6], f[5], f[4]});
         else if (f[0] == "foreign" && f.size() == 3) s.foreign.push_back({f[2], f[1]});
         else if (f[0] == "end" && f.size() == 1) ended = true;
         else return bad();
@@ -143,9 +166,14 @@ common::Result<std::optional<SyncState>> readIfThere(const fs::path& file) {
 
 common::Result<SyncState> loadStateFor(const fs::path& document, const std::string& collectionUrl,
                                        const std::string& currentFingerprint) {
+    return loadStateFor(document, collectionUrl, [&] { return currentFingerprint; });
+}
+
+common::Result<SyncState> loadStateFor(const fs::path& document, const std::string& collectionUrl,
+                                       const std::function<std::string()>& currentFingerprint) {
     auto pending = readIfThere(pendingStateFileFor(document));
     if (pending.ok() && *pending && (*pending)->collectionUrl == collectionUrl &&
-        (*pending)->fingerprint == currentFingerprint) {
+        (*pending)->fingerprint == currentFingerprint()) {
         if (auto st = commitPendingState(document); !st) return st.error();
         return std::move(**pending);
     }

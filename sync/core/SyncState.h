@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ struct SyncState {
     std::string fingerprint;
     std::vector<SyncEntry> entries;
     std::vector<ForeignEntry> foreign;
+    // The collection's stamp (see DavClient::stamp) read just before the listing that this state
+    // holds, and when that full sync ran (local time): while the stamp reads the same and the
+    // document is as this state left it, a sync has nothing to do.
+    std::string stampKind;
+    std::string stamp;
+    long long stampCheckedAt = 0;  // local time in seconds (a Moment times 86,400)
 };
 
 // The multiset of the items' content hashes, in one hash: the same whatever their order.
@@ -60,6 +67,9 @@ common::Status writeStateFile(const std::filesystem::path& file, const SyncState
 // read is an error, so a damaged state never makes the sync take every item for new.
 common::Result<SyncState> loadStateFor(const std::filesystem::path& document, const std::string& collectionUrl,
                                        const std::string& currentFingerprint);
+// The same, the document's fingerprint worked out only when a pending state is there to compare.
+common::Result<SyncState> loadStateFor(const std::filesystem::path& document, const std::string& collectionUrl,
+                                       const std::function<std::string()>& currentFingerprint);
 
 // After the document was saved: the pending state becomes the kept one.
 common::Status commitPendingState(const std::filesystem::path& document);

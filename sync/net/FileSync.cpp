@@ -35,10 +35,12 @@ CurlOptions curlOptions(const SyncAccount& account, const std::atomic<bool>* can
 common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind kind, SyncItems& items,
                                      const fs::path& document, const FileSyncOptions& options,
                                      const std::function<common::Status()>& saveDocument) {
-    std::vector<std::string> hashes;
-    hashes.reserve(items.localCount());
-    for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localKey(i).hash);
-    auto state = loadStateFor(document, account.url.text(), documentFingerprint(std::move(hashes)));
+    auto state = loadStateFor(document, account.url.text(), [&] {
+        std::vector<std::string> hashes;
+        hashes.reserve(items.localCount());
+        for (std::size_t i = 0; i < items.localCount(); ++i) hashes.push_back(items.localHash(i));
+        return documentFingerprint(std::move(hashes));
+    });
     if (!state) return state.error();
 
     CurlTransport transport(curlOptions(account, options.cancel));
@@ -66,6 +68,7 @@ common::Result<SyncReport> syncItems(const SyncAccount& account, CollectionKind 
     }
 
     SyncHooks hooks;
+    hooks.now = options.now;
     hooks.cancel = options.cancel;
     hooks.progress = options.progress;
     hooks.checkpoint = [&](const SyncState& s) { return writeStateFile(stateFileFor(document), s); };

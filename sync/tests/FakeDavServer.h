@@ -5,6 +5,7 @@
 // servers differ (no sync-collection, no ETag on PUT) and for faults (a connection lost after
 // so many writes).
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     int loseReplyOfWrite = -1; // that write (1 = the first) is done, but its reply never comes
     std::string refusedHref;   // a multiget answers 403 for this member
     bool encodeAt = false;     // hrefs are listed with "@" as "%40", as some servers write them
+    // The collection's stamps: a ctag, and a last-modified time to the second on a clock the
+    // test moves (the Date of every reply); either can be switched off.
+    bool ctag = true;
+    bool lastModified = false;
+    long long clock = 1798800000;  // seconds since 1970
     std::map<std::string, Member> members;  // by hrefKey
     std::vector<std::string> log;           // "PUT /ana/agenda/x.ics If-None-Match=*"
     int writes = 0;
@@ -94,7 +100,26 @@ private:
     std::vector<std::pair<int, std::string>> m_changes;
 
     std::string newEtag() { return "\"e" + std::to_string(++m_etags) + "\""; }
-    void changed(const std::string& key) { m_changes.emplace_back(++m_version, key); }
+    long long m_modified = 0;
+    void changed(const std::string& key) {
+        m_changes.emplace_back(++m_version, key);
+        m_modified = clock;
+    }
+    static std::string httpDate(long long t) {
+        static const char* const days[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+        static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        long long z = t / 86400 + 719468;
+        const long long era = z / 146097, doe = z - era * 146097;
+        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+        const long long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
+        const long long y = yoe + era * 400 + (m <= 2);
+        char out[64];
+        std::snprintf(out, sizeof out, "%s, %02lld %s %04lld %02lld:%02lld:%02lld GMT", days[(t / 86400) % 7], d,
+                      months[m - 1], y, t % 86400 / 3600, t % 3600 / 60, t % 60);
+        return out;
+    }
 
     static std::string header(const HttpRequest& r, const std::string& name) {
         for (const auto& [k, v] : r.headers)
@@ -137,11 +162,18 @@ private:
 
     common::Result<HttpResponse> propfind(const std::string& key, const HttpRequest& req) {
         if (key != hrefKey(collection)) return HttpResponse{404, {}, {}};
-        std::string out = ok(collection, "<d:resourcetype>" + typeXml() + "</d:resourcetype>");
+        std::string props = "<d:resourcetype>" + typeXml() + "</d:resourcetype>";
+        if (ctag && req.body.find("getctag") != std::string::npos)
+            props += "<cs:getctag xmlns:cs=\"http://calendarserver.org/ns/\">c" + std::to_string(m_version) + "</cs:getctag>";
+        if (lastModified && req.body.find("getlastmodified") != std::string::npos)
+            props += "<d:getlastmodified>" + httpDate(m_modified) + "</d:getlastmodified>";
+        std::string out = ok(collection, props);
         if (header(req, "Depth") == "1")
             for (const auto& [k, m] : members)
                 out += ok(m.href, "<d:getetag>" + m.etag + "</d:getetag><d:resourcetype/>");
-        return multistatus(out);
+        HttpResponse reply = multistatus(out);
+        reply.headers.emplace_back("Date", httpDate(clock));
+        return reply;
     }
 
     common::Result<HttpResponse> report(const HttpRequest& req) {

@@ -383,6 +383,39 @@ def agenda_scenarios(server):
     proxy.httpd.shutdown()
 
 
+def phone_event_scenario(server):
+    """An event a phone wrote (alarm, attendees, organizer, a time zone) edited here: what the
+    agenda does not hold stays on the server, and the new text and time are there."""
+    cal = phone_calendar(server)
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "phone-event.ics"), newline="") as f:
+        cal.save_event(f.read())
+    uid = "7F3A2C1E-5B6D-4E8F-9A0B-1C2D3E4F5A6B"
+    path = os.path.join(WORK, "celular.za")
+    r = run_sync("agenda", path, server.origin, server.calendar)
+    mine = [a for a in read_agenda(path) if a[1].startswith("Consulta")]
+    ok = check(r.returncode == 0 and [a[:2] for a in mine] == [("12/01/2027 09:30:00", "Consulta com a Dra. Lúcia")],
+               f"the phone's event here: {r.stderr} {mine}")
+    # A new text, then a new time: each one update of the phone's member.
+    for when, text in (("12/01/2027 09:30:00", "Consulta remarcada"), ("12/01/2027 10:30:00", "Consulta remarcada")):
+        edit_agenda(path, lambda acts: [(when, text, p) if t.startswith("Consulta") else (w, t, p) for w, t, p in acts])
+        r = run_sync("agenda", path, server.origin, server.calendar)
+        ok &= check(r.returncode == 0 and r.stdout.startswith("Enviados ao servidor: 0 novos, 1 alterados, 0 excluídos"),
+                    f"edit of the phone's event: {r.stdout}")
+    ev = cal.event_by_uid(uid).vobject_instance.vevent
+    ok &= check(ev.summary.value == "Consulta remarcada", f"summary there: {ev.summary.value}")
+    ok &= check((ev.dtstart.value.hour, ev.dtstart.value.minute) == (10, 30), f"start there: {ev.dtstart.value}")
+    ok &= check(len(getattr(ev, "valarm_list", [])) == 1 and ev.valarm.trigger.value.total_seconds() == -1800,
+                "the alarm is still there")
+    ok &= check(sorted(a.value for a in getattr(ev, "attendee_list", [])) ==
+                ["mailto:agenda@bemestar.com.br", "mailto:ana@exemplo.com.br"], "the attendees are still there")
+    ok &= check(ev.organizer.value == "mailto:ana@exemplo.com.br" and "Rua das Flores" in ev.location.value,
+                "organizer and location are still there")
+    ok &= check(not hasattr(ev, "dtend") and ev.duration.value.total_seconds() == 5400, "the length is kept")
+    r = run_sync("agenda", path, server.origin, server.calendar)
+    ok &= check(r.returncode == 0 and "0 novos, 0 alterados, 0 excluídos" in r.stdout, f"and then quiet: {r.stdout}")
+    scenario("edit here of a phone's event: alarm, attendees, organizer kept", ok)
+
+
 def vcard(uid, name, phone):
     return (f"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:{uid}\r\nFN:{name}\r\nN:{name.split()[-1]};{name.split()[0]};;;\r\n"
             f"TEL;TYPE=CELL:{phone}\r\nEND:VCARD\r\n")
@@ -514,6 +547,7 @@ def main():
     server = Server()
     try:
         agenda_scenarios(server)
+        phone_event_scenario(server)
         catalog_scenarios(server)
     finally:
         server.stop()

@@ -6,6 +6,7 @@
 
 #include "catalog/core/CatalogDocument.h"
 #include "common/DateText.h"
+#include "common/FileBytes.h"
 #include "sync/core/AgendaItems.h"
 #include "sync/core/CatalogItems.h"
 #include "sync/core/SyncEngine.h"
@@ -30,6 +31,24 @@ std::string event(const std::string& uid, const std::string& start, const std::s
            "END:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+std::string fixture(const char* name) {
+    auto bytes = common::readFileBytes(std::string(TEST_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(bytes.ok()) << name;
+    return bytes.ok() ? *bytes : std::string();
+}
+
+// A body with its folded lines joined, for looking up whole properties.
+std::string unfolded(std::string body) {
+    for (std::size_t at = body.find("\r\n "); at != std::string::npos; at = body.find("\r\n ", at)) body.erase(at, 3);
+    return body;
+}
+
+int occurrences(const std::string& body, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
+    return n;
+}
+
 // One agenda and one collection, synced as the command line does: the state persists between
 // syncs as it would in the file beside the agenda.
 struct AgendaSync : ::testing::Test {
@@ -37,6 +56,7 @@ struct AgendaSync : ::testing::Test {
     agenda::RoruzaDocument doc;
     SyncState kept;
     int documentSaves = 0;
+    double now = 0;
 
     common::Result<SyncReport> sync() {
         AgendaItems items(doc, kNow, "America/Sao_Paulo");
@@ -44,6 +64,7 @@ struct AgendaSync : ::testing::Test {
         SyncState state = kept;
         state.collectionUrl = server.origin + server.collection;
         SyncHooks hooks;
+        hooks.now = now;
         hooks.checkpoint = [&](const SyncState& s) {
             kept = s;
             return common::Status();
@@ -117,6 +138,170 @@ TEST_F(AgendaSync, FirstSyncBothWaysThenNothingMoves) {
     }
     EXPECT_EQ(doc.activities.size(), 3u);
     EXPECT_EQ(server.members.size(), 3u);
+}
+
+// The requests of one sync, from the log.
+std::vector<std::string> requestsOf(const FakeDavServer& server, std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < server.log.size(); ++i) out.push_back(server.log[i].substr(0, server.log[i].find(' ')));
+    return out;
+}
+
+TEST_F(AgendaSync, ANoChangeSyncIsOneLookAtTheStampAndChangesOnEitherSideAreStillSeen) {
+    const std::vector<std::string> lookOnly{"PROPFIND"};
+    for (const char* stamp : {"ctag", "lastmodified"}) {
+        SCOPED_TRACE(stamp);
+        server = FakeDavServer();
+        server.ctag = std::string(stamp) == "ctag";
+        server.lastModified = !server.ctag;
+        doc = agenda::RoruzaDocument();
+        kept = SyncState();
+        firstSync();
+        ++server.clock;
+        syncOk();  // lists once more: our own writes moved the stamp
+        ++server.clock;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t before = server.log.size();
+            const SyncReport r = syncOk();
+            EXPECT_EQ(requestsOf(server, before), lookOnly);
+            EXPECT_EQ(r.receivedNew + r.receivedChanged + r.sentNew + r.sentChanged, 0);
+        }
+        EXPECT_EQ(kept.stampKind, stamp);
+
+        server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira livre"));
+        ++server.clock;
+        EXPECT_EQ(syncOk().receivedChanged, 1);
+        EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira livre", "Reunião"}));
+
+        doc.activities[firstWithText("Dentista")].Texto = "Dentista às 11h";
+        SyncReport r = syncOk();
+        EXPECT_EQ(r.sentChanged, 1);
+        EXPECT_FALSE(serverBodyWith("Dentista às 11h").empty());
+        ++server.clock;
+        syncOk();
+        const std::size_t before = server.log.size();
+        r = syncOk();
+        EXPECT_EQ(requestsOf(server, before), lookOnly);
+    }
+}
+
+TEST_F(AgendaSync, AChangeInTheSameSecondAsTheStampIsNotHiddenByIt) {
+    // A time stamp to the second cannot tell two changes of one second apart: the state keeps
+    // it only once the server's clock has passed it.
+    server.ctag = false;
+    server.lastModified = true;
+    firstSync();
+    ++server.clock;
+    syncOk();
+    server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira livre"));
+    EXPECT_EQ(syncOk().receivedChanged, 1);  // read in the second of that change
+    server.store("/ana/agenda/outro-1.ics", event("outro-1", "20270108T090000", "Feira da tarde"));
+    EXPECT_EQ(syncOk().receivedChanged, 1);  // same second again: the stamp alone would hide it
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Dentista", "Feira da tarde", "Reunião"}));
+}
+
+TEST_F(AgendaSync, AStampIsTrustedForAnHourThenTheCollectionIsListedAgain) {
+    now = kNow;
+    firstSync();
+    syncOk();
+    std::size_t before = server.log.size();
+    now += 59.0 / (24 * 60);
+    syncOk();
+    EXPECT_EQ(requestsOf(server, before), std::vector<std::string>{"PROPFIND"});
+    before = server.log.size();
+    now += 2.0 / (24 * 60);
+    syncOk();
+    EXPECT_EQ(requestsOf(server, before), (std::vector<std::string>{"PROPFIND", "REPORT"}));
+    before = server.log.size();
+    syncOk();  // the listing renewed the trust
+    EXPECT_EQ(requestsOf(server, before), std::vector<std::string>{"PROPFIND"});
+}
+
+TEST_F(AgendaSync, AnEditHereKeepsWhatThePhoneWroteThatTheAgendaDoesNotHold) {
+    const std::string href = "/ana/agenda/7F3A2C1E.ics";
+    server.store(href, fixture("phone-event.ics"));
+    ASSERT_EQ(syncOk().receivedNew, 1);
+    ASSERT_EQ(doc.activities.size(), 1u);
+    const std::vector<std::string> keptAlways = {
+        "BEGIN:VTIMEZONE", "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Lembrete\r\nTRIGGER:-PT30M",
+        "ORGANIZER;CN=Ana Lima:mailto:ana@exemplo.com.br",
+        "ATTENDEE;CN=Ana Lima;PARTSTAT=ACCEPTED;ROLE=CHAIR:mailto:ana@exemplo.com.br",
+        "ATTENDEE;CN=Clínica Bem Estar;PARTSTAT=NEEDS-ACTION;RSVP=TRUE:mailto:agenda@bemestar.com.br",
+        "LOCATION:Rua das Flores\\, 120 - sala 4", "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC",
+        "UID:7F3A2C1E-5B6D-4E8F-9A0B-1C2D3E4F5A6B", "DESCRIPTION:Levar os exames"};
+    struct Case {
+        const char* name;
+        void (*edit)(Activity&);
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"new text", [](Activity& a) { a.Texto = "Consulta remarcada"; },
+         {"SUMMARY:Consulta remarcada\r\n", "DTSTART;TZID=America/Sao_Paulo:20270112T093000",
+          "DTEND;TZID=America/Sao_Paulo:20270112T110000", "SEQUENCE:3\r\n"},
+         {"SUMMARY:Consulta com", "LAST-MODIFIED:20261221T080000Z", "DTSTAMP:20261221T080000Z"}},
+        {"an hour later", [](Activity& a) { a.DataHora += 1.0 / 24; },
+         {"SUMMARY:Consulta remarcada\r\n", "DTSTART:20270112T103000\r\n", "DURATION:PT5400S\r\n", "SEQUENCE:4\r\n"},
+         {"DTEND", "TZID=America/Sao_Paulo:2027"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string etagBefore = server.members.begin()->second.etag;
+        c.edit(doc.activities[0]);
+        const std::size_t before = server.log.size();
+        EXPECT_EQ(syncOk().sentChanged, 1);
+        EXPECT_EQ(writesSince(before), std::vector<std::string>{"PUT " + href + " If-Match=" + etagBefore});
+        ASSERT_EQ(server.members.size(), 1u);
+        const std::string body = unfolded(server.members.begin()->second.body);
+        for (const auto& p : keptAlways) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.present) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.absent) EXPECT_EQ(body.find(p), std::string::npos) << p << "\n" << body;
+        EXPECT_EQ(occurrences(body, "\nSUMMARY"), 1);
+        EXPECT_EQ(occurrences(body, "\nDTSTART"), 2);  // the event's and the time zone's
+        // What went up reads back as the activity here: the next sync has nothing to do.
+        const Activity mine = doc.activities[0];
+        const SyncReport again = syncOk();
+        EXPECT_EQ(again.sentChanged + again.receivedChanged + again.sentNew + again.receivedNew, 0);
+        EXPECT_EQ(doc.activities[0].DataHora, mine.DataHora);
+        EXPECT_EQ(doc.activities[0].Texto, mine.Texto);
+    }
+}
+
+TEST_F(AgendaSync, AnEditHereOverAServerChangeSinceTheListingWaits) {
+    firstSync();
+    doc.activities[firstWithText("Dentista")].Texto = "Dentista às 9h";
+    // The member changes on the server between the listing and the update: the ETag the update
+    // names is the one of the body it was merged over, so the server refuses it.
+    struct Racing : HttpTransport {
+        FakeDavServer& inner;
+        bool done = false;
+        explicit Racing(FakeDavServer& s) : inner(s) {}
+        common::Result<HttpResponse> send(const HttpRequest& r) override {
+            if (r.method == "PUT" && !done) {
+                done = true;
+                for (auto& [k, m] : inner.members)
+                    if (m.body.find("SUMMARY:Dentista") != std::string::npos) inner.store(m.href, event(uidOfBody(m.body), "20270105T100000", "Dentista (pelo celular)"));
+            }
+            return inner.send(r);
+        }
+    } racing(server);
+    AgendaItems items(doc, kNow, "America/Sao_Paulo");
+    DavClient client(racing, *parseDavUrl(server.origin + server.collection), CollectionKind::Calendar);
+    SyncState state = kept;
+    SyncHooks hooks;
+    hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+        kept = s;
+        return common::Status();
+    };
+    auto r = synchronize(client, items, state, hooks);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->sentChanged, 0);
+    EXPECT_EQ(r->deferred, 1);
+    EXPECT_FALSE(serverBodyWith("Dentista (pelo celular)").empty());
+    // The next sync sees both versions and keeps both.
+    const SyncReport next = syncOk();
+    EXPECT_EQ(next.conflicts.size(), 1u);
+    EXPECT_FALSE(serverBodyWith("Dentista às 9h").empty());
+    EXPECT_FALSE(serverBodyWith("Dentista (pelo celular)").empty());
 }
 
 TEST_F(AgendaSync, AnEditHereIsOneConditionalUpdateOfTheSameMember) {
@@ -514,7 +699,11 @@ TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
 
     const std::size_t before = server.log.size();
     r = run();
-    EXPECT_EQ(server.log.size() - before, 1u);  // one listing, nothing else
+    // Our own writes moved the collection's stamp: a look at it and one listing, nothing else;
+    // then the look alone.
+    EXPECT_EQ(server.log.size() - before, 2u);
+    r = run();
+    EXPECT_EQ(server.log.size() - before, 3u);
 
     server.store("/ana/contatos/maria.vcf",
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:maria-1\r\nFN:Maria Souza Lima\r\nN:Lima;Maria;;;\r\nEND:VCARD\r\n");
@@ -524,6 +713,120 @@ TEST(CatalogSync, ContactsTravelBothWaysAndAnEditThereComesBack) {
                                      [](const catalog::CatalogEntry& e) { return e[catalog::Nome] == "Maria Souza Lima"; });
     EXPECT_TRUE(renamed);
     EXPECT_EQ(doc.entries.size(), 2u);
+}
+
+TEST(CatalogSync, AStateTheEarlierVersionWroteSyncsWithoutWritesAndThenKeepsIdentities) {
+    FakeDavServer server;
+    server.collection = "/ana/contatos/";
+    server.addressBook = true;
+    catalog::CatalogDocument doc;
+    for (const char* name : {"Ana Lima", "Bruno Costa"}) {
+        catalog::CatalogEntry e;
+        e[catalog::Nome] = name;
+        e[catalog::Email_P] = std::string(name).substr(0, 3) + "@exemplo.com.br";
+        e[catalog::DtCadastro] = "01/01/2027";
+        doc.add(e);
+    }
+    SyncState kept;
+    const auto run = [&] {
+        CatalogItems items(doc, *common::parseDate("02/01/2027"));
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::AddressBook);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+        return r.ok() ? *r : SyncReport{};
+    };
+    ASSERT_EQ(run().sentNew, 2);
+    // As the earlier version left it: no stamp, and no second key for entries without a CPF.
+    auto older = parseState(formatState(kept));
+    ASSERT_TRUE(older.ok());
+    older->stampKind.clear();
+    older->stamp.clear();
+    for (auto& e : older->entries) e.keyB.clear();
+    kept = *older;
+    const int writes = server.writesLogged();
+    SyncReport r = run();
+    EXPECT_EQ(r.sentNew + r.sentChanged + r.sentDeleted + r.receivedNew + r.receivedChanged + r.receivedDeleted, 0);
+    EXPECT_EQ(server.writesLogged(), writes);
+    for (const auto& e : kept.entries) EXPECT_FALSE(e.keyB.empty());
+    // A new name alone is an update of the same member.
+    doc.entries[0][catalog::Nome] = "Ana Lima Prado";
+    r = run();
+    EXPECT_EQ(r.sentChanged, 1);
+    EXPECT_EQ(r.sentNew + r.sentDeleted, 0);
+    EXPECT_EQ(server.members.size(), 2u);
+}
+
+TEST(CatalogSync, AnEditHereKeepsThePhotoAndTheNumbersTheCatalogDoesNotHold) {
+    FakeDavServer server;
+    server.collection = "/ana/contatos/";
+    server.addressBook = true;
+    const std::string href = "/ana/contatos/3C9E1F2A.vcf";
+    server.store(href, fixture("phone-contact.vcf"));
+    catalog::CatalogDocument doc;
+    SyncState kept;
+    const auto run = [&] {
+        CatalogItems items(doc, *common::parseDate("02/01/2027"));
+        DavClient client(server, *parseDavUrl(server.origin + server.collection), CollectionKind::AddressBook);
+        SyncState state = kept;
+        SyncHooks hooks;
+        hooks.checkpoint = hooks.commitDocument = [&](const SyncState& s) {
+            kept = s;
+            return common::Status();
+        };
+        auto r = synchronize(client, items, state, hooks);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+        return r.ok() ? *r : SyncReport{};
+    };
+    ASSERT_EQ(run().receivedNew, 1);
+    ASSERT_EQ(doc.entries.size(), 1u);
+    catalog::CatalogEntry& maria = doc.entries[0];
+    std::optional<catalog::Field> cell;
+    for (std::size_t f = 0; f < catalog::kFieldCount; ++f)
+        if (maria.fields[f].find("98888-7777") != std::string::npos) cell = static_cast<catalog::Field>(f);
+    ASSERT_TRUE(cell);
+    const std::vector<std::string> keptAlways = {
+        "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AKp//2Q==\r\n",
+        "TEL;type=HOME;type=VOICE:+55 11 3333-4444", "TEL;type=WORK;type=VOICE:+55 11 2222-1111",
+        "TEL;type=IPHONE;type=CELL;type=VOICE:+55 21 97777-6666",
+        "item1.EMAIL;type=INTERNET;type=pref:maria@exemplo.com.br", "item1.X-ABLabel:pessoal",
+        "EMAIL;type=INTERNET;type=WORK:maria.souza@padaria.com.br", "BDAY:1985-03-14",
+        "X-SOCIALPROFILE;type=instagram:https://instagram.com/mariasouza", "VERSION:3.0\r\n",
+        "UID:3C9E1F2A-7B4D-4C5E-8F6A-0B1C2D3E4F5A"};
+    struct Case {
+        const char* name;
+        catalog::Field field;
+        const char* value;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"new mobile number", *cell, "+55 11 95555-0000", {"95555-0000", "FN:Maria Souza\r\n", "N:Souza;Maria;;;"},
+         {"98888-7777"}},
+        {"new name", catalog::Nome, "Maria Souza Lima", {"95555-0000", "FN:Maria Souza Lima\r\n"},
+         {"98888-7777", "FN:Maria Souza\r\n", "N:Souza;Maria;;;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.entries[0][c.field] = c.value;
+        EXPECT_EQ(run().sentChanged, 1);
+        ASSERT_EQ(server.members.size(), 1u);
+        const std::string body = unfolded(server.members.begin()->second.body);
+        for (const auto& p : keptAlways) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.present) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+        for (const auto& p : c.absent) EXPECT_EQ(body.find(p), std::string::npos) << p << "\n" << body;
+        EXPECT_EQ(occurrences(body, "\nFN:"), 1);
+        EXPECT_EQ(occurrences(body, "\nN:"), 1);
+        EXPECT_EQ(occurrences(body, "\nTEL"), 4);
+        const catalog::CatalogEntry mine = doc.entries[0];
+        const SyncReport again = run();
+        EXPECT_EQ(again.sentChanged + again.receivedChanged + again.sentNew + again.receivedNew, 0);
+        EXPECT_EQ(doc.entries[0].fields, mine.fields);
+    }
 }
 
 }  // namespace

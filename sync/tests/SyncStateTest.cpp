@@ -19,6 +19,9 @@ SyncState sample(const std::string& url) {
     s.entries.push_back({"h1", "a1", "b1", "uid com\ttab", "/ana/agenda/a%40b c.ics", "\"e\\1\""});
     s.entries.push_back({"h2", "", "", "u2", "/ana/agenda/u2.ics", ""});
     s.foreign.push_back({"/ana/agenda/serie.ics", "\"9\""});
+    s.stampKind = "lastmodified";
+    s.stamp = "Sat, 02 Jan 2027 16:23:11 GMT";
+    s.stampCheckedAt = 4008058725;
     return s;
 }
 
@@ -39,10 +42,23 @@ TEST(SyncStateText, RoundTripsAndRefusesDamage) {
     EXPECT_EQ(back->entries[0].uid, "uid com\ttab");
     EXPECT_EQ(back->entries[0].etag, "\"e\\1\"");
     EXPECT_EQ(back->foreign[0].href, "/ana/agenda/serie.ics");
+    EXPECT_EQ(back->stamp, s.stamp);
+    EXPECT_EQ(back->stampCheckedAt, s.stampCheckedAt);
     // A file cut anywhere is refused, never read as a smaller state.
     for (std::size_t cut : {text.size() - 4, text.size() / 2, std::size_t(5)})
         EXPECT_FALSE(parseState(text.substr(0, cut)).ok()) << cut;
     EXPECT_FALSE(parseState("almanaquia-sync 2\nend\n").ok());
+}
+
+TEST(SyncStateText, AStateWrittenBeforeStampsStillReads) {
+    const char* older =
+        "almanaquia-sync 1\nurl\thttp://127.0.0.1:5232/ana/agenda/\ntoken\thttp://radicale.org/ns/sync/abc\n"
+        "fingerprint\tf1\nitem\th1\ta1\tb1\t\"e1\"\t/ana/agenda/u1.ics\tu1\nend\n";
+    auto s = parseState(older);
+    ASSERT_TRUE(s.ok()) << s.error().message;
+    EXPECT_EQ(s->entries.size(), 1u);
+    EXPECT_TRUE(s->stamp.empty());
+    EXPECT_EQ(formatState(*s), older);  // and is written back as it was
 }
 
 TEST_F(StateFiles, ThePendingStateCountsOnlyForTheDocumentItExpected) {
