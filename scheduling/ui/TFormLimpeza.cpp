@@ -184,8 +184,19 @@ QWidget* TFormLimpeza::buildGeraisPage() {
     return page;
 }
 
+void TFormLimpeza::addPage(QWidget* page, const QString& title, std::function<void()> onShow,
+                           std::function<bool()> onOk) {
+    page->setParent(this);
+    PageControl->addTab(page, title);
+    m_extraPages.push_back({page, std::move(onShow), std::move(onOk)});
+}
+
 void TFormLimpeza::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) {
+        FormShow();
+        for (const ExtraPage& p : m_extraPages)
+            if (p.onShow) p.onShow();
+    }
     QDialog::showEvent(event);
 }
 
@@ -210,6 +221,12 @@ int TFormLimpeza::tempoAviso() const {
 }
 
 void TFormLimpeza::OkClick() {
+    for (const ExtraPage& p : m_extraPages) {
+        if (p.onOk && !p.onOk()) {
+            PageControl->setCurrentWidget(p.page);
+            return;
+        }
+    }
     const int limpeza = RBNaoRemove->isChecked() ? 0 : SpinEdit1->value();
     const std::vector<agenda::SettingValue> values = {
         {"AGENDA", "LIMPEZA", agenda::settingText(limpeza)},

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +33,11 @@ public:
     // before the first opening keeps what the user stored.
     int tempoAviso() const;
 
+    // A page another part of the program adds after the window's own (the sync account): `onShow`
+    // runs each time the window is shown, `onOk` on "Ok" before the window writes its keys; when
+    // it returns false the window stays open on that page and writes nothing.
+    void addPage(QWidget* page, const QString& title, std::function<void()> onShow, std::function<bool()> onOk);
+
     QTabWidget* PageControl = nullptr;
     QRadioButton* RBNaoRemove = nullptr;
     QRadioButton* RBRemove = nullptr;
@@ -58,6 +65,12 @@ private:
     std::filesystem::path m_iniFile;
     platform::MessageService* m_messages;
     bool m_fieldsRead = false;
+    struct ExtraPage {
+        QWidget* page;
+        std::function<void()> onShow;
+        std::function<bool()> onOk;
+    };
+    std::vector<ExtraPage> m_extraPages;
 };
 
 }  // namespace scheduling

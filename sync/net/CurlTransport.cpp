@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "sync/core/DavUrl.h"
+#include "sync/net/ServerCertificate.h"
 
 namespace davsync {
 
@@ -112,9 +113,17 @@ common::Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) 
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, m->options.connectTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, m->options.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m->options.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, m->options.caFile.c_str());
+    const auto pin = parseCertificatePin(m->options.pinnedCertificate);
+    if (pin) {
+        // The certificate the user accepted: its key alone is trusted, in place of the store.
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, pin->anyHost ? 0L : 2L);
+        curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, pin->publicKey.c_str());
+    } else {
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m->options.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, m->options.caFile.c_str());
+    }
     if (!m->options.user.empty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, m->options.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, m->options.password.c_str());
@@ -161,7 +170,10 @@ common::Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) 
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CONNECT_ERROR:
-            what = "o certificado do servidor " + url->origin() + " não é confiável";
+            what = kCertificateErrorStart + url->origin() + " não é confiável";
+            break;
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            what = kCertificateErrorStart + url->origin() + " não é o que foi aceito antes: não é confiável";
             break;
         case CURLE_OPERATION_TIMEDOUT:
             what = "o servidor " + url->origin() + " parou de responder";

@@ -13,6 +13,10 @@ struct CurlOptions {
     std::string user;
     std::string password;  // kept in memory only, wiped when the transport ends
     std::string caFile;    // the certificates to trust in place of the system's store; empty = that store
+    // A certificate the user accepted once (see ServerCertificate.h): only that public key is
+    // trusted, the store is not consulted; the host name is still checked unless the user
+    // accepted a certificate of another name.
+    std::string pinnedCertificate{};
     std::size_t bodyLimit = kDefaultBodyLimit;
     long connectTimeoutSeconds = 20;
     // A reply that sends less than a byte a second for this long is given up: long enough for

@@ -28,6 +28,7 @@ CurlOptions curlOptions(const SyncAccount& account, const std::atomic<bool>* can
     o.user = account.user;
     o.password = account.password;
     o.caFile = account.caFile;
+    o.pinnedCertificate = account.pinnedCertificate;
     return o;
 }
 

@@ -19,6 +19,8 @@ struct SyncAccount {
     std::string user;
     std::string password;  // never written anywhere
     std::string caFile;    // empty: the system's trust store
+    // A certificate the user accepted once (ServerCertificate.h): that one alone is trusted.
+    std::string pinnedCertificate{};
 };
 
 struct FileSyncOptions {
