@@ -264,8 +264,7 @@ private slots:
         rig.click(rig.agenda->Menu_Sincronizar);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.agendaRunning(), kWait);
         QCOMPARE(rig.fake.messages.shown.size(), std::size_t(1));
-        QVERIFY2(rig.agenda->LbSincronizacao->text().contains("Enviados ao servidor: 0 novos"),
-                 qPrintable(rig.agenda->LbSincronizacao->text()));
+        QCOMPARE(rig.agenda->LbSincronizacao->text(), QString("Sincronizado: 0 enviados, 0 recebidos."));
     }
 
     void anEditSavedWithSyncOnSaveIsOneUpdateOfTheSameItem() {
@@ -301,8 +300,7 @@ private slots:
         QCOMPARE(events[0].toObject()["uid"].toString(), uid);
         QCOMPARE(events[0].toObject()["summary"].toString(), QString("Dentista (retorno)"));
         QVERIFY2(rig.fake.messages.shown.empty(), qPrintable(rig.fake.messages.texts().join('\n')));
-        QVERIFY2(rig.agenda->LbSincronizacao->text().contains("0 novos, 1 alterados"),
-                 qPrintable(rig.agenda->LbSincronizacao->text()));
+        QCOMPARE(rig.agenda->LbSincronizacao->text(), QString("Sincronizado: 1 enviados, 0 recebidos."));
     }
 
     void anEditDuringTheSyncIsKeptBesideTheFile() {
@@ -337,12 +335,21 @@ private slots:
         rig.click(rig.agenda->Menu_Sincronizar);
         rig.click(rig.agenda->Menu_Sincronizar);   // a second one while it runs does nothing
         QCOMPARE(rig.accountsAsked, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.agenda->LbSincronizacao->text().contains("Recebendo"), kWait);
-        QVERIFY(ticks > 0);   // the window's event loop goes on meanwhile
-        // Esc, as the user would press it in the window.
-        QTest::keyClick(rig.agenda.get(), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.agendaRunning(), kWait);
-        QVERIFY2(rig.agenda->LbSincronizacao->text().contains("cancelada"), qPrintable(rig.agenda->LbSincronizacao->text()));
+        // Stopped twice in the middle: by the status line's "Cancelar", then by Esc in the window.
+        for (const bool byEsc : {false, true}) {
+            if (byEsc) rig.click(rig.agenda->Menu_Sincronizar);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.agenda->LbSincronizacao->text().contains("Recebendo"), kWait);
+            QVERIFY(ticks > 0);   // the window's event loop goes on meanwhile
+            QVERIFY(rig.agenda->ButCancelarSincronizacao->isVisible());
+            if (byEsc)
+                QTest::keyClick(rig.agenda.get(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(rig.agenda->ButCancelarSincronizacao, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.agendaRunning(), kWait);
+            QCOMPARE(rig.agenda->LbSincronizacao->text(), QString::fromUtf8("Sincronização cancelada."));
+            QVERIFY(!rig.agenda->ButCancelarSincronizacao->isVisible());
+            ticks = 0;
+        }
         QVERIFY2(rig.fake.messages.shown.empty(), qPrintable(rig.fake.messages.texts().join('\n')));
         // The file is whole: it opens, with at most what the first part brought.
         agenda::RoruzaDocument onDisk;

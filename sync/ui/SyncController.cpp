@@ -15,11 +15,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-QString syncSummary(const QStringList& lines) {
-    // The first two lines are what went to the server and what came from it.
-    return lines.mid(0, 2).join(QLatin1Char(' '));
-}
-
 SyncController::SyncController(platform::MessageService& messages, QObject* parent)
     : QObject(parent), m_messages(messages) {
     for (std::size_t i = 0; i < m_lanes.size(); ++i) {
@@ -154,17 +149,18 @@ void SyncController::onFinished(CollectionKind kind, bool ok, const QStringList&
 void SyncController::tellEnd(Lane& l, const SyncRunner::Outcome& outcome, const QStringList& lines) {
     const QString heading = u("Sincronização ") + l.side.ofName;
     if (outcome.cancelled) {
-        status(l, u("Sincronização cancelada: o que já foi feito fica para a próxima."), false);
+        // What was done is kept: the next sync goes on from there.
+        status(l, u("Sincronização cancelada."), false);
         return;
     }
     if (!outcome.ok) {
         const QString why = lines.join(QLatin1Char('\n'));
-        status(l, u("Não foi possível sincronizar: ") + why, false);
+        status(l, u("Falha na sincronização: ") + why, false);
         // A save while the sync ran is followed by another one, which tells its own end.
         if (!l.quietPending) m_messages.error(u("Não foi possível sincronizar ") + l.side.name + u(":\n") + why);
         return;
     }
-    status(l, u("Sincronização concluída. ") + syncSummary(lines), false);
+    status(l, u("Sincronizado: %1 enviados, %2 recebidos.").arg(outcome.sent).arg(outcome.received), false);
     const bool moved = outcome.sent > 0 || outcome.received > 0;
     if (l.mode == Mode::Quiet) {
         if (!outcome.conflicts.isEmpty())

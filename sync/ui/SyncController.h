@@ -94,7 +94,4 @@ private:
     std::array<Lane, 2> m_lanes;
 };
 
-// The summary of a sync that ended well, for the status line: what went each way.
-QString syncSummary(const QStringList& lines);
-
 }  // namespace davsync
