@@ -108,9 +108,9 @@ void TFormInicio::buildMenu() {
     };
     Pop_Agenda = add("Pop_Agenda", QStringLiteral("Roruza ..."), &TFormInicio::Pop_AgendaClick);
     Pop_Catalogo = add("Pop_Catalogo", QStringLiteral("Catálogo ..."), &TFormInicio::Pop_CatalogoClick);
-    Pop_Sincronizar = add("Pop_Sincronizar", QStringLiteral("Sincronizar"), &TFormInicio::Pop_SincronizarClick);
     PopupMenu1->addSeparator();
     Pop_Backup = add("Pop_Backup", QStringLiteral("Backup ..."), &TFormInicio::Pop_BackupClick);
+    Pop_Sincronizar = add("Pop_Sincronizar", QStringLiteral("Sincronizar"), &TFormInicio::Pop_SincronizarClick);
     PopupMenu1->addSeparator();
     Pop_Manual = add("Pop_Manual", QStringLiteral("Manual"), &TFormInicio::Pop_ManualClick);
     Pop_Manual->setShortcut(QKeySequence(Qt::Key_F1));

@@ -100,7 +100,7 @@ class TraySyncTest(whole.WholeProgramTest):
         proc = self.start()
         icon = self.wait_resident(proc)
 
-        self.tray_command(proc, icon, ["Down", "Down", "Down"])  # "Sincronizar"
+        self.tray_command(proc, icon, ["Down", "Down", "Down", "Down"])  # "Sincronizar"
         self.answer_password(proc)
         started = time.monotonic()
 
