@@ -11,6 +11,7 @@ Radicale or a tool of the display is missing.
 
 import importlib.util
 import os
+import re
 import shutil
 import socket
 import sys
@@ -26,6 +27,7 @@ spec.loader.exec_module(whole)
 
 USER, PASSWORD = "ana", "segredo"
 EVENTS = 4000
+CONTACTS = 300
 
 
 def free_port():
@@ -48,6 +50,24 @@ def fill_calendar(folder, count):
                     "END:VEVENT\r\nEND:VCALENDAR\r\n")
 
 
+def fill_address_book(folder, count):
+    os.makedirs(folder)
+    with open(os.path.join(folder, ".Radicale.props"), "w") as f:
+        f.write('{"tag": "VADDRESSBOOK"}')
+    for i in range(count):
+        with open(os.path.join(folder, "pessoa-%d.vcf" % i), "w", newline="") as f:
+            f.write(f"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pessoa-{i}\r\nFN:Pessoa {i} Souza\r\n"
+                    f"N:Souza;Pessoa {i};;;\r\nTEL;TYPE=CELL:+55 11 9999-{i:04d}\r\nEND:VCARD\r\n")
+
+
+def catalog_names(path):
+    """How many of the server's contacts the catalog file holds, each once."""
+    with zipfile.ZipFile(path) as z:
+        buffer = z.read(z.namelist()[0]).decode("cp1252")
+    names = re.findall(r"Pessoa \d+ Souza", buffer)
+    return len(set(names))
+
+
 def agenda_texts(path):
     with zipfile.ZipFile(path) as z:
         lines = z.read("AgendaBuffer.txt").decode("cp1252").split("\r\n")
@@ -60,6 +80,7 @@ class TraySyncTest(whole.WholeProgramTest):
         port = free_port()
         folder = os.path.join(self.scratch, "radicale")
         fill_calendar(os.path.join(folder, "col", "collection-root", USER, "grande"), EVENTS)
+        fill_address_book(os.path.join(folder, "col", "collection-root", USER, "contatos"), CONTACTS)
         with open(os.path.join(folder, "users"), "w") as f:
             f.write(f"{USER}:{PASSWORD}\n")
         with open(os.path.join(folder, "config"), "w") as f:
@@ -82,7 +103,7 @@ class TraySyncTest(whole.WholeProgramTest):
         self.put_settings()
         with open(self.path("Roruza.ini"), "ab") as f:
             f.write((f"[SINCRONIZACAO]\r\nSERVIDOR={origin}/\r\nUSUARIO={USER}\r\n"
-                     f"AGENDA_URL={origin}/{USER}/grande/\r\n").encode())
+                     f"AGENDA_URL={origin}/{USER}/grande/\r\nCATALOGO_URL={origin}/{USER}/contatos/\r\n").encode())
 
     def answer_password(self, proc):
         dialog = self.wait_window(proc, lambda n: n == "Senha da sincronização", "the password question")
@@ -123,6 +144,15 @@ class TraySyncTest(whole.WholeProgramTest):
         texts = agenda_texts(self.path(whole.AGENDA_NAME))
         self.assertEqual(len(texts), EVENTS + len(self.nothing_due()))
         self.assertEqual(len(set(texts)), len(texts), "an item came in twice")
+
+        # Then the catalog, which is set up too (without a secret service its password is asked
+        # again).
+        self.answer_password(proc)
+        box = self.wait_for(lambda: self.display.top_level(proc.pid, "Informação"), "the catalog's sync", timeout=300)
+        self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
+        self.display.screenshot("sync_tray_catalog_done.png")
+        self.press(proc, box, "Return", "the message")
+        self.assertEqual(catalog_names(self.path("NovoCatalogo.zc")), CONTACTS)
 
         rc = self.fechar_sistema(proc, icon)
         self.assertEqual(rc, 0, self.log_text("program"))
@@ -177,6 +207,30 @@ class TraySyncTest(whole.WholeProgramTest):
 
     def test_the_agenda_window_syncs_and_cancels_by_keyboard_at_640x480(self):
         self.walk_the_agenda_window((640, 480))
+
+    def test_the_catalog_window_brings_the_address_book_by_keyboard(self):
+        self.display = whole.Display(self, size=(1024, 768))
+        origin = self.start_radicale()
+        self.put_library()
+        self.put_sync_settings(origin)
+        self.put_agenda(self.nothing_due())
+        proc = self.start()
+        icon = self.wait_resident(proc)
+        self.tray_command(proc, icon, ["Down", "Down"])  # "Catálogo ..."
+        window = self.wait_window(proc, lambda n: n.startswith("Catalogo de Endere"), "the catalog window")
+        self.wait_for(lambda: len(set(self.display.grab(window))) > 8, "the catalog window to be drawn")
+        self.display.run("xdotool", "windowfocus", window.wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "F5")
+        self.answer_password(proc)
+        box = self.wait_for(lambda: self.display.top_level(proc.pid, "Informação"), "the end of the sync", timeout=300)
+        self.wait_for(lambda: len(set(self.display.grab(box))) > 8, "the message to be drawn")
+        self.display.screenshot("sync_catalog_done.png")
+        self.press(proc, box, "Return", "the message")
+        time.sleep(0.5)
+        self.display.screenshot("sync_catalog_after.png")
+        self.assertEqual(catalog_names(self.path("NovoCatalogo.zc")), CONTACTS)
+        proc.send_signal(whole.signal.SIGTERM)
+        self.assertEqual(self.wait_exit(proc, "the program after SIGTERM"), 0)
 
 
 def main():
