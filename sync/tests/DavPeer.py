@@ -4,6 +4,7 @@ address book over plain HTTP, then prints what it found as JSON.
 
 Usage: DavPeer.py USER PASSWORD COMMAND URL [ARGS]
   event URL UID START SUMMARY   put an event (START as 20270110T100000, local time)
+  edit URL UID SUMMARY          change the summary of an event
   events URL                    [{"uid", "summary", "href"}] of the calendar
   card URL UID NAME             put a contact
   cards URL                     [{"uid", "fn", "href"}] of the address book
@@ -29,6 +30,16 @@ def main():
             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Celular//Celular//EN\r\nBEGIN:VEVENT\r\n"
             f"UID:{uid}\r\nDTSTAMP:20270101T000000Z\r\nDTSTART:{start}\r\nSUMMARY:{summary}\r\n"
             "END:VEVENT\r\nEND:VCALENDAR\r\n")
+    elif command == "edit":
+        uid, summary = args
+        for e in calendar(url, user, password).events():
+            if str(e.vobject_instance.vevent.uid.value) == uid:
+                e.vobject_instance.vevent.summary.value = summary
+                e.data = e.vobject_instance.serialize()
+                e.save()
+                break
+        else:
+            sys.exit(f"no event {uid}")
     elif command == "events":
         out = []
         for e in calendar(url, user, password).events():

@@ -228,7 +228,7 @@ private slots:
             if (p.readAllStandardOutput() == "207") break;
             QTest::qWait(100);
         }
-        for (const char* name : {"agenda", "editada", "durante", "senha"}) mkcol(calendar(name), "MKCALENDAR");
+        for (const char* name : {"agenda", "editada", "durante", "senha", "conflito", "salva"}) mkcol(calendar(name), "MKCALENDAR");
         mkcol(calendar("contatos"), "MKCOL",
               R"(<?xml version="1.0"?><d:mkcol xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:carddav"><d:set><d:prop>)"
               R"(<d:resourcetype><d:collection/><c:addressbook/></d:resourcetype></d:prop></d:set></d:mkcol>)");
@@ -303,6 +303,33 @@ private slots:
         QCOMPARE(rig.agenda->LbSincronizacao->text(), QString("Sincronizado: 1 enviados, 0 recebidos."));
     }
 
+    void bothSidesChangedTheSameItemAndTheMessageNamesBoth() {
+        Rig rig(calendar("conflito").toStdString(), {});
+        rig.onOpenAndSave = true;
+        rig.openAgenda({{at(2027, 1, 10, 8), "Reunião", 6}});
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.agendaRunning(), kWait);
+        const QJsonArray first = peer({"events", calendar("conflito")});
+        QCOMPARE(first.size(), qsizetype(1));
+        peer({"edit", calendar("conflito"), first[0].toObject()["uid"].toString(), "Reunião na sala 2"});
+
+        // Changed here too, and saved: the quiet sync finds both changes.
+        rig.agendaDoc.activities[0].Texto = "Reunião adiada";
+        rig.agenda->Modificado(true);
+        rig.click(rig.agenda->Menu_Salvar);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.agendaRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.agendaRunning(), kWait);
+
+        QCOMPARE(rig.fake.messages.shown.size(), std::size_t(1));
+        QCOMPARE(rig.fake.messages.shown[0].kind, MessageKind::Warning);
+        const QString told = rig.fake.messages.last();
+        QVERIFY2(told.contains(QString::fromUtf8("Reunião na sala 2")) && told.contains(QString::fromUtf8("Reunião adiada")),
+                 qPrintable(told));
+        // Both versions are kept, here and there.
+        QCOMPARE(rig.dayTree(), (QStringList{QString::fromUtf8("Reunião adiada"), QString::fromUtf8("Reunião na sala 2")}));
+        QCOMPARE(summaries(peer({"events", calendar("conflito")})),
+                 (QStringList{QString::fromUtf8("Reunião adiada"), QString::fromUtf8("Reunião na sala 2")}));
+    }
+
     void anEditDuringTheSyncIsKeptBesideTheFile() {
         peer({"event", calendar("durante"), "celular-2", "20270110T170000", "Cinema"});
         Rig rig(calendar("durante").toStdString(), {});
@@ -323,6 +350,26 @@ private slots:
         copy.fileName = rig.dir.filePath(copies[0]).toStdString();
         (void)agenda::loadAgenda(copy, rig.work());
         QCOMPARE(copy.activities.at(0).Texto.str(), std::string("Feira livre"));
+    }
+
+    void aSaveDuringTheSyncIsFollowedByAnotherOne() {
+        peer({"event", calendar("salva"), "celular-3", "20270110T190000", "Jantar"});
+        Rig rig(calendar("salva").toStdString(), {});
+        rig.openAgenda({{at(2027, 1, 10, 8), "Feira", 6}});
+        rig.click(rig.agenda->Menu_Sincronizar);
+        // Saved while the sync runs: the sync cannot write what came in over that save, and
+        // goes once more from the file as saved, without asking anything.
+        rig.agendaDoc.activities[0].Texto = "Feira livre";
+        rig.agenda->Modificado(true);
+        rig.click(rig.agenda->Menu_Salvar);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.agenda->LbSincronizacao->text().startsWith("Sincronizado:"), kWait);
+
+        QCOMPARE(rig.dayTree(), (QStringList{"Feira livre", "Jantar"}));
+        QCOMPARE(summaries(peer({"events", calendar("salva")})), (QStringList{"Feira livre", "Jantar"}));
+        QCOMPARE(rig.accountsAsked, 1);
+        QCOMPARE(rig.fake.messages.shown.size(), std::size_t(1));
+        QCOMPARE(rig.fake.messages.shown[0].kind, MessageKind::Information);
+        QVERIFY(QDir(rig.dir.path()).entryList({"casa (*"}).isEmpty());
     }
 
     void aCancelledFirstSyncFinishesLaterWithoutDuplicates() {

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace davsync {
 
 using platform::MessageButtons;
@@ -75,8 +77,11 @@ void SyncController::synchronizeAll() {
 }
 
 void SyncController::afterOpenOrSave(CollectionKind kind) {
-    if (!syncOnOpenAndSave || !syncOnOpenAndSave() || !setUp(kind)) return;
     Lane& l = lane(kind);
+    // A save while a sync runs makes the sync's own save of what came in fail (the file is no
+    // longer the one it read): it is done again then, whatever the setting.
+    if (l.runner->running()) l.savedDuringRun = true;
+    if (!syncOnOpenAndSave || !syncOnOpenAndSave() || !setUp(kind)) return;
     if (l.runner->running()) {
         l.quietPending = true;
         return;
@@ -106,11 +111,25 @@ bool SyncController::begin(CollectionKind kind, Mode mode, bool thenNext) {
     l.mode = mode;
     l.thenNext = thenNext;
     l.askedPasswordAgain = false;
+    l.savedDuringRun = false;
     return startWith(kind, *account);
+}
+
+void SyncController::again(CollectionKind kind, Mode mode) {
+    Lane& l = lane(kind);
+    const std::optional<SyncAccount> account = std::exchange(l.account, std::nullopt);
+    if (!account || l.runner->running() || (l.side.saveFirst && !l.side.saveFirst())) {
+        emit runningChanged(anyRunning());
+        return;
+    }
+    l.mode = mode;
+    l.savedDuringRun = false;
+    if (!startWith(kind, *account)) emit runningChanged(anyRunning());
 }
 
 bool SyncController::startWith(CollectionKind kind, const SyncAccount& account) {
     Lane& l = lane(kind);
+    l.account = account;
     const QString password = l.side.filePassword ? l.side.filePassword() : QString();
     if (!l.runner->start(kind, l.side.file(), account, password)) return false;
     status(l, u("Sincronizando ") + l.side.name + u(" ..."), true);
@@ -132,14 +151,21 @@ void SyncController::onFinished(CollectionKind kind, bool ok, const QStringList&
         if (const auto account = accountFor ? accountFor(kind) : std::nullopt) {
             if (startWith(kind, *account)) return;
         }
+    } else if (!ok && !outcome.cancelled && std::exchange(l.savedDuringRun, false)) {
+        l.quietPending = false;
+        QTimer::singleShot(0, this, [this, kind, mode = l.mode] { again(kind, mode); });
+        return;
     } else {
         tellEnd(l, outcome, lines);
     }
 
     if (l.quietPending) {
         l.quietPending = false;
-        QTimer::singleShot(0, this, [this, kind] { begin(kind, Mode::Quiet, false); });
-    } else if (l.thenNext) {
+        QTimer::singleShot(0, this, [this, kind] { again(kind, Mode::Quiet); });
+        return;
+    }
+    l.account.reset();
+    if (l.thenNext) {
         l.thenNext = false;
         QTimer::singleShot(0, this, [this] { begin(CollectionKind::AddressBook, Mode::Asked, false); });
     }

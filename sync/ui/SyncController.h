@@ -73,6 +73,8 @@ private:
         Mode mode = Mode::Asked;
         bool askedPasswordAgain = false;
         bool quietPending = false;
+        bool savedDuringRun = false;  // the window saved while the sync ran
+        std::optional<SyncAccount> account;  // of the run, for its repetition; dropped at its end
         bool thenNext = false;        // the tray's run: the other document follows
     };
 
@@ -85,6 +87,7 @@ private:
     void offerSettings(const QString& what);
     bool begin(CollectionKind kind, Mode mode, bool thenNext);
     bool startWith(CollectionKind kind, const SyncAccount& account);
+    void again(CollectionKind kind, Mode mode);   // once more with the same account, the window saved first
     void onFinished(CollectionKind kind, bool ok, const QStringList& lines);
     void tellEnd(Lane& l, const SyncRunner::Outcome& outcome, const QStringList& lines);
     void reloadWhenPossible(CollectionKind kind);
