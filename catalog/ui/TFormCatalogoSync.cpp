@@ -2,16 +2,12 @@
 // status bar with "Cancelar", and the reload when something came in. The sync itself runs
 // elsewhere (the composition root hands it in through the hooks).
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "catalog/core/CatalogConflictCopy.h"
-#include "catalog/core/CatalogStorage.h"
 #include "catalog/ui/TFormCatalogo.h"
 #include "resources/Icons.h"
-#include "widgets/ConflictCopyNotice.h"
 #include "widgets/MakeCommand.h"
 
 namespace catalog {
