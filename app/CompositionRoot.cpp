@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTranslator>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "scheduling/ui/TFormLimpeza.h"
 #include "scheduling/ui/TFormRemoverLote.h"
 #include "scheduling/ui/TReminderService.h"
+#include "sync/ui/SyncAccountPage.h"
 #include "sync/ui/SyncController.h"
 #include "sync/ui/SyncPassword.h"
 #include "sync/ui/SyncSettings.h"
@@ -156,6 +158,9 @@ void CompositionRoot::createWindows() {
     m_removerLote = std::make_unique<scheduling::TFormRemoverLote>(m_document, services, m_agenda.get());
     m_limpeza = std::make_unique<scheduling::TFormLimpeza>(m_programDir / agenda::kSettingsFileName,
                                                            services.messages, m_agenda.get());
+    auto* syncPage = new davsync::SyncAccountPage(m_programDir / agenda::kSettingsFileName, services.messages);
+    m_limpeza->addPage(syncPage, QString::fromUtf8(davsync::SyncAccountPage::kTitle), [syncPage] { syncPage->load(); },
+                       [syncPage] { return syncPage->save(); });
     m_printer = std::make_unique<reports::QtTextPrinter>();
     m_viewAll = std::make_unique<TFormViewAll>(m_document, services, m_agenda.get());
     m_print = std::make_unique<TFormPrint>(m_document, services, versionText(), *m_printer, m_agenda.get());
@@ -380,7 +385,13 @@ void CompositionRoot::wireSync() {
     };
     sync.forgetPassword = [ini](CollectionKind) { davsync::forgetSyncPassword(davsync::readSyncSettings(ini)); };
     sync.syncOnOpenAndSave = [ini] { return davsync::readSyncSettings(ini).syncOnOpenAndSave; };
-    sync.openSettings = [this] { m_agenda->Menu_ConfiguracoesGeraisClick(); };
+    sync.openSettings = [this] {
+        // Straight to the account's page.
+        QTabWidget* pages = m_limpeza->PageControl;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == QString::fromUtf8(davsync::SyncAccountPage::kTitle)) pages->setCurrentIndex(i);
+        m_agenda->Menu_ConfiguracoesGeraisClick();
+    };
 
     const auto inWorkDir = [dir = m_programDir](const std::string& name) {
         const std::filesystem::path p(name);

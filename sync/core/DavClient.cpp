@@ -231,13 +231,17 @@ common::Result<std::vector<FoundCollection>> DavClient::discover() {
 
     std::string principal;
     std::vector<std::string> homes;
+    std::optional<common::Error> firstFailure;  // told when no address answered at all
+    bool answered = false;
     for (const std::string& start :
          {m_collection.path, std::string(calendar ? "/.well-known/caldav" : "/.well-known/carddav"), std::string("/")}) {
         auto ms = propfind(start, 0, "<d:current-user-principal/>" + homeProp);
         if (!ms) {
             if (ms.error().message.find("usuário ou a senha") != std::string::npos) return ms.error();
+            if (!firstFailure) firstFailure = ms.error();
             continue;
         }
+        answered = true;
         for (const auto& r : ms->responses) {
             if (!r.principal.empty() && principal.empty()) principal = r.principal;
             for (const auto& h : homesOf(r)) homes.push_back(h);
@@ -252,6 +256,7 @@ common::Result<std::vector<FoundCollection>> DavClient::discover() {
         for (const auto& r : ms->responses)
             for (const auto& h : homesOf(r)) homes.push_back(h);
     }
+    if (homes.empty() && !answered && firstFailure) return *firstFailure;
     if (homes.empty())
         return common::Error{"o servidor não informou onde ficam as coleções deste usuário (" +
                              m_collection.origin() + ")"};
