@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTranslator>
 
 #include <algorithm>
@@ -29,6 +30,9 @@
 #include "scheduling/ui/TFormRemoverLote.h"
 #include "scheduling/ui/TReminderService.h"
 #include "sync/ui/SyncAccountPage.h"
+#include "sync/ui/SyncController.h"
+#include "sync/ui/SyncPassword.h"
+#include "sync/ui/SyncSettings.h"
 #include "widgets/TFormCredito.h"
 #include "widgets/TFormHelp.h"
 
@@ -119,6 +123,7 @@ int CompositionRoot::run() {
     wireReports();
     wireScheduling();
     wireCatalog();
+    wireSync();
     m_launcher->show();
     return QApplication::exec();
 }
@@ -168,8 +173,10 @@ void CompositionRoot::createWindows() {
 LauncherHooks CompositionRoot::launcherHooks() {
     LauncherHooks hooks;
     hooks.startAgenda = [this] {
-        if (m_agenda->IniciaAgenda()) m_launcher->setTrayFromCheck(true);
+        const bool loaded = m_agenda->IniciaAgenda();
+        if (loaded) m_launcher->setTrayFromCheck(true);
         tellAboutRecoveryCopy();
+        if (loaded && m_sync) m_sync->afterOpenOrSave(davsync::CollectionKind::Calendar);
     };
     hooks.agendaListExists = [this] { return m_agenda->listCreated(); };
     hooks.checkReminders = [this] { return m_reminders->check(m_document, false); };
@@ -187,6 +194,7 @@ LauncherHooks CompositionRoot::launcherHooks() {
     hooks.stopAgendaWatch = [this] { m_agenda->stopFileWatch(); };
     hooks.exitProgram = [this] { exitProgram(ExitMode::AskUser); };
     hooks.showCatalog = [this] { showCatalog(); };
+    hooks.synchronize = [this] { if (m_sync) m_sync->synchronizeAll(); };
     hooks.showBackup = [this] {
         m_backup->raise();
         m_backup->exec();
@@ -354,4 +362,67 @@ void CompositionRoot::showCatalog() {
 // change it, and the window keeps it across closing and reopening).
 std::string CompositionRoot::catalogInUse() const {
     return m_catalogShown ? m_catalogDocument.fileName : m_agenda->settings().catalogo.catalogoDefault;
+}
+
+// "Sincronizar" of the agenda window, the catalog window and the tray, and the sync on open and
+// save: one controller over both documents, with the account of the settings file.
+void CompositionRoot::wireSync() {
+    using davsync::CollectionKind;
+    const std::filesystem::path ini = m_programDir / agenda::kSettingsFileName;
+    m_sync = std::make_unique<davsync::SyncController>(*m_desktop.services().messages);
+    davsync::SyncController& sync = *m_sync;
+    sync.isSetUp = [ini](CollectionKind kind) {
+        const davsync::SyncSettings s = davsync::readSyncSettings(ini);
+        return !(kind == CollectionKind::Calendar ? s.agendaCollection : s.catalogCollection).empty();
+    };
+    sync.accountFor = [this, ini](CollectionKind kind) {
+        // The password may be asked: the icon's menu waits meanwhile, as around every dialog.
+        QWidget* parent = kind == CollectionKind::Calendar ? static_cast<QWidget*>(m_agenda.get()) : m_catalog.get();
+        m_launcher->trayIcon().detachMenu();
+        auto account = davsync::syncAccountFor(kind, ini, parent);
+        m_launcher->trayIcon().attachMenu();
+        return account;
+    };
+    sync.forgetPassword = [ini](CollectionKind) { davsync::forgetSyncPassword(davsync::readSyncSettings(ini)); };
+    sync.syncOnOpenAndSave = [ini] { return davsync::readSyncSettings(ini).syncOnOpenAndSave; };
+    sync.openSettings = [this] {
+        // Straight to the account's page.
+        QTabWidget* pages = m_limpeza->PageControl;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == QString::fromUtf8(davsync::SyncAccountPage::kTitle)) pages->setCurrentIndex(i);
+        m_agenda->Menu_ConfiguracoesGeraisClick();
+    };
+
+    const auto inWorkDir = [dir = m_programDir](const std::string& name) {
+        const std::filesystem::path p(name);
+        return QString::fromStdString((p.is_absolute() ? p : dir / p).string());
+    };
+    TFormMain& agenda = *m_agenda;
+    sync.setSide(CollectionKind::Calendar,
+                 {QStringLiteral("a agenda"), QStringLiteral("da agenda"), [&agenda] { return agenda.SalvaParaSincronizar(); },
+                  [this, inWorkDir] { return inWorkDir(m_document.fileName); },
+                  [this] { return QString::fromStdString(m_document.password); },
+                  [&agenda] { return agenda.RecarregaSeAlterado(); },
+                  [&agenda](const QString& text, bool running) { agenda.MostraSincronizacao(text, running); }});
+    agenda.onSincronizar = [&sync] { sync.synchronize(CollectionKind::Calendar); };
+    agenda.onCancelarSincronizacao = [&sync] { sync.cancel(CollectionKind::Calendar); };
+    agenda.onArquivoAberto = agenda.onArquivoSalvo = [&sync] { sync.afterOpenOrSave(CollectionKind::Calendar); };
+
+    catalog::TFormCatalogo& catalogo = *m_catalog;
+    sync.setSide(CollectionKind::AddressBook,
+                 {QStringLiteral("o catálogo"), QStringLiteral("do catálogo"),
+                  [&catalogo] { return catalogo.SalvaParaSincronizar(); },
+                  [this, inWorkDir] { return inWorkDir(catalogInUse()); },
+                  [this] { return QString::fromStdString(m_catalogDocument.password); },
+                  [&catalogo] { return catalogo.RecarregaSeAlterado(); },
+                  [&catalogo](const QString& text, bool running) { catalogo.MostraSincronizacao(text, running); }});
+    catalogo.onSincronizar = [&sync] { sync.synchronize(CollectionKind::AddressBook); };
+    catalogo.onCancelarSincronizacao = [&sync] { sync.cancel(CollectionKind::AddressBook); };
+    catalogo.onArquivoAberto = catalogo.onArquivoSalvo = [&sync] { sync.afterOpenOrSave(CollectionKind::AddressBook); };
+
+    // The tray tells a sync in its tip; its menu stays usable all along.
+    QObject::connect(&sync, &davsync::SyncController::runningChanged, m_launcher.get(), [this](bool running) {
+        m_launcher->trayIcon().setHint(running ? QStringLiteral("Acesso ao Sistema Almanaquia - sincronizando ...")
+                                               : QStringLiteral("Acesso ao Sistema Almanaquia"));
+    });
 }

@@ -25,6 +25,7 @@ namespace reports { class QtTextPrinter; }
 struct LauncherHooks;
 namespace moon { class TFormMoon; }
 namespace catalog { class TFormCatalogo; }
+namespace davsync { class SyncController; }
 namespace scheduling {
 class TFormAgendaPeri;
 class TFormLimpeza;
@@ -65,6 +66,7 @@ private:
     void wireReports();
     void wireCatalog();
     void wireScheduling();
+    void wireSync();
     void showCatalog();
     std::string catalogInUse() const;
     void showReminders();
@@ -104,6 +106,8 @@ private:
     std::unique_ptr<TFormBackup> m_backup;
     std::unique_ptr<ExitRequests> m_exitRequests;
     platform::DBusNotifier m_notifier{QStringLiteral("Abrir agenda")};
+    // Last, so it goes first: a sync still running is stopped before the windows it reports to.
+    std::unique_ptr<davsync::SyncController> m_sync;
 
     bool m_catalogShown = false;
     bool m_exiting = false;

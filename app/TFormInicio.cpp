@@ -110,6 +110,7 @@ void TFormInicio::buildMenu() {
     Pop_Catalogo = add("Pop_Catalogo", QStringLiteral("Catálogo ..."), &TFormInicio::Pop_CatalogoClick);
     PopupMenu1->addSeparator();
     Pop_Backup = add("Pop_Backup", QStringLiteral("Backup ..."), &TFormInicio::Pop_BackupClick);
+    Pop_Sincronizar = add("Pop_Sincronizar", QStringLiteral("Sincronizar"), &TFormInicio::Pop_SincronizarClick);
     PopupMenu1->addSeparator();
     Pop_Manual = add("Pop_Manual", QStringLiteral("Manual"), &TFormInicio::Pop_ManualClick);
     Pop_Manual->setShortcut(QKeySequence(Qt::Key_F1));
@@ -124,6 +125,7 @@ void TFormInicio::buildMenu() {
     // Windows that are not there yet stay in the menu, disabled.
     Pop_Catalogo->setEnabled(static_cast<bool>(m_hooks.showCatalog));
     Pop_Backup->setEnabled(static_cast<bool>(m_hooks.showBackup));
+    Pop_Sincronizar->setEnabled(static_cast<bool>(m_hooks.synchronize));
     Pop_Manual->setEnabled(static_cast<bool>(m_hooks.showHelp));
     Pop_Credito->setEnabled(static_cast<bool>(m_hooks.toggleCredits));
 }
@@ -298,6 +300,10 @@ void TFormInicio::Pop_AgendaClick() {
 void TFormInicio::Pop_CatalogoClick() {
     if (m_hooks.hideReminders) m_hooks.hideReminders();
     if (m_hooks.showCatalog) m_hooks.showCatalog();
+}
+
+void TFormInicio::Pop_SincronizarClick() {
+    if (m_hooks.synchronize) m_hooks.synchronize();
 }
 
 void TFormInicio::Pop_BackupClick() {

@@ -30,6 +30,8 @@ struct LauncherHooks {
     std::function<QString()> reminderSummary; // text of the desktop notification
     std::function<void()> showAgenda;
     std::function<void()> showCatalog;
+    // "Sincronizar": the agenda and the catalog with their server, whichever is set up.
+    std::function<void()> synchronize;
     std::function<void()> showBackup;
     std::function<void()> showHelp;
     std::function<void(const QString& logoFile)> toggleCredits;
@@ -71,6 +73,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* Pop_Agenda = nullptr;
     QAction* Pop_Catalogo = nullptr;
+    QAction* Pop_Sincronizar = nullptr;
     QAction* Pop_Backup = nullptr;
     QAction* Pop_Manual = nullptr;
     QAction* Pop_Credito = nullptr;
@@ -89,6 +92,7 @@ public slots:
     void TrayDoubleClick();
     void Pop_AgendaClick();
     void Pop_CatalogoClick();
+    void Pop_SincronizarClick();
     void Pop_BackupClick();
     void Pop_ManualClick();
     void Pop_CreditoClick();

@@ -180,6 +180,7 @@ void TFormMain::buildActions() {
     Menu_Creditos = makeAction(this, "Menu_Creditos", "Creditos", nullptr,
                                QKeySequence(Qt::CTRL | Qt::Key_F1));
 
+    buildSyncCommand();
     enableHookedCommands();  // none yet: the composition root hands the other windows in
 
     m_popGroup = new QActionGroup(this);
@@ -232,6 +233,8 @@ void TFormMain::buildMenus() {
     QMenu* arquivos = menuBar()->addMenu(QString::fromUtf8("&Arquivos"));
     arquivos->setObjectName("MenuArquivos");
     arquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Salvar, Menu_SalvarComo});
+    arquivos->addSeparator();
+    arquivos->addAction(Menu_Sincronizar);
     arquivos->addSeparator();
     arquivos->addAction(Menu_Importar);
     buildICalendarActions(arquivos);
@@ -610,6 +613,7 @@ void TFormMain::buildStatusBar() {
     NetIndicator = new widgets::TNetIndicator(QSize(4, 3), bar);
     TimerNet = NetIndicator->timer();
     connect(TimerNet, &QTimer::timeout, this, &TFormMain::TimerNetTimer);
+    buildSyncStatus();
     bar->addPermanentWidget(NetIndicator);
 }
 
@@ -631,6 +635,7 @@ void TFormMain::enableHookedCommands() {
     Menu_InserirPeriodica->setEnabled(bool(onInserirPeriodica));
     Menu_RemoverLote->setEnabled(bool(onRemoverLote));
     Menu_ConfiguracoesGerais->setEnabled(bool(onConfiguracoesGerais));
+    Menu_Sincronizar->setEnabled(bool(onSincronizar));
 }
 
 void TFormMain::FormShow() {

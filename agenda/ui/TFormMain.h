@@ -107,11 +107,24 @@ public:
     std::function<void()> onInserirPeriodica, onRemoverLote, onConfiguracoesGerais;
     // The reminder countdown that SalvaIni writes (the general-settings window's field).
     std::function<int()> tempoAvisoField;
+    // "Sincronizar" with the account's calendar, and its cancelling (the status line's
+    // "Cancelar", Esc); the composition root's controller runs it. Empty: the command is off.
+    std::function<void()> onSincronizar, onCancelarSincronizacao;
+    // After a file was opened by "Abrir" and after each save (the sync on open and save).
+    std::function<void()> onArquivoAberto, onArquivoSalvo;
 
     // The load of the file named by the document (with the password check). False when the
     // archive could not be read: the command that asked for the load stops there.
     bool CarregaAgenda();
     bool SalvaArquivo();    // the save; false when it failed
+    // The sync's side of the window. The unsaved changes saved as "Salvar" would (true when
+    // nothing is left unsaved), without the save's own sync following.
+    bool SalvaParaSincronizar();
+    // The file changed on disk: loaded again as the file watch does, unsaved edits first to a
+    // copy beside it. False when it has to wait (a dialog is open, a node is being edited).
+    bool RecarregaSeAlterado();
+    // The sync's text in the status line; while it runs, "Cancelar" and Esc stop it.
+    void MostraSincronizacao(const QString& text, bool running);
     void TreeViewExit();    // the refresh routine
     void Modificado(bool flag);
     void CalendarSetaData(common::Moment date);
@@ -172,6 +185,7 @@ public:
             *Menu_ArquivoPadrao = nullptr, *Menu_SemArquivoPadrao = nullptr,
             *Menu_LegendadePrioridades = nullptr;
     QAction *Menu_Manual = nullptr, *Menu_Creditos = nullptr;
+    QAction *Menu_Sincronizar = nullptr, *Menu_CancelarSincronizacao = nullptr;
     std::array<QAction*, agenda::kPriorityCount> Pop{};   // pop_branca ... pop_preta
     QMenu* PopupMenu = nullptr;
     QToolBar* ToolBar = nullptr;
@@ -191,6 +205,8 @@ public:
     QLabel* ImgModificado = nullptr;         // the red/green dot
     QLabel *LbTotal = nullptr, *LbAtualizado = nullptr;
     widgets::TNetIndicator* NetIndicator = nullptr;
+    QLabel* LbSincronizacao = nullptr;       // the sync's progress and end
+    QPushButton* ButCancelarSincronizacao = nullptr;
     QLabel* ImgChave = nullptr;              // the protection indicator
     QTimer* TimerNet = nullptr;              // the indicator's timer: each tick, TimerNetTimer
     QSplitter* Splitter = nullptr;
@@ -223,6 +239,7 @@ public slots:
     void Menu_InserirPeriodicaClick();
     void Menu_RemoverLoteClick();
     void Menu_ConfiguracoesGeraisClick();
+    void Menu_SincronizarClick();
     void ModificaPrioridade(int code);
     void TimerNetTimer();
     void CalendarAtualChange();
@@ -249,6 +266,8 @@ private:
     std::pair<QHBoxLayout*, QHBoxLayout*> buildMonthHeadings(QWidget* column);
     QWidget* buildDateBar();
     void buildStatusBar();
+    void buildSyncCommand();         // "Sincronizar" and its cancelling by Esc
+    void buildSyncStatus();          // the status line's text of the sync and "Cancelar"
     void FormShow();
     void enableHookedCommands();
     void runSchedulingWindow(const std::function<void()>& open);
@@ -302,6 +321,7 @@ private:
     bool m_applyingTreeMode = false;
     bool m_treeModeJustToggled = false;   // a trigger that toggled has been applied already
     bool m_listCreated = false;
+    bool m_savingForSync = false;     // that save is the sync's own: no sync follows it
     int m_dragSource = -1;            // list position of the node under the left button
     QString m_markText;
     std::optional<std::pair<int, int>> m_markedMonth;  // (year, month) the marks were made for

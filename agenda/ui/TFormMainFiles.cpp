@@ -122,6 +122,8 @@ bool TFormMain::SalvaArquivo() {
     QGuiApplication::restoreOverrideCursor();
     if (outcome) {
         Modificado(false);
+        // The sync on save runs once the command that saved has finished.
+        if (onArquivoSalvo && !m_savingForSync) QTimer::singleShot(0, this, [this] { if (onArquivoSalvo) onArquivoSalvo(); });
         return true;
     }
     switch (outcome.error().code) {
@@ -222,6 +224,7 @@ void TFormMain::Menu_AbrirClick() {
     m_doc.fileName = path.toStdString();
     if (!CarregaAgenda()) return;
     aposAbrir();
+    if (onArquivoAberto) onArquivoAberto();
 }
 
 void TFormMain::Menu_SalvarClick() { SalvaArquivo(); }
@@ -303,20 +306,8 @@ void TFormMain::stopWatch() { NetIndicator->stop(); }
 
 void TFormMain::TimerNetTimer() {
     NetIndicator->advance();
-
-    // A dialog or an in-place edit may hold an activity taken out of the list (Alter does);
-    // replacing the document under it would mix two agendas. The next tick tries again.
-    if (QApplication::activeModalWidget() || TreeView->isEditing()) return;
-    std::filesystem::file_time_type stamp;
-    if (!agenda::fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
-    m_doc.fileStamp = stamp;
-    // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
-    std::optional<std::filesystem::path> copy;
-    if (m_doc.modified && !guardaAlteracoesNaoGravadas(copy)) return;
-    Modificado(false);
-    m_doc.clearLegend();
-    if (CarregaAgenda()) aposAbrir();
-    tellConflictCopy(m_services.messages, copy);
+    // A dialog or an edit in place: the next tick tries again.
+    RecarregaSeAlterado();
 }
 
 bool TFormMain::guardaAlteracoesNaoGravadas(std::optional<std::filesystem::path>& copy) {

@@ -77,6 +77,7 @@ TFormCatalogo::TFormCatalogo(CatalogDocument& doc, platform::Platform services, 
     connect(m_model, &CatalogListModel::nameEdited, this, [this] { Modificado(true); });
 
     buildActions();
+    buildSyncCommand();
     buildMenus();
     buildToolBar();
     buildCentral();
@@ -188,6 +189,8 @@ void TFormCatalogo::buildMenus() {
     MenuArquivos->setObjectName("MenuArquivos");
     MenuArquivos->addActions({Menu_Novo, Menu_Abrir, Menu_Anexar, Menu_Salvar, Menu_SalvarComo});
     MenuArquivos->addSeparator();
+    MenuArquivos->addAction(Menu_Sincronizar);
+    MenuArquivos->addSeparator();
     MenuArquivos->addAction(MenuImportar1);
     MenuArquivos->addSeparator();
     MenuArquivos->addActions({Menu_ProtegerArquivo, Menu_DesprotegerArquivo});
@@ -296,6 +299,7 @@ void TFormCatalogo::buildStatusBar() {
     LbTotal->setObjectName("LbTotal");
     bar->addWidget(LbAtualizacao, 1);
     bar->addWidget(LbTotal, 1);
+    buildSyncStatus();
 
     NetIndicator = new widgets::TNetIndicator(QSize(6, 5), bar);
     TimerNet = NetIndicator->timer();

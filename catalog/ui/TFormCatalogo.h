@@ -20,6 +20,7 @@ class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -54,12 +55,26 @@ public:
     std::function<void(TFormInsCatalogo&)> execInsDialog;
     // The archive operation a save packs with; empty means the archive component itself.
     PackFunction packFunction;
+    // "Sincronizar" with the account's address book, and its cancelling (the status line's
+    // "Cancelar", Esc); the composition root's controller runs it. Empty: the command is off.
+    std::function<void()> onSincronizar, onCancelarSincronizacao;
+    // After the file was opened (by "Abrir" or the window's showing) and after each save.
+    std::function<void()> onArquivoAberto, onArquivoSalvo;
 
     // The load of the file named by the document, appended to the entries held, with the
     // password check. False when the archive could not be read, or when "Anexar" was refused
     // its file's password (the entries held then stay as they were).
     bool CarregaCatalogo();
     bool SalvaArquivo();
+    // The sync's side of the window. The unsaved changes saved as "Salvar" would (true when
+    // nothing is left unsaved), without the save's own sync following.
+    bool SalvaParaSincronizar();
+    // The file changed on disk: loaded again as the file watch does, unsaved edits first to a
+    // copy beside it; a hidden window reads it at its next showing. False when it has to wait
+    // (the entry window is open, a name is being edited).
+    bool RecarregaSeAlterado();
+    // The sync's text in the status line; while it runs, "Cancelar" and Esc stop it.
+    void MostraSincronizacao(const QString& text, bool running);
     void Modificado(bool flag);
     void setCaption();
 
@@ -95,6 +110,7 @@ public:
     QAction* Menu_ImportarCSV = nullptr;   // the toolbar's "Importar (*.csv)"
     QAction *Menu_ImportarVCard = nullptr, *Menu_ExportarVCard = nullptr;
     QAction* Menu_Manual = nullptr;
+    QAction *Menu_Sincronizar = nullptr, *Menu_CancelarSincronizacao = nullptr;
     std::array<QAction*, kTickCount> Menu_Colunas{};   // the 28 column ticks, in their order
     QMenu *MenuArquivos = nullptr, *MenuEditar = nullptr, *MenuVisualizar = nullptr,
           *MenuColunas = nullptr, *MenuAjuda = nullptr, *PopupMenu = nullptr;
@@ -106,6 +122,8 @@ public:
     QLabel* LbAtualizacao = nullptr;   // first panel of the status line
     QLabel* LbTotal = nullptr;
     widgets::TNetIndicator* NetIndicator = nullptr;
+    QLabel* LbSincronizacao = nullptr;   // the sync's progress and end
+    QPushButton* ButCancelarSincronizacao = nullptr;
     QLabel* ImgChave = nullptr;
     QTimer* TimerNet = nullptr;   // the indicator's timer: each tick, TimerNetTimer
 
@@ -126,6 +144,7 @@ public slots:
     void Menu_FontesClick();
     void ListViewFisicaColumnClick(TCatalogList* list, int column);
     void TimerNetTimer();
+    void Menu_SincronizarClick();
     // Imports and the export (their own file).
     void MenuImportar1Click();
     void Menu_ImportarCSVClick();
@@ -143,6 +162,8 @@ private:
     void buildCentral();
     void buildStatusBar();
     void buildImports();   // the import commands' actions, menu items and connections
+    void buildSyncCommand();   // "Sincronizar" and its cancelling by Esc
+    void buildSyncStatus();    // the status line's text of the sync and "Cancelar"
     void anexaContatos(const QString& path, bool vcard);
     void FormShow();
     void FormClose();
@@ -158,6 +179,7 @@ private:
     QString askPasswordOnLoad();
     void tickChanged();
     bool anyEditing() const;
+    bool recarregaDoDisco();   // the watch's reload; false when it has to wait
 
     CatalogDocument& m_doc;
     platform::Platform m_services;
@@ -165,6 +187,7 @@ private:
     agenda::CatalogoSettings m_cat;
     int m_intervalo = 0;
     bool m_settingsRead = false;
+    bool m_savingForSync = false;   // that save is the sync's own: no sync follows it
     QFont m_listFont;
     CatalogListModel* m_model = nullptr;
     CatalogListProxy* m_fisica = nullptr;

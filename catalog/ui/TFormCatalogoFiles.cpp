@@ -77,8 +77,9 @@ void TFormCatalogo::FormShow() {
     SetaListViewColumnsByINI();
     CriaColunasListViews();
     SetaListviewColumns();
+    Menu_Sincronizar->setEnabled(bool(onSincronizar));
     if (catalogFileExists(m_doc, m_workDir)) {
-        CarregaCatalogo();
+        if (CarregaCatalogo() && onArquivoAberto) onArquivoAberto();
     } else {
         m_doc.fileName = kNewCatalogName;
         m_doc.password.clear();
@@ -171,6 +172,8 @@ bool TFormCatalogo::SalvaArquivo() {
     QGuiApplication::restoreOverrideCursor();
     if (outcome) {
         Modificado(false);
+        // The sync on save runs once the command that saved has finished.
+        if (onArquivoSalvo && !m_savingForSync) QTimer::singleShot(0, this, [this] { if (onArquivoSalvo) onArquivoSalvo(); });
         return true;
     }
     switch (outcome.error().code) {
@@ -231,7 +234,7 @@ void TFormCatalogo::Menu_AbrirClick() {
     Modificado(false);
     m_doc.entries.clear();
     m_doc.fileName = path.toStdString();
-    CarregaCatalogo();
+    if (CarregaCatalogo() && onArquivoAberto) onArquivoAberto();
 }
 
 void TFormCatalogo::Menu_AnexarClick() {
@@ -297,23 +300,28 @@ void TFormCatalogo::stopWatch() { NetIndicator->stop(); }
 
 void TFormCatalogo::TimerNetTimer() {
     NetIndicator->advance();
+    // The next tick tries again when the reload has to wait.
+    recarregaDoDisco();
+}
 
+bool TFormCatalogo::recarregaDoDisco() {
     // The entry window (or an in-place edit) works on an entry of this document: a reload
-    // waits until it is closed, and the next tick tries again.
-    if (QApplication::activeModalWidget() || anyEditing()) return;
+    // waits until it is closed.
+    if (QApplication::activeModalWidget() || anyEditing()) return false;
     std::filesystem::file_time_type stamp;
-    if (!fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return;
+    if (!fileChangedSinceStamp(m_doc, m_workDir, &stamp)) return true;
     m_doc.fileStamp = stamp;
     // Unsaved edits go to a copy first; if none can be written, the file is not reloaded.
     std::optional<std::filesystem::path> copy;
     if (m_doc.modified &&
         !keepConflictCopy(saveConflictCopy(m_doc, m_workDir, m_services.clock->now(), packFunction),
                           m_services.messages, copy))
-        return;
+        return true;
     Modificado(false);
     m_doc.entries.clear();
     CarregaCatalogo();
     tellConflictCopy(m_services.messages, copy);
+    return true;
 }
 
 }  // namespace catalog

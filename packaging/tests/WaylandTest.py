@@ -21,7 +21,7 @@ sys.path.insert(0, HERE)
 import accessibility_harness as h  # noqa: E402
 from desktop_session import Run, Weston, main_per_scale  # noqa: E402
 
-MENU = ["Roruza ...", "Catálogo ...", "Backup ...", "Manual", "Crédito", "Fechar Sistema"]
+MENU = ["Roruza ...", "Catálogo ...", "Backup ...", "Sincronizar", "Manual", "Crédito", "Fechar Sistema"]
 
 
 def on_wayland(pid):

@@ -575,6 +575,11 @@ common::Result<SyncReport> Run::go() {
             return common::Error{written.error().message + " " + kept.error().message};
         return written.error();
     }
+    // The server's side is done: kept before the document is, so a save of the document that is
+    // refused (the window saved it meanwhile) leaves the next sync knowing what it wrote, rather
+    // than finding it again by content, which an edit made meanwhile no longer matches.
+    if (m_writesSinceCheckpoint > 0 || !m_created.empty())
+        if (auto kept = checkpoint(); !kept) return kept.error();
     if (auto st = applyLocal(); !st) return st.error();
     return m_report;
 }

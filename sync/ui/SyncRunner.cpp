@@ -78,6 +78,11 @@ common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, c
     return syncCatalogDocument(doc, account, options);
 }
 
+// The DAV client's words for a 401: the one failure the window answers by asking the password again.
+bool isLoginRefusal(const common::Error& e) {
+    return e.message.find("recusou o usuário ou a senha") != std::string::npos;
+}
+
 }  // namespace
 
 SyncRunner::SyncRunner(QObject* parent) : QObject(parent) {}
@@ -108,15 +113,27 @@ bool SyncRunner::start(CollectionKind kind, const QString& file, const SyncAccou
     m_worker = std::thread([this, kind, path = fs::path(file.toStdString()), account,
                             password = filePassword.toStdString(), options]() mutable {
         const auto result = syncFile(kind, path, account, password, options);
+        Outcome outcome;
+        outcome.ok = result.ok();
         QStringList lines;
-        if (result.ok())
-            for (const auto& l : reportLines(*result)) lines << QString::fromStdString(l);
-        else
+        if (result.ok()) {
+            const SyncReport& r = *result;
+            for (const auto& l : reportLines(r)) lines << QString::fromStdString(l);
+            for (const auto& c : r.conflicts) outcome.conflicts << QString::fromStdString(c);
+            outcome.documentChanged = r.documentChanged;
+            outcome.sent = r.sentNew + r.sentChanged + r.sentDeleted;
+            outcome.received = r.receivedNew + r.receivedChanged + r.receivedDeleted;
+            outcome.noteworthy = !r.conflicts.empty() || !r.notes.empty() || r.foreign > 0 || r.deferred > 0 ||
+                                 r.refused > 0 || r.unwritable > 0;
+        } else {
             lines << QString::fromStdString(result.error().message);
-        const bool ok = result.ok();
-        QMetaObject::invokeMethod(this, [this, ok, lines] {
+            outcome.cancelled = m_cancel.load();
+            outcome.loginRefused = isLoginRefusal(result.error());
+        }
+        QMetaObject::invokeMethod(this, [this, outcome, lines] {
             m_running = false;
-            emit finished(ok, lines);
+            m_outcome = outcome;
+            emit finished(outcome.ok, lines);
         }, Qt::QueuedConnection);
     });
     return true;

@@ -30,6 +30,18 @@ public:
     // The sync stops between two requests; what was done is kept for the next one.
     void cancel() { m_cancel.store(true); }
 
+    // How the last sync ended, beyond its lines; valid from its `finished` on.
+    struct Outcome {
+        bool ok = false;
+        bool cancelled = false;        // stopped by cancel()
+        bool loginRefused = false;     // the server refused the user or the password
+        bool documentChanged = false;  // something came in: the file was written
+        bool noteworthy = false;       // conflicts, items left behind, notes: worth a message
+        int sent = 0, received = 0;    // items that went each way
+        QStringList conflicts;         // one line each, naming both copies
+    };
+    const Outcome& outcome() const { return m_outcome; }
+
 signals:
     void progress(const QString& text);  // for the status line
     // What went each way (or the error), one line each, to show the user.
@@ -41,6 +53,7 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
     bool m_running = false;
+    Outcome m_outcome;
 };
 
 }  // namespace davsync

@@ -23,7 +23,7 @@ from accessibility_harness import (MENU_ITEM_ROLES, Failure, Skip, cp1252_lines,
 import accessibility_harness  # noqa: E402
 
 MENUS = [
-    ("Arquivos", ["Novo", "Abrir", "Salvar", "Salvar Como", "Importar (.ama) ...",
+    ("Arquivos", ["Novo", "Abrir", "Salvar", "Salvar Como", "Sincronizar", "Importar (.ama) ...",
                   "Exportar (.ics) ...", "Importar (.ics) ...",
                   "Proteger Arquivo", "Desproteger Arquivo", "Conf. Impressora",
                   "Imprimir Atividades...", "Fechar"]),

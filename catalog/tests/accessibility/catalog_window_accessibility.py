@@ -21,7 +21,7 @@ import accessibility_harness as base  # noqa: E402
 
 ADDRESS = ["Prefixo", "Endereço", "Bairro", "Cidade", "UF", "CEP", "Fone 1", "Fone 2", "e-mail"]
 MENUS = [
-    ("Arquivos", ["Novo", "Abrir", "Anexar", "Salvar", "Salvar Como", "Importar (.ace) ...",
+    ("Arquivos", ["Novo", "Abrir", "Anexar", "Salvar", "Salvar Como", "Sincronizar", "Importar (.ace) ...",
                   "Importar Contatos (.csv) ...", "Importar vCard (.vcf) ...", "Exportar vCard (.vcf) ...",
                   "Proteger Arquivo", "Desproteger Arquivo", "Imprimir Catálogo ...", "Fechar"]),
     ("Editar", ["Novo Contato", "Alterar Contato", "Remover  Contato", "Enviar Mensagem...",
