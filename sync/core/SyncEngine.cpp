@@ -134,6 +134,20 @@ void Run::pairLocal() {
     pass(byHash, [](const ItemKey& k) { return k.hash; }, false);
     pass(byA, [](const ItemKey& k) { return k.keyA; }, true);
     pass(byB, [](const ItemKey& k) { return k.keyB; }, true);
+    // One item gone and one new since the last sync: an edit that changed the text and the date
+    // at once (the activity dialog does both), which no key survives. Taken as that edit, the
+    // member keeps its name and what other programs added to it; with more than one of each
+    // nothing tells which became which, and they stay a deletion and a creation.
+    const auto unpaired = [](const std::vector<bool>& paired) {
+        return static_cast<std::size_t>(std::count(paired.begin(), paired.end(), false));
+    };
+    if (unpaired(entryPaired) == 1 && unpaired(localPaired) == 1) {
+        const auto k = static_cast<std::size_t>(std::find(entryPaired.begin(), entryPaired.end(), false) - entryPaired.begin());
+        const auto i = static_cast<std::size_t>(std::find(localPaired.begin(), localPaired.end(), false) - localPaired.begin());
+        entryPaired[k] = localPaired[i] = true;
+        m_plans[k].local = i;
+        m_plans[k].localChanged = true;
+    }
     for (std::size_t i = 0; i < n; ++i)
         if (!localPaired[i]) m_localNew.push_back(i);
 }

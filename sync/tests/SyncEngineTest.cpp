@@ -314,6 +314,11 @@ TEST_F(AgendaSync, AnEditHereIsOneConditionalUpdateOfTheSameMember) {
         {"new colour", [](Activity& a) { a.Prioridade = 12; }},
         {"new day", [](Activity& a) { a.DataHora += 3; }},
         {"new time", [](Activity& a) { a.DataHora += 1.0 / 24; }},
+        // The activity dialog changes both at once.
+        {"new text and time", [](Activity& a) {
+             a.Texto = "Dentista (remarcado)";
+             a.DataHora += 2.0 / 24;
+         }},
     };
     firstSync();
     for (const Case& c : cases) {
@@ -331,7 +336,7 @@ TEST_F(AgendaSync, AnEditHereIsOneConditionalUpdateOfTheSameMember) {
         EXPECT_TRUE(writes[0].starts_with("PUT ") && writes[0].find("If-Match=") != std::string::npos) << writes[0];
         EXPECT_EQ(serverUids(), uids);
         EXPECT_EQ(server.members.size(), 3u);
-        if (c.edit == cases[0].edit) doc.activities[target].Texto = "Dentista";
+        doc.activities[target].Texto = "Dentista";
         syncOk();  // back to the text the next case looks for
     }
 }

@@ -401,8 +401,8 @@ private slots:
         // The file is whole: it opens, with at most what the first part brought.
         agenda::RoruzaDocument onDisk;
         onDisk.fileName = rig.file("casa.za").toStdString();
-        const agenda::LoadOutcome outcome = agenda::loadAgenda(onDisk, rig.work());
-        QVERIFY(!outcome.archiveError && !outcome.extractFailed && !outcome.headerInvalid);
+        const auto loaded = agenda::loadAgenda(onDisk, rig.work());
+        QVERIFY2(loaded.ok(), loaded.ok() ? "" : loaded.error().message.c_str());
         QVERIFY(onDisk.activities.size() < std::size_t(kBigCollection));
 
         rig.click(rig.agenda->Menu_Sincronizar);

@@ -29,7 +29,7 @@ import accessibility_harness as base  # noqa: E402
 PERSONS = 1500
 COMPANIES = 2
 COLUMNS = 33
-ARQUIVOS = ["Novo", "Abrir", "Anexar", "Salvar", "Salvar Como", "Importar (.ace) ...",
+ARQUIVOS = ["Novo", "Abrir", "Anexar", "Salvar", "Salvar Como", "Sincronizar", "Importar (.ace) ...",
             "Importar Contatos (.csv) ...", "Importar vCard (.vcf) ...", "Exportar vCard (.vcf) ...",
             "Proteger Arquivo", "Desproteger Arquivo", "Imprimir Catálogo ...", "Fechar"]
 
