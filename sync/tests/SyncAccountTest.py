@@ -36,7 +36,7 @@ class Bus:
     """A private session bus that starts nothing by itself; with `keyring`, gnome-keyring's
     secret service on it, its keyring in a private home."""
 
-    def __init__(self, keyring):
+    def __init__(self, keyring, unlock=b"chave do chaveiro"):
         self.dir = tempfile.mkdtemp(dir=WORK, prefix="bus-")
         os.chmod(self.dir, 0o700)
         services = os.path.join(self.dir, "services")
@@ -63,7 +63,7 @@ class Bus:
                 ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 env=dict(self.env, HOME=home, XDG_RUNTIME_DIR=runtime, XDG_DATA_HOME=os.path.join(home, "data")))
-            self.keyring.stdin.write(b"chave do chaveiro")
+            self.keyring.stdin.write(unlock)
             self.keyring.stdin.close()
             end = time.time() + 20
             while not self.owned("org.freedesktop.secrets"):
@@ -148,6 +148,18 @@ def main():
             run_cases("with a secret service", bus, folder, server.origin,
                       ["refusedAddresses", "searchAndSaveWithSecretService", "wrongPasswordIsTold"])
             run_cases("the next start", bus, folder, server.origin, ["storedPasswordIsUsedWithoutAsking"])
+            if password_in(folder):
+                FAILURES.append(f"the password is in {password_in(folder)}")
+        finally:
+            bus.stop()
+        # A keyring daemon given no login password has no default collection to keep it in:
+        # the session's collection keeps it for as long as the session lasts.
+        bus = Bus(keyring=True, unlock=b"")
+        try:
+            folder = program_folder("no-login-keyring")
+            run_cases("a secret service without a login keyring", bus, folder, server.origin,
+                      ["searchAndSaveWithSecretService"])
+            run_cases("its next start", bus, folder, server.origin, ["storedPasswordIsUsedWithoutAsking"])
             if password_in(folder):
                 FAILURES.append(f"the password is in {password_in(folder)}")
         finally:

@@ -308,7 +308,10 @@ bool SyncAccountPage::save() {
         if (m_messages) m_messages->warning(q(written.error().message));
         return true;
     }
-    if (!EdSenha->text().isEmpty() && !s.server.empty()) storeSyncPassword(s, EdSenha->text().toStdString());
+    if (!EdSenha->text().isEmpty() && !s.server.empty() && !storeSyncPassword(s, EdSenha->text().toStdString()) &&
+        m_messages)
+        m_messages->warning(u("Não foi possível guardar a senha no serviço de senhas da sessão: ela será pedida a "
+                              "cada sincronização."));
     EdSenha->clear();
     m_loaded = s;
     return true;

@@ -112,12 +112,18 @@ std::optional<std::string> syncPassword(const SyncSettings& s, QWidget* parent, 
 bool storeSyncPassword(const SyncSettings& s, const std::string& password) {
     const std::string server = serverKey(s.server);
     const std::string label = "Almanaquia: senha de " + s.user + " em " + server;
-    GError* error = nullptr;
-    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
-                                                   nullptr, &error, "server", server.c_str(), "user", s.user.c_str(),
-                                                   nullptr);
-    if (error) g_error_free(error);
-    return ok;
+    // The login keyring first; a session without one (its daemon never got a login password, and
+    // creating one would ask through a prompt nobody sees) keeps it in the session's own
+    // collection, until the session ends.
+    for (const char* collection : {SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_SESSION}) {
+        GError* error = nullptr;
+        const gboolean ok = secret_password_store_sync(schema(), collection, label.c_str(), password.c_str(), nullptr,
+                                                       &error, "server", server.c_str(), "user", s.user.c_str(),
+                                                       nullptr);
+        if (error) g_error_free(error);
+        if (ok) return true;
+    }
+    return false;
 }
 
 void forgetSyncPassword(const SyncSettings& s) {
