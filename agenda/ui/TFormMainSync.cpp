@@ -33,11 +33,14 @@ void TFormMain::buildSyncStatus() {
     QStatusBar* bar = statusBar();
     LbSincronizacao = new QLabel(bar);
     LbSincronizacao->setObjectName("LbSincronizacao");
-    // A long line must not widen the window: it is cut, and shown whole in its tip.
-    LbSincronizacao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as its text, and no wider than the room left: a long line must not widen the
+    // window; it is cut, and shown whole in its tip.
+    LbSincronizacao->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     LbSincronizacao->setMinimumWidth(80);
     LbSincronizacao->hide();
-    bar->addWidget(LbSincronizacao, 2);
+    // Beside the permanent pieces: a tip the status line shows (a toolbar button's) takes the
+    // place of the other panels, and would be drawn under this line if it were one of them.
+    bar->addPermanentWidget(LbSincronizacao);
     ButCancelarSincronizacao = new QPushButton(QString::fromUtf8("Cancelar"), bar);
     ButCancelarSincronizacao->setObjectName("ButCancelarSincronizacao");
     ButCancelarSincronizacao->setToolTip(QString::fromUtf8("Cancelar a sincronização (Esc)"));

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -265,6 +266,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.agendaRunning(), kWait);
         QCOMPARE(rig.fake.messages.shown.size(), std::size_t(1));
         QCOMPARE(rig.agenda->LbSincronizacao->text(), QString("Sincronizado: 0 enviados, 0 recebidos."));
+
+        // A toolbar button's tip in the status line (the mouse still on "Salvar") while the sync
+        // tells its end: the line of the sync is never drawn over the tip.
+        QStatusBar* bar = rig.agenda->statusBar();
+        bar->showMessage(QString::fromUtf8("Salvar arquivo"));
+        rig.agenda->MostraSincronizacao(QString::fromUtf8("Sincronizado: 1 enviados, 0 recebidos."), false);
+        QCoreApplication::processEvents();
+        QVERIFY(rig.agenda->LbSincronizacao->isVisible());
+        QVERIFY(rig.agenda->LbSincronizacao->x() > bar->fontMetrics().horizontalAdvance(QString::fromUtf8("Salvar arquivo")));
+        bar->clearMessage();
+        QCoreApplication::processEvents();
+        QVERIFY(rig.agenda->LbTotal->isVisible());
     }
 
     void anEditSavedWithSyncOnSaveIsOneUpdateOfTheSameItem() {
