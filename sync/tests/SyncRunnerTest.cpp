@@ -121,6 +121,32 @@ private slots:
         }
     }
 
+    void aProtectedFileSyncsOnlyWithItsPassword() {
+        agenda::RoruzaDocument doc;
+        doc.add({*common::parseDateTime("06/01/2027 09:00:00"), "Reunião", 5});
+        doc.password = "SEGREDO";
+        const QString file = m_dir.filePath("protegida.za");
+        doc.fileName = file.toStdString();
+        QVERIFY(agenda::saveAgenda(doc, m_dir.filePath("scratch").toStdString(), *common::parseDate("02/01/2027")).ok());
+        struct Case {
+            const char* filePassword;
+            bool ok;
+            const char* says;
+        };
+        // No password known (the catalog before its window loaded it) is told apart from a wrong one.
+        for (const Case& c : {Case{"", false, "é protegido por senha: abra-o na sua janela"},
+                              Case{"OUTRA", false, "não confere"},
+                              Case{"SEGREDO", true, "Enviados ao servidor: 1 novos"}}) {
+            SyncRunner runner;
+            QSignalSpy finished(&runner, &SyncRunner::finished);
+            QVERIFY(runner.start(CollectionKind::Calendar, file, account(m_port), QString::fromUtf8(c.filePassword)));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+            const QString said = finished[0][1].toStringList().join('\n');
+            QCOMPARE(finished[0][0].toBool(), c.ok);
+            QVERIFY2(said.contains(QString::fromUtf8(c.says)), qPrintable(said));
+        }
+    }
+
     void aRunnerDestroyedMidSyncStopsCleanly() {
         auto* runner = new SyncRunner;
         QVERIFY(runner->start(CollectionKind::Calendar, m_agenda, account(m_port)));

@@ -55,6 +55,15 @@ std::optional<std::string> loadProblem(const fs::path& file, const common::Resul
     return std::nullopt;
 }
 
+// A protected file whose password is not known yet (the catalog's, before its window first
+// loaded the file) is not a mistyped password: the message says what to do instead.
+common::Error passwordProblem(const fs::path& file, const std::string& filePassword) {
+    if (filePassword.empty())
+        return common::Error{"O arquivo [" + file.string() + "] é protegido por senha: abra-o na sua janela, dando a "
+                             "senha, e sincronize de novo."};
+    return common::Error{agenda::wrongPasswordMessage(file.string())};
+}
+
 common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, const SyncAccount& account,
                                     const std::string& filePassword, FileSyncOptions options) {
     Scratch scratch;
@@ -66,7 +75,7 @@ common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, c
         const auto outcome = agenda::loadAgenda(doc, scratch.path);
         if (auto problem = loadProblem(file, outcome, agenda::kExtractFailedMessage)) return common::Error{*problem};
         if (outcome->needsPassword() && !agenda::passwordMatches(doc, filePassword))
-            return common::Error{agenda::wrongPasswordMessage(file.string())};
+            return passwordProblem(file, filePassword);
         return syncAgendaDocument(doc, account, options);
     }
     catalog::CatalogDocument doc;
@@ -74,7 +83,7 @@ common::Result<SyncReport> syncFile(CollectionKind kind, const fs::path& file, c
     const auto outcome = catalog::loadCatalog(doc, scratch.path);
     if (auto problem = loadProblem(file, outcome, catalog::kExtractFailedMessage)) return common::Error{*problem};
     if (outcome->needsPassword() && !catalog::passwordMatches(doc, filePassword))
-        return common::Error{agenda::wrongPasswordMessage(file.string())};
+        return passwordProblem(file, filePassword);
     return syncCatalogDocument(doc, account, options);
 }
 
