@@ -9,7 +9,6 @@ Reuses the whole-program test's display, tray and process handling. Exit 77 (a s
 Radicale or a tool of the display is missing.
 """
 
-import importlib.util
 import os
 import re
 import shutil
@@ -20,10 +19,9 @@ import unittest
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("whole_program",
-                                              os.path.join(HERE, "..", "..", "app", "tests", "WholeProgramTest.py"))
-whole = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(whole)
+# The whole-program test's display, tray and process handling.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "app", "tests"))
+import WholeProgramTest as whole  # noqa: E402
 
 USER, PASSWORD = "ana", "segredo"
 EVENTS = 4000
