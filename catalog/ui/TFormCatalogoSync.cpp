@@ -2,51 +2,24 @@
 // status bar with "Cancelar", and the reload when something came in. The sync itself runs
 // elsewhere (the composition root hands it in through the hooks).
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
-#include <QStatusBar>
 
 #include "catalog/ui/TFormCatalogo.h"
-#include "resources/Icons.h"
-#include "widgets/MakeCommand.h"
+#include "widgets/SyncCommands.h"
 
 namespace catalog {
 
 void TFormCatalogo::buildSyncCommand() {
-    Menu_Sincronizar = widgets::makeCommand(this, "Menu_Sincronizar", "Sincronizar",
-                                            resources::commandIcon(QStringLiteral("Menu_Sincronizar")),
-                                            "Sincronizar com o servidor", QKeySequence(Qt::Key_F5));
-    Menu_Sincronizar->setEnabled(false);
+    Menu_Sincronizar = widgets::makeSyncCommand(this);
     connect(Menu_Sincronizar, &QAction::triggered, this, &TFormCatalogo::Menu_SincronizarClick);
-    // Esc stops a running sync; it is on only then, so it takes nothing away from the window.
-    Menu_CancelarSincronizacao = new QAction(QString::fromUtf8("Cancelar sincronização"), this);
-    Menu_CancelarSincronizacao->setObjectName("Menu_CancelarSincronizacao");
-    Menu_CancelarSincronizacao->setShortcut(QKeySequence(Qt::Key_Escape));
-    Menu_CancelarSincronizacao->setShortcutContext(Qt::WindowShortcut);
-    Menu_CancelarSincronizacao->setEnabled(false);
-    addAction(Menu_CancelarSincronizacao);
+    Menu_CancelarSincronizacao = widgets::makeSyncCancel(this);
     connect(Menu_CancelarSincronizacao, &QAction::triggered, this,
             [this] { if (onCancelarSincronizacao) onCancelarSincronizacao(); });
 }
 
 void TFormCatalogo::buildSyncStatus() {
-    QStatusBar* bar = statusBar();
-    LbSincronizacao = new QLabel(bar);
-    LbSincronizacao->setObjectName("LbSincronizacao");
-    // As wide as its text, and no wider than the room left: a long line must not widen the
-    // window; it is cut, and shown whole in its tip.
-    LbSincronizacao->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    LbSincronizacao->setMinimumWidth(80);
-    LbSincronizacao->hide();
-    // Beside the permanent pieces: a tip the status line shows (a toolbar button's) takes the
-    // place of the other panels, and would be drawn under this line if it were one of them.
-    bar->addPermanentWidget(LbSincronizacao);
-    ButCancelarSincronizacao = new QPushButton(QString::fromUtf8("Cancelar"), bar);
-    ButCancelarSincronizacao->setObjectName("ButCancelarSincronizacao");
-    ButCancelarSincronizacao->setToolTip(QString::fromUtf8("Cancelar a sincronização (Esc)"));
-    ButCancelarSincronizacao->hide();
-    bar->addPermanentWidget(ButCancelarSincronizacao);
-    connect(ButCancelarSincronizacao, &QPushButton::clicked, Menu_CancelarSincronizacao, &QAction::trigger);
+    const widgets::SyncStatusLine line = widgets::addSyncStatusLine(statusBar(), Menu_CancelarSincronizacao);
+    LbSincronizacao = line.text;
+    ButCancelarSincronizacao = line.cancel;
 }
 
 void TFormCatalogo::Menu_SincronizarClick() {
@@ -68,12 +41,7 @@ bool TFormCatalogo::RecarregaSeAlterado() {
 }
 
 void TFormCatalogo::MostraSincronizacao(const QString& text, bool running) {
-    LbSincronizacao->setText(text);
-    LbSincronizacao->setToolTip(text);
-    LbSincronizacao->setAccessibleName(text);
-    LbSincronizacao->setVisible(!text.isEmpty());
-    ButCancelarSincronizacao->setVisible(running);
-    Menu_CancelarSincronizacao->setEnabled(running);
+    widgets::showSyncStatus({LbSincronizacao, ButCancelarSincronizacao}, Menu_CancelarSincronizacao, text, running);
 }
 
 }  // namespace catalog
